@@ -1,0 +1,4 @@
+#include "platform/FileServices.h"
+
+InputFile::~InputFile() = default;
+FileServices::~FileServices() = default;

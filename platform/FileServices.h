@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+// The file services the editor needs from its system: an exclusive read of a slot, a safe whole-file write, and
+// tests on a name. Implemented over Qt in QtFileServices; tests substitute their own.
+
+// A file opened for reading with no sharing: no other editor can open it while this object lives.
+class InputFile
+{
+public:
+    virtual ~InputFile();
+    // Size in bytes, or a negative value when it cannot be found.
+    virtual std::int64_t size() = 0;
+    // Reads up to `count` bytes from the start of the file on; returns the count actually read, negative on error.
+    virtual std::int64_t readAll(unsigned char* into, std::int64_t count) = 0;
+};
+
+// A save that did not reach the disk; the file there is as it was. what() is the system's reason.
+class WriteError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// What identifies one version of a file on disk: a different size or modification time means another program
+// wrote it.
+struct FileStamp
+{
+    std::int64_t size = 0;
+    std::int64_t modifiedNanoseconds = 0;
+    bool operator==(const FileStamp& other) const
+    {
+        return size == other.size && modifiedNanoseconds == other.modifiedNanoseconds;
+    }
+    bool operator!=(const FileStamp& other) const { return !(*this == other); }
+};
+
+class FileServices
+{
+public:
+    virtual ~FileServices();
+    // True when `path` names an existing regular file (a folder of that name does not count).
+    virtual bool isRegularFile(const std::string& path) = 0;
+    // Opens an existing file for reading with no sharing; nullptr when it cannot be opened or is in use.
+    virtual std::unique_ptr<InputFile> openForReading(const std::string& path) = 0;
+    // Replaces the file's contents with exactly these bytes, or throws WriteError leaving the file untouched.
+    virtual void writeWhole(const std::string& path, const unsigned char* data, std::int64_t count) = 0;
+    // The file's current stamp, or nothing when it does not exist.
+    virtual std::optional<FileStamp> stamp(const std::string& path) = 0;
+};

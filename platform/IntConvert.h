@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+// The integer/text conversions of the run-time library the editor was first written against.
+
+// Raised when an entry is not a signed 32-bit integer; ends the command under way.
+class ConvertError : public std::runtime_error
+{
+public:
+    explicit ConvertError(const std::string& entry);
+};
+
+// Plain decimal: no leading zeros, no digit grouping.
+std::string IntToStr(std::int32_t value);
+
+// Decimal, or hexadecimal after "$", "0x", "0X", "x" or "X". Leading blanks are skipped and a sign may stand
+// before the prefix; anything after the digits (a trailing blank included) is refused. Hexadecimal takes up to
+// eight significant digits as a 32-bit two's-complement pattern ("$FFFFFFFF" is -1).
+std::int32_t StrToInt(const std::string& text);

@@ -1,0 +1,82 @@
+#include "save/SaveImage.h"
+
+#include "platform/FileServices.h"
+#include "save/SaveLayout.h"
+
+#include <limits>
+#include <new>
+
+namespace {
+
+const char* const FileOpenError = "File Open Error";
+
+void checkRange(SaveBytes save, int offset, int width)
+{
+    if (save.data == nullptr || offset < 0 || width < 0 || offset > save.size - width)
+        throw FieldRangeError("field at byte " + std::to_string(offset) + " lies outside the loaded save");
+}
+
+} // namespace
+
+LoadedSave loadSave(FileServices& files, const std::string& path)
+{
+    std::unique_ptr<InputFile> file = files.openForReading(path);
+    if (!file)
+        throw LoadError(FileOpenError);
+    const std::int64_t size = file->size();
+    if (size < MinimumSaveSize || size > std::numeric_limits<std::int32_t>::max())
+        throw LoadError(FileOpenError);
+
+    LoadedSave loaded;
+    loaded.data.reset(new (std::nothrow) unsigned char[static_cast<std::size_t>(size)]());
+    if (!loaded.data)
+        throw LoadError(FileOpenError);
+    if (file->readAll(loaded.data.get(), size) != size)
+        throw LoadError(FileOpenError);
+    loaded.size = static_cast<std::int32_t>(size);
+    return loaded;
+}
+
+void writeBackSave(FileServices& files, const std::string& path, const unsigned char* data, std::int32_t size)
+{
+    files.writeWhole(path, data, size);
+}
+
+int readByte(SaveBytes save, int offset)
+{
+    checkRange(save, offset, 1);
+    return save.data[offset];
+}
+
+int readWord(SaveBytes save, int offset)
+{
+    checkRange(save, offset, 2);
+    return save.data[offset + 1] * 256 + save.data[offset];
+}
+
+std::string readText(SaveBytes save, int offset, int maxLength)
+{
+    checkRange(save, offset, 0);
+    std::string text;
+    for (int i = offset; i < save.size && i - offset < maxLength && save.data[i] != 0; ++i)
+        text += static_cast<char>(save.data[i]);
+    return text;
+}
+
+void writeByte(SaveBytes save, int offset, std::int32_t value)
+{
+    checkRange(save, offset, 1);
+    save.data[offset] = static_cast<unsigned char>(value & 0xFF);
+}
+
+void writeWord(SaveBytes save, int offset, std::int32_t value)
+{
+    checkRange(save, offset, 2);
+    save.data[offset] = static_cast<unsigned char>(value & 0xFF);
+    save.data[offset + 1] = static_cast<unsigned char>((value / 256) & 0xFF);
+}
+
+void writeIndex(SaveBytes save, int offset, int position)
+{
+    writeByte(save, offset, position < 0 ? 255 : position);
+}

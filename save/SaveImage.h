@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+class FileServices;
+
+// The save file held whole in memory. The window owns the buffer and its size; these are the plain operations over
+// them. Every field operation is checked against the loaded size.
+
+// The slot could not be loaded: unopenable, empty, too short to hold the fields, too large, or not read whole.
+class LoadError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A field operation that would reach past the loaded bytes.
+class FieldRangeError : public std::out_of_range
+{
+public:
+    using std::out_of_range::out_of_range;
+};
+
+struct LoadedSave
+{
+    std::unique_ptr<unsigned char[]> data;
+    std::int32_t size = 0;
+};
+
+// Reads the slot whole into a new buffer; throws LoadError. The file is open only for the length of the call.
+LoadedSave loadSave(FileServices& files, const std::string& path);
+
+// Writes the whole buffer back over the slot; throws WriteError (FileServices.h) and then the slot is as it was.
+void writeBackSave(FileServices& files, const std::string& path, const unsigned char* data, std::int32_t size);
+
+// The bytes a page works on.
+struct SaveBytes
+{
+    unsigned char* data = nullptr;
+    std::int32_t size = 0;
+};
+
+int readByte(SaveBytes save, int offset);
+// Unsigned 16-bit little-endian.
+int readWord(SaveBytes save, int offset);
+// The raw bytes from `offset` to the first zero byte, at most `maxLength` of them and never past the buffer.
+std::string readText(SaveBytes save, int offset, int maxLength);
+
+// Stores the low 8 bits of the value.
+void writeByte(SaveBytes save, int offset, std::int32_t value);
+// Stores the low 8 bits of the value, then the low 8 bits of value / 256 (truncating toward zero): -1 gives FF 00.
+void writeWord(SaveBytes save, int offset, std::int32_t value);
+// Stores a list position; no selection (-1) gives 255.
+void writeIndex(SaveBytes save, int offset, int position);

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "tools/SampleSave.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+
+#include <vector>
+
+// Test fixtures: sample saves from the project's own generator, written into a test's temporary folder.
+
+inline QByteArray sampleSaveBytes(const SampleSaveOptions& options = {})
+{
+    const std::vector<unsigned char> bytes = makeSampleSave(options);
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+}
+
+inline bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+inline QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}

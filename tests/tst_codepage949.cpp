@@ -1,0 +1,62 @@
+#include "platform/CodePage949.h"
+
+#include <QtTest>
+
+class TestCodePage949 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void decodes_data();
+    void decodes();
+    void encodesWhatItDecodes();
+    void neverReadsPastItsInput();
+};
+
+void TestCodePage949::decodes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << QByteArray() << QString();
+    QTest::newRow("ascii") << QByteArray("Lord") << QStringLiteral("Lord");
+    // 세르빈 in code page 949
+    QTest::newRow("hangul") << QByteArray("\xBC\xBC\xB8\xA3\xBA\xF3") << QString::fromUtf8("세르빈");
+    // A syllable outside KS X 1001 that only the extended (UHC) part of code page 949 has.
+    QTest::newRow("extended syllable") << QByteArray("\x8C\x63") << QString::fromUtf8("똠");
+    QTest::newRow("mixed") << QByteArray("A\xB0\xA1"
+                                         "1")
+                           << QString::fromUtf8("A가1");
+    QTest::newRow("invalid lead byte") << QByteArray("\xFF"
+                                                     "A")
+                                       << QString::fromUtf8("\uFFFD"
+                                                            "A");
+    QTest::newRow("lead byte cut off at the end") << QByteArray("A\xB0") << QString::fromUtf8("A\uFFFD");
+    QTest::newRow("invalid sequence then hangul") << QByteArray("\x80\xB0\xA1") << QString::fromUtf8("\uFFFD가");
+}
+
+void TestCodePage949::decodes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(QString::fromStdString(decodeCp949(bytes.toStdString())), text);
+}
+
+void TestCodePage949::encodesWhatItDecodes()
+{
+    const std::string names = "세르빈왕국 하로산왕국 현역(IDLE) 포로(5)";
+    QCOMPARE(decodeCp949(encodeCp949(names)), names);
+    QCOMPARE(encodeCp949("가").size(), std::size_t(2));
+}
+
+void TestCodePage949::neverReadsPastItsInput()
+{
+    // Every lead byte at the very end of a heap block of its own: the sanitizer build catches an over-read.
+    for (int lead = 0x80; lead <= 0xFF; ++lead) {
+        std::string bytes(1, static_cast<char>(lead));
+        const std::string text = decodeCp949(bytes);
+        QVERIFY(!text.empty());
+    }
+}
+
+QTEST_APPLESS_MAIN(TestCodePage949)
+#include "tst_codepage949.moc"

@@ -1,0 +1,117 @@
+#include "platform/CodePage949.h"
+#include "save/SaveImage.h"
+#include "save/SaveLayout.h"
+#include "tools/SampleSave.h"
+
+#include <QtTest>
+
+class TestSampleSave : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void isDeterministicForASeed();
+    void hasTheRequestedSize();
+    void valuesLieInsideTheirLists();
+    void namesAreKoreanInCodePage949();
+    void optionsPutOneFieldOutOfItsList_data();
+    void optionsPutOneFieldOutOfItsList();
+    void refusesSizesThatCannotHoldTheFields();
+};
+
+void TestSampleSave::isDeterministicForASeed()
+{
+    SampleSaveOptions options;
+    options.seed = 42;
+    QVERIFY(makeSampleSave(options) == makeSampleSave(options));
+    SampleSaveOptions other = options;
+    other.seed = 43;
+    QVERIFY(makeSampleSave(options) != makeSampleSave(other));
+}
+
+void TestSampleSave::hasTheRequestedSize()
+{
+    QCOMPARE(makeSampleSave({}).size(), std::size_t(300000));
+    SampleSaveOptions options;
+    options.size = MinimumSaveSize;
+    QCOMPARE(makeSampleSave(options).size(), std::size_t(MinimumSaveSize));
+}
+
+void TestSampleSave::valuesLieInsideTheirLists()
+{
+    std::vector<unsigned char> bytes = makeSampleSave({});
+    const SaveBytes save { bytes.data(), static_cast<std::int32_t>(bytes.size()) };
+    QVERIFY(readByte(save, GeneralBlock::Month) <= 11);
+    for (int n = 0; n < KnightTable::Count; ++n) {
+        QVERIFY(readByte(save, knightRecordOffset(n) + KnightRecord::Status) <= 20);
+        QVERIFY(readByte(save, knightRecordOffset(n) + KnightRecord::Location) < CityTable::Count);
+    }
+    for (int n = 0; n < CityTable::Count; ++n) {
+        QVERIFY(readByte(save, cityRecordOffset(n) + CityRecord::Nation) <= 8);
+        QVERIFY(readByte(save, cityRecordOffset(n) + CityRecord::Size) <= 8);
+    }
+}
+
+void TestSampleSave::namesAreKoreanInCodePage949()
+{
+    std::vector<unsigned char> bytes = makeSampleSave({});
+    const SaveBytes save { bytes.data(), static_cast<std::int32_t>(bytes.size()) };
+    const std::vector<std::string> knights = sampleKnightNames(1);
+    int fullLength = 0;
+    int empty = 0;
+    for (int n = 0; n < KnightTable::Count; ++n) {
+        const std::string raw = readText(save, knightRecordOffset(n), KnightRecord::NameLength);
+        QCOMPARE(decodeCp949(raw), knights[n]);
+        fullLength += raw.size() == std::size_t(KnightRecord::NameLength);
+        empty += raw.empty();
+    }
+    QVERIFY(fullLength > 0);
+    QVERIFY(empty > 0);
+    const std::vector<std::string> cities = sampleCityNames(1);
+    for (int n = 0; n < CityTable::Count; ++n)
+        QCOMPARE(decodeCp949(readText(save, cityRecordOffset(n), CityRecord::NameLength)), cities[n]);
+    const QString lord = QString::fromStdString(
+        decodeCp949(readText(save, GeneralBlock::LordNameOffset, GeneralBlock::LordNameLength)));
+    QVERIFY(lord.startsWith(QString::fromUtf8("군주 ")));
+    QVERIFY(!lord.contains(QChar(0xFFFD)));
+}
+
+void TestSampleSave::optionsPutOneFieldOutOfItsList_data()
+{
+    QTest::addColumn<int>("option");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("value");
+    QTest::newRow("status") << 0 << knightRecordOffset(0) + KnightRecord::Status << 21;
+    QTest::newRow("nation") << 1 << cityRecordOffset(0) + CityRecord::Nation << 9;
+    QTest::newRow("size") << 2 << cityRecordOffset(0) + CityRecord::Size << 9;
+    QTest::newRow("month") << 3 << GeneralBlock::Month << 12;
+}
+
+void TestSampleSave::optionsPutOneFieldOutOfItsList()
+{
+    QFETCH(int, option);
+    QFETCH(int, offset);
+    QFETCH(int, value);
+    SampleSaveOptions options;
+    options.statusOutOfList = option == 0;
+    options.nationOutOfList = option == 1;
+    options.sizeOutOfList = option == 2;
+    options.monthOutOfList = option == 3;
+    const std::vector<unsigned char> plain = makeSampleSave({});
+    const std::vector<unsigned char> bytes = makeSampleSave(options);
+    QCOMPARE(int(bytes[offset]), value);
+    int differing = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        differing += bytes[i] != plain[i];
+    QCOMPARE(differing, 1);
+}
+
+void TestSampleSave::refusesSizesThatCannotHoldTheFields()
+{
+    SampleSaveOptions options;
+    options.size = MinimumSaveSize - 1;
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, makeSampleSave(options));
+}
+
+QTEST_APPLESS_MAIN(TestSampleSave)
+#include "tst_samplesave.moc"

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Installs what the editor needs on a Debian machine (only what is missing), then configures and builds it into
+# build/. Sourced by run-editor.sh and run-tests.sh; run it alone to just build.
+set -euo pipefail
+
+project_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+# Debian packages: compiler and build tools, Qt 6 Widgets with its X11/Wayland platform plugins, a Korean font.
+required_packages=(
+    g++ make cmake
+    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+    fonts-nanum
+)
+
+install_missing_packages() {
+    local missing=()
+    local package
+    for package in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$package")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=()
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+build_jobs() {
+    nproc 2>/dev/null || echo 2
+}
+
+build_project() {
+    local build_dir="$1"
+    shift
+    cmake -S "$project_root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+    cmake --build "$build_dir" -j "$(build_jobs)"
+}
+
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+    install_missing_packages "${required_packages[@]}"
+    build_project "$project_root/build"
+fi
