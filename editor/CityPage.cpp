@@ -1,0 +1,59 @@
+// The city page: the 22 city records, one at a time. Every move commits the shown record first.
+
+#include "editor/Unit1.h"
+#include "save/SaveLayout.h"
+
+void TForm1::ParseCity_init()
+{
+    CityBase = CityTable::Offset;
+    CityCount = CityTable::Count;
+    // List position is the city index, in the selector and in the knight page's location list alike.
+    QStringList names;
+    for (int city = 0; city < CityCount; ++city)
+        names << imageText(CityBase + CityTable::RecordSize * city + CityRecord::Name, CityRecord::NameLength);
+    ComboBox2->clear();
+    CityData->clear();
+    ComboBox2->addItems(names);
+    CityData->addItems(names);
+    CityIndex = 0;
+    ComboBox2->selectFromCode(0);
+    ParseCity();
+}
+
+void TForm1::ParseCity()
+{
+    const int record = CityBase + CityTable::RecordSize * CityIndex;
+    CityName->setText(imageText(record + CityRecord::Name, CityRecord::NameLength));
+    showFields(cityFields, image(), record);
+}
+
+void TForm1::flushCurrentCity()
+{
+    commitFields(cityFields, image(), CityBase + CityTable::RecordSize * CityIndex);
+}
+
+void TForm1::ComboBox2Change()
+{
+    flushCurrentCity();
+    if (ComboBox2->currentIndex() >= 0)
+        CityIndex = ComboBox2->currentIndex();
+    ParseCity();
+}
+
+void TForm1::PrevClick()
+{
+    flushCurrentCity();
+    if (CityIndex > 0)
+        --CityIndex;
+    ComboBox2->selectFromCode(CityIndex);
+    ParseCity();
+}
+
+void TForm1::NextClick()
+{
+    flushCurrentCity();
+    if (CityIndex + 1 < CityCount)
+        ++CityIndex;
+    ComboBox2->selectFromCode(CityIndex);
+    ParseCity();
+}

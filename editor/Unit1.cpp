@@ -1,0 +1,313 @@
+#include "editor/Unit1.h"
+
+#include "platform/Application.h"
+#include "platform/CodePage949.h"
+#include "platform/MessageBoxes.h"
+#include "save/SaveLayout.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QStatusBar>
+
+namespace {
+
+constexpr int StatusBarHeight = 19;
+
+QString slotFileName(int slot)
+{
+    return QStringLiteral("Olvek%1%2.qvd").arg(slot / 10).arg(slot % 10);
+}
+
+// Tahoma where the system has it, else the system's sans font; Hangul falls back to a Korean font by itself.
+QFont windowFont(int pixelSize, bool bold)
+{
+    static const QString family = QFontDatabase::hasFamily(QStringLiteral("Tahoma"))
+        ? QStringLiteral("Tahoma")
+        : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    QFont font(family);
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+} // namespace
+
+TForm1::TForm1(FileServices& files, QWidget* parent)
+    : QWidget(parent)
+    , files(files)
+{
+    setupUi(this);
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    statusPanel = new QLabel(StatusBar1);
+    statusPanel->setObjectName(QStringLiteral("StatusPanel"));
+    StatusBar1->addWidget(statusPanel, 1);
+    StatusBar1->setGeometry(0, height() - StatusBarHeight, width(), StatusBarHeight);
+
+    applyFonts();
+    bindFields();
+    connectCommands();
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::applyFonts()
+{
+    setFont(windowFont(11, false));
+    StaticText40->setFont(windowFont(11, false));
+    const QFont label = windowFont(19, true);
+    const QFont value = windowFont(16, true);
+    const QFont name = windowFont(21, true);
+    for (QWidget* page : { TabSheet1, TabSheet2, TabSheet3 }) {
+        for (QLabel* text : page->findChildren<QLabel*>())
+            text->setFont(label);
+        for (QLineEdit* edit : page->findChildren<QLineEdit*>()) {
+            // The editable drop-downs' own line edits keep the default font.
+            if (!qobject_cast<QComboBox*>(edit->parentWidget()))
+                edit->setFont(value);
+        }
+    }
+    for (QLabel* text : { StaticText1, StaticText15 })
+        text->setFont(font());
+    KnightName_Txt->setFont(name);
+    CityName->setFont(name);
+    MonthData->setFont(windowFont(16, false));
+    // Names come from the save file: never let one be taken for markup.
+    for (QLabel* shown : { SaveFileInfo, LordNameData, KnightName_Txt, CityName })
+        shown->setTextFormat(Qt::PlainText);
+}
+
+void TForm1::bindFields()
+{
+    generalFields = {
+        { GeneralBlock::Month, FieldKind::Index, MonthData },
+        { GeneralBlock::Year, FieldKind::Word, YearData },
+    };
+    knightFields = {
+        { KnightRecord::Status, FieldKind::Index, KnightStatusData },
+        { KnightRecord::Level, FieldKind::Byte, LevelData },
+        { KnightRecord::Experience, FieldKind::Byte, ExpData },
+        { KnightRecord::Intelligence, FieldKind::Word, intdata },
+        { KnightRecord::Attack, FieldKind::Word, AtkData },
+        { KnightRecord::MagicPower, FieldKind::Word, MagicPowerData },
+        { KnightRecord::Defence, FieldKind::Word, DefData },
+        { KnightRecord::MagicDefence, FieldKind::Word, MagicDefData },
+        { KnightRecord::Agility, FieldKind::Word, FastData },
+        { KnightRecord::Health, FieldKind::Word, HealthData },
+        { KnightRecord::MaxHealth, FieldKind::Word, MaxHealthData },
+        { KnightRecord::MagicPoints, FieldKind::Word, MPData },
+        { KnightRecord::MaxMagicPoints, FieldKind::Word, MaxmpData },
+        { KnightRecord::ActionPoints, FieldKind::Word, SPdata },
+        { KnightRecord::Location, FieldKind::Index, CityData },
+        { KnightRecord::Occupation, FieldKind::Byte, occupyData },
+    };
+    cityFields = {
+        { CityRecord::Nation, FieldKind::Index, CityNation },
+        { CityRecord::Size, FieldKind::Index, CitySizeData },
+        { CityRecord::Defence, FieldKind::Word, CityDefData },
+        { CityRecord::Money, FieldKind::Word, CityMoneyData },
+        { CityRecord::Food, FieldKind::Word, CityFoodData },
+        { CityRecord::StoredMagic, FieldKind::Word, CityMPData },
+        { CityRecord::Warriors, FieldKind::Word, CityWarrior },
+        { CityRecord::Mages, FieldKind::Word, CityMagician },
+        { CityRecord::Clerics, FieldKind::Word, CityCleric },
+        { CityRecord::Thieves, FieldKind::Word, CityThief },
+        { CityRecord::Slimes, FieldKind::Word, CitySlime },
+        { CityRecord::Goblins, FieldKind::Word, CityGoblin },
+        { CityRecord::Harpies, FieldKind::Word, CityHarpy },
+        { CityRecord::Lizardmen, FieldKind::Word, CityLizard },
+        { CityRecord::Skeletons, FieldKind::Word, CitySkeleton },
+        { CityRecord::Zombies, FieldKind::Word, CityZombie },
+        { CityRecord::Wights, FieldKind::Word, CityWite },
+    };
+}
+
+void TForm1::connectCommands()
+{
+    // Each handler runs as one command: a refused entry ends it and is shown in the error box.
+    const auto command = [this](void (TForm1::*handler)()) {
+        return [this, handler] {
+            runCommand([this, handler] { (this->*handler)(); });
+        };
+    };
+    connect(Button1, &QPushButton::clicked, this, command(&TForm1::Button1Click));
+    connect(Button2, &QPushButton::clicked, this, command(&TForm1::Button2Click));
+    connect(Button3, &QPushButton::clicked, this, command(&TForm1::Button3Click));
+    connect(Button6, &QPushButton::clicked, this, command(&TForm1::Button6Click));
+    connect(ComboBox2, &CompletingComboBox::changed, this, command(&TForm1::ComboBox2Change));
+    connect(Prev, &QPushButton::clicked, this, command(&TForm1::PrevClick));
+    connect(Next, &QPushButton::clicked, this, command(&TForm1::NextClick));
+    connect(ComboBox3, &CompletingComboBox::changed, this, command(&TForm1::ComboBox3Change));
+    connect(Button5, &QPushButton::clicked, this, command(&TForm1::Button5Click));
+    connect(Button4, &QPushButton::clicked, this, command(&TForm1::Button4Click));
+}
+
+QString TForm1::imageText(int offset, int maxLength) const
+{
+    return QString::fromStdString(decodeCp949(readText(image(), offset, maxLength)));
+}
+
+void TForm1::FormCreate()
+{
+    FileLoaded = 0;
+    PageControl1->setCurrentWidget(TabSheet1);
+}
+
+void TForm1::FormActivate()
+{
+    if (FileLoaded != 0)
+        return;
+    // The slots are the files Olvek01.qvd ... Olvek20.qvd in the working directory, in slot order.
+    for (int slot = 1; slot <= 20; ++slot) {
+        const QString name = slotFileName(slot);
+        if (files.isRegularFile(QDir::current().filePath(name).toStdString()))
+            ComboBox1->addItem(name);
+    }
+    ComboBox1->selectFromCode(ComboBox1->count() > 0 ? 0 : -1);
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The slot list is built once, when the window first appears; a window system may never activate it.
+    if (!slotListBuilt) {
+        slotListBuilt = true;
+        FormActivate();
+    }
+}
+
+void TForm1::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    StatusBar1->setGeometry(0, height() - StatusBarHeight, width(), StatusBarHeight);
+}
+
+void TForm1::Button1Click()
+{
+    const QString name = ComboBox1->currentText();
+    LoadedSave loaded;
+    try {
+        loaded = loadSave(files, name.toStdString());
+    } catch (const LoadError& error) {
+        showMessage(QString::fromUtf8(error.what()));
+        return;
+    }
+    FileLoaded = 1;
+    SaveData = std::move(loaded.data);
+    SaveSize = loaded.size;
+    slotStamp = files.stamp(name.toStdString());
+
+    Button1->setEnabled(false);
+    ComboBox1->setEnabled(false);
+    statusPanel->setText(QStringLiteral("Filename: %1, Size: %2 KBytes").arg(name).arg(SaveSize / 1024));
+    PageControl1->setEnabled(true);
+    Button2->setEnabled(true);
+    Button3->setEnabled(true);
+
+    // The city names come first: the knight page's location list shows them.
+    ParseGeneral_Init();
+    ParseCity_init();
+    ParseKnight_Init();
+}
+
+bool TForm1::saveToSlot()
+{
+    FlushGeneral();
+    flushCurrentKnight();
+    flushCurrentCity();
+
+    const QString name = ComboBox1->currentText();
+    const std::string path = name.toStdString();
+    if (files.stamp(path) != slotStamp) {
+        const bool overwrite
+            = askYesNo(QStringLiteral("Confirm"),
+                       QStringLiteral("%1 파일이 불러온 뒤에 바뀌었습니다. 게임이 새로 저장했을 수 있습니다.\n"
+                                      "덮어쓰면 그 내용은 사라집니다. 덮어쓰시겠습니까?")
+                           .arg(name));
+        if (!overwrite)
+            return false;
+    }
+    try {
+        writeBackSave(files, path, SaveData.get(), SaveSize);
+    } catch (const WriteError& error) {
+        showWriteFailure(name, QString::fromStdString(error.what()));
+        return false;
+    }
+    slotStamp = files.stamp(path);
+    return true;
+}
+
+void TForm1::Button2Click()
+{
+    saveToSlot();
+}
+
+void TForm1::releaseImage()
+{
+    SaveData.reset();
+    SaveSize = 0;
+    slotStamp.reset();
+}
+
+void TForm1::Button3Click()
+{
+    releaseImage();
+    FileLoaded = 0;
+    PageControl1->setEnabled(false);
+    Button1->setEnabled(true);
+    Button2->setEnabled(false);
+    Button3->setEnabled(false);
+    ComboBox1->setEnabled(true);
+}
+
+bool TForm1::FormCloseQuery()
+{
+    if (FileLoaded == 0)
+        return true;
+    switch (askYesNoCancel(QStringLiteral("Confirm"), QStringLiteral("저장하고 끝내시겠습니까?"))) {
+    case ConfirmAnswer::Yes:
+        // A save that did not happen keeps the program, and the edits, open.
+        if (!saveToSlot())
+            return false;
+        releaseImage();
+        return true;
+    case ConfirmAnswer::No:
+        return true;
+    case ConfirmAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
+void TForm1::Button6Click()
+{
+    if (FormCloseQuery())
+        endProgram();
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (ending) {
+        event->accept();
+        return;
+    }
+    // Refused unless the question lets the program end; a refused entry in the save refuses it too.
+    event->ignore();
+    runCommand([this, event] {
+        if (FormCloseQuery()) {
+            event->accept();
+            endProgram();
+        }
+    });
+}
+
+void TForm1::endProgram()
+{
+    ending = true;
+    hide();
+    emit programEnded();
+}

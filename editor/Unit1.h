@@ -1,0 +1,102 @@
+#pragma once
+
+#include "editor/FieldBinding.h"
+#include "platform/FileServices.h"
+#include "ui_Unit1.h"
+
+#include <QWidget>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QStatusBar;
+
+// The editor's only window: the file commands and the three pages over the loaded save. The controls are the
+// form's, under their designer names; each page's show and commit operations live in a file of their own.
+class TForm1 : public QWidget, private Ui::TForm1
+{
+    Q_OBJECT
+
+public:
+    explicit TForm1(FileServices& files, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The save image and the two record cursors.
+    std::uint8_t FileLoaded = 0;
+    std::unique_ptr<unsigned char[]> SaveData;
+    std::int32_t SaveSize = 0;
+    std::int32_t KnightBase = 0;
+    std::int32_t KnightCount = 0;
+    std::int32_t KnightIndex = 0;
+    std::int32_t CityBase = 0;
+    std::int32_t CityCount = 0;
+    std::int32_t CityIndex = 0;
+
+    // Window events.
+    void FormCreate();
+    void FormActivate();
+    // The close box asks what Exit asks; returns whether the window may close.
+    bool FormCloseQuery();
+
+    // File commands.
+    void Button1Click(); // Open
+    void Button2Click(); // Save
+    void Button3Click(); // FileClose
+    void Button6Click(); // Exit
+
+    // General page.
+    void ParseGeneral_Init();
+    void FlushGeneral();
+
+    // City page.
+    void ParseCity_init();
+    void ParseCity();
+    void flushCurrentCity();
+    void ComboBox2Change();
+    void PrevClick();
+    void NextClick();
+
+    // Knight page.
+    void ParseKnight_Init();
+    void ParseKnight();
+    void flushCurrentKnight();
+    void ComboBox3Change();
+    void Button5Click(); // Prev
+    void Button4Click(); // Next
+
+signals:
+    // The program ends: Exit, or the close box, after the save question when a file is loaded.
+    void programEnded();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    SaveBytes image() const { return SaveBytes { SaveData.get(), SaveSize }; }
+    // Text of the image from `offset` to its first zero byte (at most `maxLength` bytes), decoded for display.
+    QString imageText(int offset, int maxLength) const;
+
+    void applyFonts();
+    void bindFields();
+    void connectCommands();
+    // Commits every page and writes the image back; false when the write did not happen (reported to the player).
+    bool saveToSlot();
+    void releaseImage();
+    void endProgram();
+
+    FileServices& files;
+    QStatusBar* StatusBar1 = nullptr;
+    QLabel* statusPanel = nullptr; // the status bar's one panel
+    bool slotListBuilt = false;
+    bool ending = false;
+    // The slot as it was on disk when opened or last saved, to notice another program writing it meanwhile.
+    std::optional<FileStamp> slotStamp;
+
+    FieldTable generalFields;
+    FieldTable knightFields;
+    FieldTable cityFields;
+};

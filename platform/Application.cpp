@@ -1,0 +1,23 @@
+#include "platform/Application.h"
+
+#include "platform/MessageBoxes.h"
+
+Application::Application(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+}
+
+bool Application::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        handleException(error);
+        return true;
+    }
+}
+
+void Application::handleException(const std::exception& error)
+{
+    showErrorBox(QString::fromStdString(error.what()));
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QApplication>
+
+#include <exception>
+
+// The application object. A failure that ends a command (an entry that is not an integer) is shown in the
+// application's standard error box here, so that it never crosses the event loop.
+class Application : public QApplication
+{
+public:
+    Application(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // Shows the error box for a failure that ended a command.
+    static void handleException(const std::exception& error);
+};
+
+// Runs one command (an event handler) and shows a failure that ends it, so that no exception unwinds through the
+// toolkit's own frames.
+template<typename Command> void runCommand(Command&& command)
+{
+    try {
+        command();
+    } catch (const std::exception& error) {
+        Application::handleException(error);
+    }
+}

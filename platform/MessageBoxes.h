@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// The message boxes of the program, as its original toolkit showed them. Each box is captioned explicitly: on
+// X11 Qt would otherwise append the application's display name to the caption.
+
+// The application title that captions the program's boxes ("Quorvald Editor").
+QString applicationTitle();
+void setApplicationTitle(const QString& title);
+
+// A plain message: captioned with the application title, no icon, one OK button.
+void showMessage(const QString& text);
+
+// The application's standard display of a failure that ended a command: the application title, a stop icon,
+// one OK button, and the message with a full stop added when its last character sorts after ".".
+void showErrorBox(const QString& message);
+QString errorBoxText(const QString& message);
+
+// A save that did not reach the disk, with the system's reason.
+void showWriteFailure(const QString& fileName, const QString& reason);
+
+enum class ConfirmAnswer { Yes, No, Cancel };
+
+// The question box: question icon, buttons "&Yes", "&No" and "Cancel", Yes the default; Escape and the box's close
+// button answer Cancel. Centred on the screen.
+ConfirmAnswer askYesNoCancel(const QString& caption, const QString& text);
+
+// A yes/no question whose default is No, for a step that could lose the player's data.
+bool askYesNo(const QString& caption, const QString& text);

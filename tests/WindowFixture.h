@@ -1,0 +1,163 @@
+#pragma once
+
+#include "SaveFixtures.h"
+
+#include "editor/Unit1.h"
+#include "platform/MessageBoxes.h"
+#include "platform/QtFileServices.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <deque>
+#include <memory>
+
+// Types text as key presses, one character each, as a keyboard layout that produces these characters would; unlike
+// QTest::keyClicks this takes Hangul too.
+inline void typeCharacters(QWidget* widget, const QString& text)
+{
+    for (const QChar character : text) {
+        const int key = character.isLetterOrNumber() && character.unicode() < 128 ? character.toUpper().unicode()
+                                                                                  : int(Qt::Key_unknown);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(character));
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(character));
+        QApplication::sendEvent(widget, &press);
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+// What a test saw of one message box.
+struct SeenBox
+{
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+    QString defaultButton;
+};
+
+// Answers the program's modal message boxes from a timer, as a player would: by clicking a button by its text, or
+// by pressing Escape. A box that comes with no answer queued is recorded and answered with its first button, so
+// that a test never hangs; the test then fails on what it saw.
+class BoxAnswerer : public QObject
+{
+public:
+    static constexpr const char* Escape = "<Escape>";
+
+    BoxAnswerer()
+    {
+        connect(&timer, &QTimer::timeout, this, &BoxAnswerer::poll);
+        timer.start(5);
+    }
+
+    void answer(const QString& button) { answers.push_back(button); }
+    QList<SeenBox> seen;
+
+private:
+    void poll()
+    {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        SeenBox record;
+        record.title = box->windowTitle();
+        record.text = box->text();
+        record.icon = box->icon();
+        for (QAbstractButton* button : box->buttons())
+            record.buttons << button->text();
+        if (box->defaultButton())
+            record.defaultButton = box->defaultButton()->text();
+        seen << record;
+
+        const QString reply = answers.empty() ? QString() : answers.front();
+        if (!answers.empty())
+            answers.pop_front();
+        if (reply == QLatin1String(Escape)) {
+            QTest::keyClick(box, Qt::Key_Escape);
+            return;
+        }
+        for (QAbstractButton* button : box->buttons()) {
+            if (reply.isEmpty() || button->text() == reply) {
+                button->click();
+                return;
+            }
+        }
+        box->buttons().first()->click();
+    }
+
+    QTimer timer;
+    std::deque<QString> answers;
+};
+
+// A window on a temporary save folder that is the working directory, as when a player starts the editor there.
+class WindowFixture
+{
+public:
+    explicit WindowFixture(FileServices* services = nullptr)
+        : files(services ? services : &realFiles)
+    {
+        setApplicationTitle(QStringLiteral("Quorvald Editor"));
+        previousDirectory = QDir::currentPath();
+        QDir::setCurrent(folder.path());
+    }
+    ~WindowFixture() { QDir::setCurrent(previousDirectory); }
+
+    QString path(const QString& name) const { return folder.filePath(name); }
+
+    void writeSlot(const QString& name, const SampleSaveOptions& options = {})
+    {
+        QVERIFY(writeBytes(path(name), sampleSaveBytes(options)));
+    }
+
+    // Builds and shows the window, which lists the slots present now.
+    TForm1* start()
+    {
+        window = std::make_unique<TForm1>(*files);
+        window->show();
+        // Key events go to the focus widget of the active window, as with a real keyboard.
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window.get()))
+            qWarning("the window did not become active");
+        return window.get();
+    }
+
+    template<typename T = QWidget> T* control(const char* name) const
+    {
+        T* found = window->findChild<T*>(QLatin1String(name));
+        if (!found)
+            qWarning("no control named %s", name);
+        return found;
+    }
+
+    void click(const char* button) { QTest::mouseClick(control<QAbstractButton>(button), Qt::LeftButton); }
+
+    // Opens the first listed slot.
+    void open() { click("Button1"); }
+
+    QString statusText() const { return control<QLabel>("StatusPanel")->text(); }
+
+    // Replaces the text of an edit as a player would: focus it, select all, type.
+    void type(const char* edit, const QString& text)
+    {
+        auto* line = control<QLineEdit>(edit);
+        line->setFocus();
+        line->selectAll();
+        QTest::keyClick(line, Qt::Key_Delete);
+        QTest::keyClicks(line, text);
+    }
+
+    QTemporaryDir folder;
+    QtFileServices realFiles;
+    FileServices* files;
+    BoxAnswerer boxes;
+    std::unique_ptr<TForm1> window;
+
+private:
+    QString previousDirectory;
+};

@@ -1,0 +1,411 @@
+#include "WindowFixture.h"
+
+#include "save/SaveLayout.h"
+
+#include <QStatusBar>
+#include <QTabWidget>
+
+#include <sys/time.h>
+
+namespace {
+
+// Real reads, and a write that fails the way a full disk does.
+class FailingWrites : public QtFileServices
+{
+public:
+    bool failing = true;
+    int attempts = 0;
+    void writeWhole(const std::string& path, const unsigned char* data, std::int64_t count) override
+    {
+        ++attempts;
+        if (failing)
+            throw WriteError("No space left on device");
+        QtFileServices::writeWhole(path, data, count);
+    }
+};
+
+QStringList entries(QComboBox* box)
+{
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items << box->itemText(i);
+    return items;
+}
+
+// Moves the file's modification time, as another program's write would.
+void touchLater(const QString& path)
+{
+    struct timeval times[2];
+    gettimeofday(&times[0], nullptr);
+    times[0].tv_sec += 60;
+    times[1] = times[0];
+    QCOMPARE(::utimes(path.toLocal8Bit().constData(), times), 0);
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void windowAsCreated();
+    void controlsKeepTheirPlaceOnResize();
+    void listsOnlyTheTwentySlotsInOrder();
+    void emptyFolderListsNothing();
+    void opensSlot();
+    void refusesEmptyOrVanishedSlot_data();
+    void refusesEmptyOrVanishedSlot();
+    void saveRewritesIdenticalBytes();
+    void fileCloseThenOpenAgain();
+    void exitWithoutFileAsksNothing_data();
+    void exitWithoutFileAsksNothing();
+    void exitWithFile_data();
+    void exitWithFile();
+    void failedWriteIsReportedAndKeepsEdits();
+    void saveAsksBeforeOverwritingNewerSlot();
+};
+
+void TestMainWindow::windowAsCreated()
+{
+    WindowFixture fixture;
+    TForm1* window = fixture.start();
+    QCOMPARE(window->windowTitle(), QString::fromUtf8("Quorvald (쿼르발드) Editor Ver 0.2 Beta"));
+    QCOMPARE(window->size(), QSize(603, 574));
+    QCOMPARE(window->FileLoaded, std::uint8_t(0));
+
+    auto* pages = fixture.control<QTabWidget>("PageControl1");
+    QCOMPARE(pages->count(), 3);
+    QCOMPARE(pages->tabText(0), QString::fromUtf8("일반 정보 수정"));
+    QCOMPARE(pages->tabText(1), QString::fromUtf8("기사 정보 수정"));
+    QCOMPARE(pages->tabText(2), QString::fromUtf8("도시 정보 수정"));
+    QCOMPARE(pages->widget(0)->objectName(), QStringLiteral("TabSheet1"));
+    QCOMPARE(pages->widget(1)->objectName(), QStringLiteral("TabSheet2"));
+    QCOMPARE(pages->widget(2)->objectName(), QStringLiteral("TabSheet3"));
+    QCOMPARE(pages->currentIndex(), 0);
+    QVERIFY(!pages->isEnabled());
+
+    QVERIFY(fixture.control("Button1")->isEnabled());
+    QVERIFY(!fixture.control("Button2")->isEnabled());
+    QVERIFY(!fixture.control("Button3")->isEnabled());
+    QVERIFY(fixture.control("Button6")->isEnabled());
+    QVERIFY(fixture.control("ComboBox1")->isEnabled());
+    QVERIFY(!fixture.control<QComboBox>("ComboBox1")->isEditable());
+    QCOMPARE(fixture.control<QAbstractButton>("Button3")->text(), QStringLiteral("FileClose"));
+    QCOMPARE(window->font().pixelSize(), 11);
+}
+
+void TestMainWindow::controlsKeepTheirPlaceOnResize()
+{
+    WindowFixture fixture;
+    TForm1* window = fixture.start();
+    const QRect open = fixture.control("Button1")->geometry();
+    QCOMPARE(open, QRect(287, 35, 75, 21));
+    QCOMPARE(fixture.control("StatusBar1")->geometry(), QRect(0, 555, 603, 19));
+    window->resize(800, 700);
+    QCOMPARE(fixture.control("Button1")->geometry(), open);
+    QCOMPARE(fixture.control("PageControl1")->geometry(), QRect(0, 62, 601, 492));
+    QCOMPARE(fixture.control("StatusBar1")->geometry(), QRect(0, 681, 800, 19));
+}
+
+void TestMainWindow::listsOnlyTheTwentySlotsInOrder()
+{
+    WindowFixture fixture;
+    for (const char* name : { "Olvek20.qvd", "Olvek03.qvd", "Olvek01.qvd", "Olvek00.qvd", "Olvek21.qvd", "olvek02.qvd",
+                              "Olvek4.qvd", "Olvek06.qvd.bak", "Olvek07.QVD" }) {
+        QVERIFY(writeBytes(fixture.path(QLatin1String(name)), "x"));
+    }
+    QVERIFY(QDir(fixture.folder.path()).mkdir("Olvek05.qvd"));
+    fixture.start();
+    auto* slotList = fixture.control<QComboBox>("ComboBox1");
+    QCOMPARE(entries(slotList), QStringList({ "Olvek01.qvd", "Olvek03.qvd", "Olvek20.qvd" }));
+    QCOMPARE(slotList->currentIndex(), 0);
+
+    // The list is built once: a slot that appears later is not offered.
+    QVERIFY(writeBytes(fixture.path("Olvek08.qvd"), "x"));
+    fixture.window->hide();
+    fixture.window->show();
+    QCOMPARE(slotList->count(), 3);
+}
+
+void TestMainWindow::emptyFolderListsNothing()
+{
+    WindowFixture fixture;
+    fixture.start();
+    auto* slotList = fixture.control<QComboBox>("ComboBox1");
+    QCOMPARE(slotList->count(), 0);
+    QCOMPARE(slotList->currentIndex(), -1);
+    fixture.boxes.answer("OK");
+    fixture.open();
+    QCOMPARE(fixture.boxes.seen.size(), 1);
+    QCOMPARE(fixture.boxes.seen[0].text, QStringLiteral("File Open Error"));
+    QCOMPARE(fixture.window->FileLoaded, std::uint8_t(0));
+}
+
+void TestMainWindow::opensSlot()
+{
+    WindowFixture fixture;
+    fixture.writeSlot("Olvek02.qvd");
+    fixture.writeSlot("Olvek03.qvd");
+    TForm1* window = fixture.start();
+    auto* slotList = fixture.control<QComboBox>("ComboBox1");
+    slotList->setCurrentIndex(1);
+    fixture.control<QTabWidget>("PageControl1")->setCurrentIndex(2);
+    fixture.open();
+
+    QVERIFY(fixture.boxes.seen.isEmpty());
+    QCOMPARE(fixture.statusText(), QStringLiteral("Filename: Olvek03.qvd, Size: 292 KBytes"));
+    QCOMPARE(window->FileLoaded, std::uint8_t(1));
+    QCOMPARE(window->SaveSize, 300000);
+    QVERIFY(!fixture.control("Button1")->isEnabled());
+    QVERIFY(!slotList->isEnabled());
+    QVERIFY(fixture.control("Button2")->isEnabled());
+    QVERIFY(fixture.control("Button3")->isEnabled());
+    QVERIFY(fixture.control("Button6")->isEnabled());
+    QVERIFY(fixture.control("PageControl1")->isEnabled());
+    // Open leaves the tab the player had chosen.
+    QCOMPARE(fixture.control<QTabWidget>("PageControl1")->currentIndex(), 2);
+    QCOMPARE(window->KnightBase, 763);
+    QCOMPARE(window->KnightCount, 247);
+    QCOMPARE(window->CityBase, 98194);
+    QCOMPARE(window->CityCount, 22);
+    QCOMPARE(fixture.control<QComboBox>("ComboBox3")->count(), 247);
+    QCOMPARE(fixture.control<QComboBox>("ComboBox2")->count(), 22);
+}
+
+void TestMainWindow::refusesEmptyOrVanishedSlot_data()
+{
+    QTest::addColumn<bool>("vanished");
+    QTest::newRow("empty slot") << false;
+    QTest::newRow("slot deleted after the list was built") << true;
+}
+
+void TestMainWindow::refusesEmptyOrVanishedSlot()
+{
+    QFETCH(bool, vanished);
+    WindowFixture fixture;
+    fixture.writeSlot("Olvek01.qvd");
+    QVERIFY(writeBytes(fixture.path("Olvek04.qvd"), vanished ? sampleSaveBytes() : QByteArray()));
+    fixture.start();
+    auto* slotList = fixture.control<QComboBox>("ComboBox1");
+    slotList->setCurrentIndex(1);
+    if (vanished)
+        QVERIFY(QFile::remove(fixture.path("Olvek04.qvd")));
+    fixture.boxes.answer("OK");
+    fixture.open();
+
+    QCOMPARE(fixture.boxes.seen.size(), 1);
+    const SeenBox& box = fixture.boxes.seen[0];
+    QCOMPARE(box.title, QStringLiteral("Quorvald Editor"));
+    QCOMPARE(box.text, QStringLiteral("File Open Error"));
+    QCOMPARE(box.icon, QMessageBox::NoIcon);
+    QCOMPARE(box.buttons, QStringList({ "OK" }));
+    QCOMPARE(fixture.window->FileLoaded, std::uint8_t(0));
+    QVERIFY(fixture.control("Button1")->isEnabled());
+    QVERIFY(!fixture.control("Button2")->isEnabled());
+    QVERIFY(!fixture.control("PageControl1")->isEnabled());
+    QCOMPARE(entries(slotList), QStringList({ "Olvek01.qvd", "Olvek04.qvd" }));
+    QCOMPARE(slotList->currentIndex(), 1);
+    QVERIFY(fixture.statusText().isEmpty());
+}
+
+void TestMainWindow::saveRewritesIdenticalBytes()
+{
+    WindowFixture fixture;
+    fixture.writeSlot("Olvek01.qvd");
+    const QByteArray before = readBytes(fixture.path("Olvek01.qvd"));
+    fixture.start();
+    fixture.open();
+    fixture.click("Button2");
+    QVERIFY(fixture.boxes.seen.isEmpty());
+    QCOMPARE(readBytes(fixture.path("Olvek01.qvd")), before);
+    QCOMPARE(fixture.window->FileLoaded, std::uint8_t(1));
+}
+
+void TestMainWindow::fileCloseThenOpenAgain()
+{
+    WindowFixture fixture;
+    fixture.writeSlot("Olvek01.qvd");
+    SampleSaveOptions other;
+    other.seed = 9;
+    fixture.writeSlot("Olvek02.qvd", other);
+    TForm1* window = fixture.start();
+    fixture.open();
+    fixture.click("Button4"); // Next knight
+    fixture.click("Next"); // next city
+    fixture.type("YearData", "1999");
+    fixture.click("Button3");
+
+    QCOMPARE(window->FileLoaded, std::uint8_t(0));
+    QVERIFY(!window->SaveData);
+    QVERIFY(fixture.control("Button1")->isEnabled());
+    QVERIFY(fixture.control("ComboBox1")->isEnabled());
+    QVERIFY(!fixture.control("Button2")->isEnabled());
+    QVERIFY(!fixture.control("Button3")->isEnabled());
+    QVERIFY(!fixture.control("PageControl1")->isEnabled());
+    QCOMPARE(fixture.statusText(), QStringLiteral("Filename: Olvek01.qvd, Size: 292 KBytes"));
+
+    auto* slotList = fixture.control<QComboBox>("ComboBox1");
+    slotList->setCurrentIndex(1);
+    fixture.open();
+    QCOMPARE(fixture.statusText(), QStringLiteral("Filename: Olvek02.qvd, Size: 292 KBytes"));
+    QCOMPARE(window->KnightIndex, 0);
+    QCOMPARE(window->CityIndex, 0);
+    QCOMPARE(fixture.control<QComboBox>("ComboBox3")->count(), 247);
+    QCOMPARE(fixture.control<QComboBox>("ComboBox2")->count(), 22);
+    QCOMPARE(fixture.control<QComboBox>("CityData")->count(), 22);
+    QCOMPARE(fixture.control<QComboBox>("ComboBox3")->currentText(), QString::fromStdString(sampleKnightNames(9)[0]));
+    // The closed file kept its bytes: the dropped year edit never reached it.
+    QCOMPARE(readBytes(fixture.path("Olvek01.qvd")), sampleSaveBytes());
+}
+
+void TestMainWindow::exitWithoutFileAsksNothing_data()
+{
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("Exit button") << false;
+    QTest::newRow("close box") << true;
+}
+
+void TestMainWindow::exitWithoutFileAsksNothing()
+{
+    QFETCH(bool, closeBox);
+    WindowFixture fixture;
+    fixture.writeSlot("Olvek01.qvd");
+    TForm1* window = fixture.start();
+    QSignalSpy ended(window, &TForm1::programEnded);
+    if (closeBox)
+        QVERIFY(window->close());
+    else
+        fixture.click("Button6");
+    QCOMPARE(ended.count(), 1);
+    QVERIFY(fixture.boxes.seen.isEmpty());
+    QVERIFY(!window->isVisible());
+}
+
+void TestMainWindow::exitWithFile_data()
+{
+    QTest::addColumn<bool>("closeBox");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("ends");
+    QTest::addColumn<bool>("saves");
+    for (bool closeBox : { false, true }) {
+        const char* way = closeBox ? "close box" : "Exit";
+        QTest::addRow("%s, Yes", way) << closeBox << "&Yes" << true << true;
+        QTest::addRow("%s, No", way) << closeBox << "&No" << true << false;
+        QTest::addRow("%s, Cancel", way) << closeBox << "Cancel" << false << false;
+        QTest::addRow("%s, Escape", way) << closeBox << BoxAnswerer::Escape << false << false;
+    }
+}
+
+void TestMainWindow::exitWithFile()
+{
+    QFETCH(bool, closeBox);
+    QFETCH(QString, answer);
+    QFETCH(bool, ends);
+    QFETCH(bool, saves);
+    WindowFixture fixture;
+    fixture.writeSlot("Olvek01.qvd");
+    const QByteArray before = readBytes(fixture.path("Olvek01.qvd"));
+    TForm1* window = fixture.start();
+    fixture.open();
+    fixture.type("YearData", "2001");
+    QSignalSpy ended(window, &TForm1::programEnded);
+
+    fixture.boxes.answer(answer);
+    if (closeBox)
+        QCOMPARE(window->close(), ends);
+    else
+        fixture.click("Button6");
+
+    QCOMPARE(fixture.boxes.seen.size(), 1);
+    const SeenBox& box = fixture.boxes.seen[0];
+    QCOMPARE(box.title, QStringLiteral("Confirm"));
+    QCOMPARE(box.text, QString::fromUtf8("저장하고 끝내시겠습니까?"));
+    QCOMPARE(box.icon, QMessageBox::Question);
+    // The order on screen is the platform's; the set of buttons is ours.
+    QStringList buttons = box.buttons;
+    buttons.sort();
+    QCOMPARE(buttons, QStringList({ "&No", "&Yes", "Cancel" }));
+    QCOMPARE(box.defaultButton, QStringLiteral("&Yes"));
+
+    QCOMPARE(ended.count(), ends ? 1 : 0);
+    QCOMPARE(window->isVisible(), !ends);
+    QByteArray expected = before;
+    if (saves) {
+        expected[GeneralBlock::Year] = char(0xD1);
+        expected[GeneralBlock::Year + 1] = char(0x07);
+    }
+    QCOMPARE(readBytes(fixture.path("Olvek01.qvd")), expected);
+    if (!ends) {
+        QCOMPARE(window->FileLoaded, std::uint8_t(1));
+        QCOMPARE(fixture.control<QLineEdit>("YearData")->text(), QStringLiteral("2001"));
+    }
+}
+
+void TestMainWindow::failedWriteIsReportedAndKeepsEdits()
+{
+    FailingWrites failing;
+    WindowFixture fixture(&failing);
+    fixture.writeSlot("Olvek01.qvd");
+    const QByteArray before = readBytes(fixture.path("Olvek01.qvd"));
+    TForm1* window = fixture.start();
+    fixture.open();
+    fixture.type("YearData", "2001");
+
+    fixture.boxes.answer("OK");
+    fixture.click("Button2");
+    QCOMPARE(fixture.boxes.seen.size(), 1);
+    QCOMPARE(fixture.boxes.seen[0].title, QStringLiteral("Quorvald Editor"));
+    QVERIFY(fixture.boxes.seen[0].text.contains(QStringLiteral("Olvek01.qvd")));
+    QCOMPARE(readBytes(fixture.path("Olvek01.qvd")), before);
+
+    // Exit with Yes whose save fails keeps the program and the edits.
+    QSignalSpy ended(window, &TForm1::programEnded);
+    fixture.boxes.answer("&Yes");
+    fixture.boxes.answer("OK");
+    fixture.click("Button6");
+    QCOMPARE(fixture.boxes.seen.size(), 3);
+    QCOMPARE(ended.count(), 0);
+    QCOMPARE(window->FileLoaded, std::uint8_t(1));
+    QCOMPARE(fixture.control<QLineEdit>("YearData")->text(), QStringLiteral("2001"));
+
+    // Once the disk works again the same edits save.
+    failing.failing = false;
+    fixture.click("Button2");
+    QCOMPARE(fixture.boxes.seen.size(), 3);
+    QCOMPARE(readBytes(fixture.path("Olvek01.qvd")).mid(GeneralBlock::Year, 2), QByteArray("\xD1\x07"));
+}
+
+void TestMainWindow::saveAsksBeforeOverwritingNewerSlot()
+{
+    WindowFixture fixture;
+    fixture.writeSlot("Olvek01.qvd");
+    fixture.start();
+    fixture.open();
+    fixture.type("YearData", "2001");
+
+    // The game writes the slot meanwhile.
+    SampleSaveOptions newer;
+    newer.seed = 77;
+    fixture.writeSlot("Olvek01.qvd", newer);
+    touchLater(fixture.path("Olvek01.qvd"));
+    const QByteArray gameBytes = readBytes(fixture.path("Olvek01.qvd"));
+
+    fixture.boxes.answer("&No");
+    fixture.click("Button2");
+    QCOMPARE(fixture.boxes.seen.size(), 1);
+    QCOMPARE(fixture.boxes.seen[0].defaultButton, QStringLiteral("&No"));
+    QCOMPARE(readBytes(fixture.path("Olvek01.qvd")), gameBytes);
+
+    fixture.boxes.answer("&Yes");
+    fixture.click("Button2");
+    QCOMPARE(fixture.boxes.seen.size(), 2);
+    QCOMPARE(readBytes(fixture.path("Olvek01.qvd")).mid(GeneralBlock::Year, 2), QByteArray("\xD1\x07"));
+
+    // After our own save the slot is ours again: no question.
+    fixture.click("Button2");
+    QCOMPARE(fixture.boxes.seen.size(), 2);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
