@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QPointer>
+
+class QLineEdit;
+
+// The program's drop-down: completes typed text against its entries as the original toolkit's drop-downs did, in
+// both the editable and the list-only kind (chosen by the ordinary `editable` property, possibly after
+// construction). The owner reacts to changed(), which only the user's actions raise.
+class CompletingComboBox : public QComboBox
+{
+    Q_OBJECT
+
+public:
+    explicit CompletingComboBox(QWidget* parent = nullptr);
+
+    // Selects an entry from the program's own code: never emits changed(); clears touchedByUser().
+    void selectFromCode(int index);
+
+    // True once the user has changed the selection or text (typed, Backspace, IME commit, picked from the list)
+    // since the last selectFromCode().
+    bool touchedByUser() const;
+
+signals:
+    // The box's change event (the original's OnChange).
+    void changed();
+
+protected:
+    bool event(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
+
+private:
+    void adoptLineEdit();
+    void typeCharacter(const QString& character);
+    void typeIntoEdit(QLineEdit* edit, const QString& character);
+    void searchList(const QString& character);
+    void eraseBackwards(QLineEdit* edit);
+    void dropSelectionKeepingText(QLineEdit* edit);
+    void onLineEditEdited();
+    void onActivated();
+    void reportUserChange();
+    int firstEntryStartingWith(const QString& prefix) const;
+
+    QPointer<QLineEdit> m_adoptedEdit;
+    bool m_touched = false;
+    // Set while this class edits the line edit itself, so its textEdited() is not taken for the user's.
+    bool m_editingInternally = false;
+    QString m_searchPrefix;
+    QElapsedTimer m_sinceLastSearchKey;
+};
