@@ -64,6 +64,8 @@ private slots:
     void exitWithFile();
     void failedWriteIsReportedAndKeepsEdits();
     void saveAsksBeforeOverwritingNewerSlot();
+    void errorBoxEndsWithFullStop_data();
+    void errorBoxEndsWithFullStop();
 };
 
 void TestMainWindow::windowAsCreated()
@@ -405,6 +407,30 @@ void TestMainWindow::saveAsksBeforeOverwritingNewerSlot()
     // After our own save the slot is ours again: no question.
     fixture.click("Button2");
     QCOMPARE(fixture.boxes.seen.size(), 2);
+}
+
+void TestMainWindow::errorBoxEndsWithFullStop_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("letter") << "'abc' is not a valid integer value"
+                            << "'abc' is not a valid integer value.";
+    QTest::newRow("quote sorts before the full stop") << "'12 '"
+                                                      << "'12 '";
+    QTest::newRow("full stop already") << "Done."
+                                       << "Done.";
+    QTest::newRow("mark that sorts before it") << "Stop!"
+                                               << "Stop!";
+    QTest::newRow("Hangul") << QString::fromUtf8("저장") << QString::fromUtf8("저장.");
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void TestMainWindow::errorBoxEndsWithFullStop()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    QCOMPARE(errorBoxText(message), shown);
 }
 
 QTEST_MAIN(TestMainWindow)

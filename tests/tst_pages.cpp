@@ -42,6 +42,7 @@ private slots:
     void refusedEntryStopsTheCommand_data();
     void refusedEntryStopsTheCommand();
     void fieldsBeforeARefusedEntryStayStored();
+    void refusedEntryKeepsTheOldRecordAfterAPick();
     void typingANameMovesThere_data();
     void typingANameMovesThere();
     void textThatBeginsNoNameKeepsTheRecord();
@@ -311,6 +312,27 @@ void TestPages::fieldsBeforeARefusedEntryStayStored()
     QCOMPARE(int(fixture->window->SaveData[Knight0 + 27]), 50);
     QCOMPARE(int(fixture->window->SaveData[Knight0 + 53]), static_cast<unsigned char>(original[Knight0 + 53]));
     QCOMPARE(saved(), original);
+}
+
+void TestPages::refusedEntryKeepsTheOldRecordAfterAPick()
+{
+    openSample();
+    type("AtkData", "abc");
+    auto* selector = fixture->control<QComboBox>("ComboBox3");
+    fixture->boxes.answer("OK");
+    selector->setCurrentIndex(5);
+    emit selector->activated(5);
+    QCOMPARE(fixture->boxes.seen.size(), 1);
+    QCOMPARE(fixture->boxes.seen[0].text, QStringLiteral("'abc' is not a valid integer value."));
+    // The selector shows the pick, the page still the old record, and the next commit goes to the old record.
+    QCOMPARE(selector->currentIndex(), 5);
+    QCOMPARE(fixture->window->KnightIndex, 0);
+    type("AtkData", "201");
+    fixture->click("Button4");
+    QCOMPARE(fixture->window->KnightIndex, 1);
+    QCOMPARE(int(fixture->window->SaveData[Knight0 + 31]), 201);
+    const int attack5 = knightRecordOffset(5) + KnightRecord::Attack;
+    QCOMPARE(fixture->window->SaveData[attack5], static_cast<unsigned char>(original[attack5]));
 }
 
 void TestPages::typingANameMovesThere_data()
