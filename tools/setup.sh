@@ -12,6 +12,9 @@ required_packages=(
     fonts-nanum
 )
 
+# For the tests and the screenshots that run the editor on a virtual X screen with real X input.
+screen_packages=(xvfb xdotool)
+
 install_missing_packages() {
     local missing=()
     local package
