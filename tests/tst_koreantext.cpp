@@ -4,8 +4,10 @@
 #include <QDateTime>
 #include <QFontDatabase>
 #include <QGlyphRun>
+#include <QPushButton>
 #include <QRawFont>
 #include <QSet>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextLayout>
@@ -148,6 +150,7 @@ private slots:
     void windowTextsHaveGlyphs();
     void messagesHaveGlyphs_data();
     void messagesHaveGlyphs();
+    void fixedTextsFitTheirPlaces();
 };
 
 void TestKoreanText::setUpInstallsAKoreanFont()
@@ -254,6 +257,45 @@ void TestKoreanText::messagesHaveGlyphs()
     QVERIFY2(std::any_of(box.begin(), box.end(), [&text](const ShownText& shown) { return shown.text.contains(text); }),
              qPrintable(text));
     const QStringList faults = renderingFaults(box);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+void TestKoreanText::fixedTextsFitTheirPlaces()
+{
+    WindowFixture fixture;
+    fixture.start();
+    // The names from the save are left out: a name of the longest kind may well not fit, as in the original.
+    const QStringList fromTheSave = { "SaveFileInfo", "LordNameData", "KnightName_Txt", "CityName", "StatusPanel" };
+    QStringList faults;
+    for (QWidget* control : fixture.window->findChildren<QWidget*>()) {
+        QString text;
+        QRect space;
+        if (auto* label = qobject_cast<QLabel*>(control)) {
+            text = label->text();
+            space = QStyle::alignedRect(label->layoutDirection(), label->alignment(),
+                                        label->fontMetrics().size(Qt::TextSingleLine, text), label->contentsRect());
+        } else if (auto* button = qobject_cast<QPushButton*>(control)) {
+            text = button->text();
+            space = QRect(QPoint(0, 0), button->fontMetrics().size(Qt::TextShowMnemonic, text));
+            space.moveCenter(button->rect().center());
+        }
+        if (text.isEmpty() || fromTheSave.contains(control->objectName()))
+            continue;
+        const QRect drawn = space.translated(control->pos());
+        if (!control->rect().contains(space))
+            faults << QStringLiteral("%1 \"%2\" needs %3 x %4 pixels in %5 x %6")
+                          .arg(control->objectName(), text)
+                          .arg(space.width())
+                          .arg(space.height())
+                          .arg(control->width())
+                          .arg(control->height());
+        // A label's box may reach under the value beside it; its text must not.
+        for (QWidget* neighbour : control->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (neighbour != control && neighbour->geometry().intersects(drawn))
+                faults << QStringLiteral("%1 \"%2\" runs into %3")
+                              .arg(control->objectName(), text, neighbour->objectName());
+        }
+    }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
