@@ -12,8 +12,8 @@ required_packages=(
     fonts-nanum
 )
 
-# For the tests and the screenshots that run the editor on a virtual X screen with real X input.
-screen_packages=(xvfb xdotool)
+# For the tests: a virtual X screen and real X input for the editor, and a check of its menu entry.
+test_packages=(xvfb xdotool desktop-file-utils)
 
 install_missing_packages() {
     local missing=()
