@@ -17,6 +17,7 @@ control_points="$(realpath "$3")"
 work="$(mktemp -d)"
 source "$(dirname "${BASH_SOURCE[0]}")/../tools/virtual-screen.sh"
 trap 'stop_virtual_screen; rm -rf "$work"' EXIT
+trap 'exit 1' INT TERM
 
 # Where the edited fields lie in a slot: knight n's record, city n's record, and the fields' offsets in them.
 knight_record() { echo $((763 + 85 * $1)); }
@@ -56,12 +57,22 @@ make_slots() {
 }
 
 expect_same_files() {
-    local expected="$1" actual="$2"
+    local expected="$1" actual="$2" position wanted found
     if ! cmp -s "$expected" "$actual"; then
-        echo "  differing bytes (offset, expected, found; octal):" >&2
-        cmp -l "$expected" "$actual" 2>&1 | head -n 20 | sed 's/^/    /' >&2
+        # cmp -l: 1-based positions, bytes in octal.
+        cmp -l "$expected" "$actual" 2>&1 | head -n 20 | while read -r position wanted found; do
+            if [ -n "$found" ]; then
+                printf '  byte %d: expected %d, found %d\n' $((position - 1)) $((8#$wanted)) $((8#$found)) >&2
+            else
+                echo "  $position $wanted" >&2
+            fi
+        done || true
         fail "$actual is not as expected"
     fi
+}
+
+files_differ() {
+    ! cmp -s "$1" "$2"
 }
 
 popup_open() {
@@ -74,9 +85,9 @@ popup_closed() {
 
 # Picks the entry after the selected one in the slot list: open the list with a click, then Down and Return.
 pick_next_slot() {
+    focus_window "$window"
     click ComboBox1
     wait_until "the slot list to open" popup_open
-    focus_window "$window"
     xdo key Down Return
     wait_until "the slot list to close" popup_closed
 }
@@ -115,7 +126,9 @@ type_into SPdata "$next_action_points"
 click PageControl1.tab2
 type_into CityMoneyData "$money"
 click Button2
-wait_until "Save to write $slot as edited" cmp -s "$expected" "$slot"
+# The slot is replaced whole in one step: once it differs from before, it is all written.
+wait_until "Save to write $slot" files_differ "$folder.before/Olvek02.qvd" "$slot"
+expect_same_files "$expected" "$slot"
 # An edit after Save reaches the slot only through the Exit question's Yes.
 type_into CityMoneyData "$later_money"
 put_word "$expected" $((city0 + city_money)) "$later_money"

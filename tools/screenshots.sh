@@ -21,6 +21,7 @@ before=""
 last=""
 source "$project_root/tools/virtual-screen.sh"
 trap 'stop_virtual_screen; rm -rf "$work"' EXIT
+trap 'exit 1' INT TERM
 
 # The window's pixels, without anything that differs between two pictures of the same look.
 pixels() {

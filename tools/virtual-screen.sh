@@ -51,6 +51,8 @@ start_virtual_screen() {
     # The editor and control_points see the same screen, platform and scale; nothing of the caller's desktop.
     export QT_QPA_PLATFORM=xcb
     unset QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_ENABLE_HIGHDPI_SCALING QT_FONT_DPI QT_STYLE_OVERRIDE
+    # Nor the caller's desktop bus: the virtual screen is a session of its own, without one.
+    export DBUS_SESSION_BUS_ADDRESS=disabled:
     export XDG_RUNTIME_DIR="$work/runtime"
     mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 }
