@@ -1,3 +1,6 @@
+// How the window's texts come out on screen, in the fonts the set-up installs: every Korean label, list entry,
+// name and message has its glyphs, and the fixed labels and captions fit their places.
+
 #include "WindowFixture.h"
 
 #include <QAbstractItemView>
