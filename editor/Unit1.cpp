@@ -20,12 +20,18 @@ QString slotFileName(int slot)
     return QStringLiteral("Olvek%1%2.qvd").arg(slot / 10).arg(slot % 10);
 }
 
-// Tahoma where the system has it, else the system's sans font; Hangul falls back to a Korean font by itself.
+// Tahoma where the system has it. Else NanumGothic, the Korean font the set-up installs: its Latin letters are
+// about as wide as Tahoma's, so "Saveinfo:" and "Lord:" end before the values beside them, which the common sans
+// fonts' wider letters overrun. Else the system's sans font. Hangul falls back to a Korean font by itself.
 QFont windowFont(int pixelSize, bool bold)
 {
-    static const QString family = QFontDatabase::hasFamily(QStringLiteral("Tahoma"))
-        ? QStringLiteral("Tahoma")
-        : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    static const QString family = [] {
+        for (const QString& candidate : { QStringLiteral("Tahoma"), QStringLiteral("NanumGothic") }) {
+            if (QFontDatabase::hasFamily(candidate))
+                return candidate;
+        }
+        return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    }();
     QFont font(family);
     font.setPixelSize(pixelSize);
     font.setBold(bold);

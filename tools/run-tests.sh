@@ -4,7 +4,7 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
-install_missing_packages "${required_packages[@]}"
+install_missing_packages "${required_packages[@]}" "${test_packages[@]}"
 build_project "$project_root/build"
 
 export QT_QPA_PLATFORM=offscreen

@@ -12,6 +12,9 @@ required_packages=(
     fonts-nanum
 )
 
+# For the tests: a virtual X screen and real X input for the editor, and a check of its menu entry.
+test_packages=(xvfb xdotool desktop-file-utils)
+
 install_missing_packages() {
     local missing=()
     local package

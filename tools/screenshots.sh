@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Pictures of the editor's three pages with a generated slot open: the built program on a virtual X screen, driven
+# by real X input and photographed there. Installs what is missing and builds first.
+#   bash tools/screenshots.sh [SCALE]
+# SCALE (QT_SCALE_FACTOR, default 1) 1 writes doc/screenshots/*.png, any other doc/screenshots/scale-SCALE/*.png.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+
+install_missing_packages "${required_packages[@]}" "${test_packages[@]}" imagemagick
+build_project "$project_root/build"
+
+scale="${1:-1}"
+output="$project_root/doc/screenshots"
+[ "$scale" = 1 ] || output="$output/scale-$scale"
+mkdir -p "$output"
+
+editor="$project_root/build/QVD_Editor"
+control_points="$project_root/build/tools/control_points"
+work="$(mktemp -d)"
+before=""
+last=""
+source "$project_root/tools/virtual-screen.sh"
+trap 'stop_virtual_screen; rm -rf "$work"' EXIT
+trap 'exit 1' INT TERM
+
+# The window's pixels, without anything that differs between two pictures of the same look.
+pixels() {
+    import -window "$window" -depth 8 rgb:- | md5sum
+}
+
+picture_changed() {
+    [ "$(pixels)" != "$before" ]
+}
+
+picture_settled() {
+    local now
+    now="$(pixels)"
+    [ "$now" = "$last" ] && return 0
+    last="$now"
+    sleep 0.2
+    return 1
+}
+
+# After an action, waits for the window to show something new and stop changing, then keeps it as FILE.
+keep_picture() {
+    move_pointer_away
+    wait_until "the window to change" picture_changed
+    last=""
+    wait_until "the window to settle" picture_settled
+    import -window "$window" -strip "png:$1"
+    before="$(pixels)"
+    echo "$1"
+}
+
+start_virtual_screen 2560x1600
+export QT_SCALE_FACTOR="$scale"
+load_control_points
+mkdir "$work/saves"
+"$project_root/build/tools/make_sample_save" --seed 1 "$work/saves/Olvek01.qvd"
+start_editor "$work/saves"
+wait_until "the window to settle" picture_settled
+before="$(pixels)"
+
+click Button1
+keep_picture "$output/general.png"
+click PageControl1.tab1
+keep_picture "$output/knights.png"
+click PageControl1.tab2
+keep_picture "$output/cities.png"
