@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,6 +38,17 @@ int byteAt(const char* bytes, int offset)
     return static_cast<unsigned char>(bytes[offset]);
 }
 
+// The editor's choice of family: Tahoma where the system has it, else the system's sans font.
+QFont editorFont(int pixelSize, bool bold)
+{
+    QFont font(QFontDatabase::hasFamily(QStringLiteral("Tahoma"))
+                   ? QStringLiteral("Tahoma")
+                   : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
 void selectIn(QComboBox* box, int position)
 {
     box->setCurrentIndex(position < box->count() ? position : -1);
@@ -44,8 +56,10 @@ void selectIn(QComboBox* box, int position)
 
 } // namespace
 
-PlainWindow::PlainWindow()
+PlainWindow::PlainWindow(bool editorFonts)
 {
+    if (editorFonts)
+        setFont(editorFont(11, false));
     setWindowTitle(QStringLiteral("Plain window"));
     resize(603, 574);
 
@@ -82,6 +96,26 @@ PlainWindow::PlainWindow()
     status = new QLabel(statusBar);
     statusBar->addWidget(status, 1);
     statusBar->setGeometry(0, 574 - 19, 603, 19);
+    if (editorFonts)
+        applyEditorFonts();
+}
+
+void PlainWindow::applyEditorFonts()
+{
+    const QFont label = editorFont(19, true);
+    const QFont value = editorFont(16, true);
+    for (Page* page : { &general, &knights, &cities }) {
+        for (QLabel* text : page->labels)
+            text->setFont(label);
+        for (QLineEdit* edit : page->edits)
+            edit->setFont(value);
+    }
+    // The knight and city pages: a small caption and the record's name in large bold letters.
+    for (Page* page : { &knights, &cities }) {
+        page->labels[0]->setFont(font());
+        page->labels[1]->setFont(editorFont(21, true));
+    }
+    general.boxes[0]->setFont(editorFont(16, false));
 }
 
 PlainWindow::Page PlainWindow::addPage(const QString& title, int labels, int edits, int listOnlyBoxes,

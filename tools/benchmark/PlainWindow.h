@@ -17,7 +17,9 @@ class QTabWidget;
 class PlainWindow : public QWidget
 {
 public:
-    PlainWindow();
+    // With `editorFonts` it draws in the editor's fonts instead (window, bold labels and values, larger bold names):
+    // not a floor, but what tells the fonts' share of the editor's start-up.
+    explicit PlainWindow(bool editorFonts = false);
 
     // Fills the slot list as the editor does when it is first shown: the twenty slot names tested in order.
     void listSlots();
@@ -39,6 +41,7 @@ private:
         std::vector<QComboBox*> boxes;
     };
     Page addPage(const QString& title, int labels, int edits, int listOnlyBoxes, int editableBoxes, int buttons);
+    void applyEditorFonts();
 
     FileBytes image; // kept as the editor keeps its image
     Page general;

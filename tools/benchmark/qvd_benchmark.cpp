@@ -73,6 +73,10 @@ struct Comparison
     // Widgets painted in one run, counted in an extra run outside the timed ones: both sides repaint alike.
     int editorPaints = -1;
     int floorPaints = -1;
+    // For start-up and memory, the plain window in the editor's fonts: not the floor, but how much the fonts take.
+    std::vector<double> plainInEditorFonts;
+    // Memory is compared by difference (MiB), times by ratio.
+    bool byDifference = false;
 
     double ratio() const { return median(editor) / median(plain); }
 
@@ -554,12 +558,12 @@ struct ChildReport
     int listedSlots = 0;
 };
 
-ChildReport runChild(const QString& program, const QString& folder, bool open)
+ChildReport runChild(const QString& program, const QStringList& arguments, const QString& folder)
 {
     QProcess child;
     child.setWorkingDirectory(folder);
     const std::int64_t start = monotonicNanoseconds();
-    child.start(program, open ? QStringList { QStringLiteral("--open") } : QStringList());
+    child.start(program, arguments);
     if (!child.waitForFinished(60000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
         std::fprintf(stderr, "%s did not run: %s\n%s", qPrintable(program), qPrintable(child.errorString()),
                      child.readAllStandardError().constData());
@@ -582,23 +586,35 @@ ChildReport runChild(const QString& program, const QString& folder, bool open)
     return report;
 }
 
+// Starts the editor, the plain window and the plain window in the editor's fonts in turn, the order rotating every
+// run, and keeps their start-up times or, with `memory`, their peak memory after Open.
 void compareChildren(Comparison& comparison, const QString& editor, const QString& plain, const QString& folder,
                      int listedSlots, int runs, bool memory)
 {
+    const QStringList open = memory ? QStringList { QStringLiteral("--open") } : QStringList();
+    struct Child
+    {
+        const QString& program;
+        QStringList arguments;
+        std::vector<double>* values;
+    };
+    const Child children[] = {
+        { editor, open, &comparison.editor },
+        { plain, open, &comparison.plain },
+        { plain, open + QStringList { QStringLiteral("--editor-fonts") }, &comparison.plainInEditorFonts },
+    };
     const int warmUp = memory ? 1 : 3;
     for (int run = -warmUp; run < runs; ++run) {
-        for (int turn = 0; turn < 2; ++turn) {
-            const bool editorTurn = (turn == 0) == (run % 2 == 0);
-            const QString& program = editorTurn ? editor : plain;
-            const ChildReport report = runChild(program, folder, memory);
+        for (int turn = 0; turn < 3; ++turn) {
+            const Child& child = children[(run + warmUp + turn) % 3];
+            const ChildReport report = runChild(child.program, child.arguments, folder);
             if (report.listedSlots != listedSlots) {
-                std::fprintf(stderr, "%s listed %d slots, not %d\n", qPrintable(program), report.listedSlots,
+                std::fprintf(stderr, "%s listed %d slots, not %d\n", qPrintable(child.program), report.listedSlots,
                              listedSlots);
                 std::exit(2);
             }
             if (run >= 0)
-                (editorTurn ? comparison.editor : comparison.plain)
-                    .push_back(memory ? report.peakKiB / 1024.0 : report.startupMs);
+                child.values->push_back(memory ? report.peakKiB / 1024.0 : report.startupMs);
         }
     }
 }
@@ -633,6 +649,16 @@ void printDetails(const Comparison& c)
     if (c.editorPaints >= 0)
         std::printf("; widgets painted per run: editor %d, floor %d", c.editorPaints, c.floorPaints);
     std::printf("\n");
+    if (!c.plainInEditorFonts.empty()) {
+        const double editor = median(c.editor);
+        const double styled = median(c.plainInEditorFonts);
+        std::printf(
+            "    the plain window in the editor's fonts: median %.3f, p25–p75 %.3f–%.3f; the editor against it: "
+            "%s\n",
+            styled, quantile(c.plainInEditorFonts, 0.25), quantile(c.plainInEditorFonts, 0.75),
+            qPrintable(c.byDifference ? QStringLiteral("%1 MiB").arg(editor - styled, 0, 'f', 1)
+                                      : QStringLiteral("ratio %1").arg(editor / styled, 0, 'f', 2)));
+    }
 }
 
 bool writeSlot(const QString& path, int size, std::uint32_t seed)
@@ -667,7 +693,7 @@ int main(int argc, char** argv)
 
     const QStringList arguments = QCoreApplication::arguments();
     const bool quick = arguments.contains(QStringLiteral("--quick"));
-    const Sizes runs = quick ? Sizes { 20, 40, 10, 10, 8, 2 } : Sizes { 120, 400, 60, 60, 40, 6 };
+    const Sizes runs = quick ? Sizes { 20, 40, 10, 10, 8, 2 } : Sizes { 120, 400, 60, 60, 100, 6 };
     QStringList only;
     if (const int at = static_cast<int>(arguments.indexOf(QStringLiteral("--only")));
         at > 0 && at + 1 < arguments.size())
@@ -740,6 +766,7 @@ int main(int argc, char** argv)
     }
     Comparison memory(QStringLiteral("Peak memory after Open"),
                       QStringLiteral("the plain window after the floor's Open"), 0);
+    memory.byDifference = true;
     if (wanted("memory"))
         compareChildren(memory, editorProgram, plainProgram, folder.path(), static_cast<int>(slotFiles.size()),
                         runs.memory, true);
@@ -783,6 +810,7 @@ int main(int argc, char** argv)
                 "Buttons are pressed by object name with QAbstractButton::click(). Start-up is timed from starting\n"
                 "the process until its window is shown and painted with the slot list filled: qvd_editor_startup\n"
                 "builds the application and window as QVD_Editor does and reports then instead of entering the\n"
-                "event loop; qvd_plain_startup does the same for the plain window.\n");
+                "event loop; qvd_plain_startup does the same for the plain window, and with --editor-fonts for the\n"
+                "plain window drawn in the editor's fonts.\n");
     return 0;
 }
