@@ -44,6 +44,8 @@ TForm1::TForm1(FileServices& files, QWidget* parent)
     : QWidget(parent)
     , files(files)
 {
+    // The window's font first, so that the controls are created in it rather than changed to it afterwards.
+    setFont(windowFont(11, false));
     setupUi(this);
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -63,7 +65,6 @@ TForm1::~TForm1() = default;
 
 void TForm1::applyFonts()
 {
-    setFont(windowFont(11, false));
     StaticText40->setFont(windowFont(11, false));
     const QFont label = windowFont(19, true);
     const QFont value = windowFont(16, true);

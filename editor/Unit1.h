@@ -25,7 +25,7 @@ public:
 
     // The save image and the two record cursors.
     std::uint8_t FileLoaded = 0;
-    std::unique_ptr<unsigned char[]> SaveData;
+    SaveBuffer SaveData;
     std::int32_t SaveSize = 0;
     std::int32_t KnightBase = 0;
     std::int32_t KnightCount = 0;

@@ -10,6 +10,8 @@ namespace {
 
 const char* const FileOpenError = "File Open Error";
 
+constexpr std::align_val_t SaveBufferAlignment { 64 };
+
 void checkRange(SaveBytes save, int offset, int width)
 {
     if (save.data == nullptr || offset < 0 || width < 0 || offset > save.size - width)
@@ -17,6 +19,11 @@ void checkRange(SaveBytes save, int offset, int width)
 }
 
 } // namespace
+
+void SaveBufferDeleter::operator()(unsigned char* data) const
+{
+    ::operator delete[](data, SaveBufferAlignment);
+}
 
 LoadedSave loadSave(FileServices& files, const std::string& path)
 {
@@ -28,7 +35,9 @@ LoadedSave loadSave(FileServices& files, const std::string& path)
         throw LoadError(FileOpenError);
 
     LoadedSave loaded;
-    loaded.data.reset(new (std::nothrow) unsigned char[static_cast<std::size_t>(size)]());
+    // Left uninitialised: the read fills every byte, and a read that falls short is refused below.
+    loaded.data.reset(static_cast<unsigned char*>(
+        ::operator new[](static_cast<std::size_t>(size), SaveBufferAlignment, std::nothrow)));
     if (!loaded.data)
         throw LoadError(FileOpenError);
     if (file->readAll(loaded.data.get(), size) != size)

@@ -1,0 +1,46 @@
+// The editor's start, for the start-up benchmark: the application and window built exactly as QVD_Editor.cpp
+// builds them, shown, and its posted events (the first paint among them) delivered. It then prints, instead of
+// running the event loop,
+//   shown <monotonic ns> slots <listed slots>
+// and with --open it also presses Open on the first slot and prints
+//   peak <KiB>
+// The player's program has no such output or option; this is a separate program linking the same editor library.
+
+#include "editor/Unit1.h"
+#include "platform/Application.h"
+#include "platform/MessageBoxes.h"
+#include "platform/QtFileServices.h"
+#include "tools/benchmark/BenchmarkSupport.h"
+
+#include <QComboBox>
+#include <QPushButton>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    // As QVD_Editor.cpp:
+    Application application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Quorvald Editor"));
+    setApplicationTitle(QStringLiteral("Quorvald Editor"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    QtFileServices files;
+    TForm1 form(files);
+    QObject::connect(&form, &TForm1::programEnded, &application, &QCoreApplication::quit, Qt::DirectConnection);
+    form.show();
+
+    // What exec() would do first.
+    settle();
+    const std::int64_t shown = monotonicNanoseconds();
+    const auto* slotList = form.findChild<QComboBox*>(QStringLiteral("ComboBox1"));
+    std::printf("shown %lld slots %d\n", static_cast<long long>(shown), slotList ? slotList->count() : -1);
+
+    if (QCoreApplication::arguments().contains(QStringLiteral("--open"))) {
+        form.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+        settle();
+        std::printf("peak %lld loaded %d\n", static_cast<long long>(peakMemoryKiB()), int(form.FileLoaded));
+    }
+    std::fflush(stdout);
+    return 0;
+}

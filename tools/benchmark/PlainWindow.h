@@ -1,0 +1,50 @@
+#pragma once
+
+#include "tools/benchmark/BenchmarkSupport.h"
+
+#include <QWidget>
+
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QTabWidget;
+
+// The start-up floor: a window of plain Qt widgets in the same number and of the same kinds as the editor's (labels,
+// edits, drop-downs editable or not, buttons, three tab pages, a status line), at the same size, in the default
+// font, with no behaviour behind them. Its slot list holds the slots of the working directory.
+class PlainWindow : public QWidget
+{
+public:
+    // With `editorFonts` it draws in the editor's fonts instead (window, bold labels and values, larger bold names):
+    // not a floor, but what tells the fonts' share of the editor's start-up.
+    explicit PlainWindow(bool editorFonts = false);
+
+    // Fills the slot list as the editor does when it is first shown: the twenty slot names tested in order.
+    void listSlots();
+
+    // What the editor's Open ends with, done directly from the file: the three name lists and the first record of
+    // each page shown. Returns false when the file cannot be read.
+    bool showSave(const QString& path);
+
+    QComboBox* slotList = nullptr;
+    QTabWidget* pages = nullptr;
+    QLabel* status = nullptr;
+
+private:
+    struct Page
+    {
+        QWidget* widget;
+        std::vector<QLabel*> labels;
+        std::vector<QLineEdit*> edits;
+        std::vector<QComboBox*> boxes;
+    };
+    Page addPage(const QString& title, int labels, int edits, int listOnlyBoxes, int editableBoxes, int buttons);
+    void applyEditorFonts();
+
+    FileBytes image; // kept as the editor keeps its image
+    Page general;
+    Page knights;
+    Page cities;
+};

@@ -1,0 +1,816 @@
+// Measures the editor's operations on its real window against floors that do only the part of the same work no
+// editor of this file can avoid, in the same window and the same process, and prints the ratios.
+//   qvd_benchmark [--quick] [--folder DIR] [--only open,knight,city,save,growth,startup,memory]
+// Each action is timed from a settled window (no events pending) until the events it posted, its repaint among
+// them, have been delivered. Editor and floor runs alternate, and each figure is a median of many runs.
+
+#include "editor/Unit1.h"
+#include "platform/Application.h"
+#include "platform/MessageBoxes.h"
+#include "platform/QtFileServices.h"
+#include "save/SaveLayout.h"
+#include "tools/SampleSave.h"
+#include "tools/benchmark/BenchmarkSupport.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QSaveFile>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <malloc.h>
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Action = std::function<void()>;
+
+// --- Figures ---------------------------------------------------------------------------------------------------
+
+double quantile(std::vector<double> values, double q)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const double position = q * static_cast<double>(values.size() - 1);
+    const auto below = static_cast<std::size_t>(position);
+    const std::size_t above = std::min(below + 1, values.size() - 1);
+    return values[below] + (values[above] - values[below]) * (position - static_cast<double>(below));
+}
+
+double median(const std::vector<double>& values)
+{
+    return quantile(values, 0.5);
+}
+
+// The editor's and the floor's times of one operation, taken alternately.
+struct Comparison
+{
+    Comparison(const QString& operation, const QString& floor, double goal)
+        : operation(operation)
+        , floor(floor)
+        , goal(goal)
+    {
+    }
+
+    QString operation;
+    QString floor;
+    double goal;
+    std::vector<double> editor;
+    std::vector<double> plain;
+    // Widgets painted in one run, counted in an extra run outside the timed ones: both sides repaint alike.
+    int editorPaints = -1;
+    int floorPaints = -1;
+    // For start-up and memory, the plain window in the editor's fonts: not the floor, but how much the fonts take.
+    std::vector<double> plainInEditorFonts;
+    // Memory is compared by difference (MiB), times by ratio.
+    bool byDifference = false;
+
+    double ratio() const { return median(editor) / median(plain); }
+
+    // The ratio within each fifth of the runs, to show how steady it is.
+    std::pair<double, double> blockRatioRange() const
+    {
+        constexpr int Blocks = 5;
+        const std::size_t size = std::min(editor.size(), plain.size()) / Blocks;
+        double low = 1e300;
+        double high = 0;
+        for (int block = 0; block < Blocks && size > 0; ++block) {
+            const auto from = static_cast<std::ptrdiff_t>(block * size);
+            const auto to = static_cast<std::ptrdiff_t>((block + 1) * size);
+            const double r = median({ editor.begin() + from, editor.begin() + to })
+                / median({ plain.begin() + from, plain.begin() + to });
+            low = std::min(low, r);
+            high = std::max(high, r);
+        }
+        return { low, high };
+    }
+};
+
+double timed(const Action& action)
+{
+    settle();
+    const std::int64_t start = monotonicNanoseconds();
+    action();
+    settle();
+    return static_cast<double>(monotonicNanoseconds() - start) / 1e6;
+}
+
+// Counts the paint events the widgets receive.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+int paintsOf(const Action& prepare, const Action& action)
+{
+    prepare();
+    settle();
+    PaintCounter counter;
+    QCoreApplication::instance()->installEventFilter(&counter);
+    action();
+    settle();
+    QCoreApplication::instance()->removeEventFilter(&counter);
+    return counter.paints;
+}
+
+// One side of a comparison: how to prepare it outside the clock, what is timed, and where its times go.
+struct Contender
+{
+    Action prepare;
+    Action action;
+    std::vector<double>* times;
+};
+
+// Runs the contenders in turn, the order rotating every run so that none always follows the same one. The first
+// runs warm caches and are not kept.
+void rotate(const std::vector<Contender>& contenders, int runs)
+{
+    const int warmUp = std::max(2, runs / 10);
+    const int count = static_cast<int>(contenders.size());
+    for (int run = -warmUp; run < runs; ++run) {
+        for (int turn = 0; turn < count; ++turn) {
+            const Contender& contender = contenders[static_cast<std::size_t>((run + warmUp + turn) % count)];
+            contender.prepare();
+            const double ms = timed(contender.action);
+            if (run >= 0)
+                contender.times->push_back(ms);
+        }
+    }
+}
+
+void alternate(Comparison& comparison, int runs, const Action& prepareEditor, const Action& editor,
+               const Action& prepareFloor, const Action& floor)
+{
+    rotate({ { prepareEditor, editor, &comparison.editor }, { prepareFloor, floor, &comparison.plain } }, runs);
+    comparison.editorPaints = paintsOf(prepareEditor, editor);
+    comparison.floorPaints = paintsOf(prepareFloor, floor);
+}
+
+// --- The window under test -------------------------------------------------------------------------------------
+
+// One field of a record shown directly from the bytes, as a floor does it.
+struct DirectField
+{
+    enum Kind { Byte, Word, Index };
+    int offset;
+    Kind kind;
+    const char* control;
+};
+
+const DirectField GeneralFields[] = {
+    { GeneralBlock::Year, DirectField::Word, "YearData" },
+    { GeneralBlock::Month, DirectField::Index, "MonthData" },
+};
+
+const DirectField KnightFields[] = {
+    { KnightRecord::Status, DirectField::Index, "KnightStatusData" },
+    { KnightRecord::Level, DirectField::Byte, "LevelData" },
+    { KnightRecord::Experience, DirectField::Byte, "ExpData" },
+    { KnightRecord::Intelligence, DirectField::Word, "intdata" },
+    { KnightRecord::Attack, DirectField::Word, "AtkData" },
+    { KnightRecord::MagicPower, DirectField::Word, "MagicPowerData" },
+    { KnightRecord::Defence, DirectField::Word, "DefData" },
+    { KnightRecord::MagicDefence, DirectField::Word, "MagicDefData" },
+    { KnightRecord::Agility, DirectField::Word, "FastData" },
+    { KnightRecord::Health, DirectField::Word, "HealthData" },
+    { KnightRecord::MaxHealth, DirectField::Word, "MaxHealthData" },
+    { KnightRecord::MagicPoints, DirectField::Word, "MPData" },
+    { KnightRecord::MaxMagicPoints, DirectField::Word, "MaxmpData" },
+    { KnightRecord::ActionPoints, DirectField::Word, "SPdata" },
+    { KnightRecord::Location, DirectField::Index, "CityData" },
+    { KnightRecord::Occupation, DirectField::Byte, "occupyData" },
+};
+
+const DirectField CityFields[] = {
+    { CityRecord::Nation, DirectField::Index, "CityNation" },
+    { CityRecord::Size, DirectField::Index, "CitySizeData" },
+    { CityRecord::Defence, DirectField::Word, "CityDefData" },
+    { CityRecord::Money, DirectField::Word, "CityMoneyData" },
+    { CityRecord::Food, DirectField::Word, "CityFoodData" },
+    { CityRecord::StoredMagic, DirectField::Word, "CityMPData" },
+    { CityRecord::Warriors, DirectField::Word, "CityWarrior" },
+    { CityRecord::Mages, DirectField::Word, "CityMagician" },
+    { CityRecord::Clerics, DirectField::Word, "CityCleric" },
+    { CityRecord::Thieves, DirectField::Word, "CityThief" },
+    { CityRecord::Slimes, DirectField::Word, "CitySlime" },
+    { CityRecord::Goblins, DirectField::Word, "CityGoblin" },
+    { CityRecord::Harpies, DirectField::Word, "CityHarpy" },
+    { CityRecord::Lizardmen, DirectField::Word, "CityLizard" },
+    { CityRecord::Skeletons, DirectField::Word, "CitySkeleton" },
+    { CityRecord::Zombies, DirectField::Word, "CityZombie" },
+    { CityRecord::Wights, DirectField::Word, "CityWite" },
+};
+
+struct BoundField
+{
+    int offset;
+    DirectField::Kind kind;
+    QWidget* control;
+};
+
+// The editor's window, built as the program builds it, in a folder of sample slots.
+class Bench
+{
+public:
+    explicit Bench(const QString& folderPath)
+        : folder(folderPath)
+    {
+        QDir::setCurrent(folder);
+        form = std::make_unique<TForm1>(files);
+        form->show();
+        settle();
+
+        // Found once, so that no search by name is timed.
+        general = bind(GeneralFields);
+        knight = bind(KnightFields);
+        city = bind(CityFields);
+        citySelector = control<QComboBox>("ComboBox2");
+        locations = control<QComboBox>("CityData");
+        knightSelector = control<QComboBox>("ComboBox3");
+        saveLabel = control<QLabel>("SaveFileInfo");
+        lordName = control<QLabel>("LordNameData");
+        cityName = control<QLabel>("CityName");
+        knightName = control<QLabel>("KnightName_Txt");
+        statusPanel = control<QLabel>("StatusPanel");
+        pages = control<QTabWidget>("PageControl1");
+    }
+
+    template<typename T = QWidget> T* control(const char* name) const
+    {
+        T* found = form->findChild<T*>(QLatin1String(name));
+        if (!found) {
+            std::fprintf(stderr, "the window has no control named %s\n", name);
+            std::exit(2);
+        }
+        return found;
+    }
+
+    void click(const char* button) const { control<QAbstractButton>(button)->click(); }
+
+    // The window as after FileClose: no file, the pages disabled, the floor's bytes released too.
+    void closeFile()
+    {
+        if (form->FileLoaded)
+            click("Button3");
+        pages->setEnabled(false);
+        floorImage.release();
+    }
+
+    void selectSlot(int position) const { control<QComboBox>("ComboBox1")->setCurrentIndex(position); }
+
+    const char* bytes() const { return reinterpret_cast<const char*>(form->SaveData.get()); }
+
+    void showDirect(const std::vector<BoundField>& fields, const char* data, int record) const
+    {
+        for (const BoundField& field : fields) {
+            const auto* at = reinterpret_cast<const unsigned char*>(data + record + field.offset);
+            switch (field.kind) {
+            case DirectField::Byte:
+                static_cast<QLineEdit*>(field.control)->setText(QString::number(at[0]));
+                break;
+            case DirectField::Word:
+                static_cast<QLineEdit*>(field.control)->setText(QString::number(at[1] * 256 + at[0]));
+                break;
+            case DirectField::Index: {
+                auto* box = static_cast<QComboBox*>(field.control);
+                box->setCurrentIndex(at[0] < box->count() ? at[0] : -1);
+                break;
+            }
+            }
+        }
+    }
+
+    // The floor of Open: the slot read whole, its names decoded into the three lists, the general block and the
+    // first knight and city shown, the pages enabled.
+    void openDirect(const QString& name)
+    {
+        // Kept until the next FileClose, as the editor keeps its image.
+        if (!floorImage.read(folder + QLatin1Char('/') + name)) {
+            std::fprintf(stderr, "the floor cannot read %s\n", qPrintable(name));
+            std::exit(2);
+        }
+        const char* data = floorImage.data();
+        QStringList cities;
+        for (int n = 0; n < CityTable::Count; ++n)
+            cities << decoder.decode(data + cityRecordOffset(n) + CityRecord::Name, CityRecord::NameLength);
+        QStringList knights;
+        for (int n = 0; n < KnightTable::Count; ++n)
+            knights << decoder.decode(data + knightRecordOffset(n) + KnightRecord::Name, KnightRecord::NameLength);
+
+        citySelector->clear();
+        locations->clear();
+        citySelector->addItems(cities);
+        locations->addItems(cities);
+        knightSelector->clear();
+        knightSelector->addItems(knights);
+
+        saveLabel->setText(decoder.decode(data + GeneralBlock::LabelOffset, GeneralBlock::LabelLength));
+        lordName->setText(decoder.decode(data + GeneralBlock::LordNameOffset, GeneralBlock::LordNameLength));
+        showDirect(general, data, 0);
+        citySelector->setCurrentIndex(0);
+        cityName->setText(cities.first());
+        showDirect(city, data, cityRecordOffset(0));
+        knightSelector->setCurrentIndex(0);
+        knightName->setText(knights.first());
+        showDirect(knight, data, knightRecordOffset(0));
+        statusPanel->setText(QStringLiteral("Filename: %1, Size: %2 KBytes").arg(name).arg(floorImage.size() / 1024));
+        pages->setEnabled(true);
+    }
+
+    // The floor of a knight move: the selector, the name and the fields set from another record's bytes.
+    void showKnightDirect(int index)
+    {
+        const int record = knightRecordOffset(index);
+        knightSelector->setCurrentIndex(index);
+        knightName->setText(decoder.decode(bytes() + record, KnightRecord::NameLength));
+        showDirect(knight, bytes(), record);
+    }
+
+    void showCityDirect(int index)
+    {
+        const int record = cityRecordOffset(index);
+        citySelector->setCurrentIndex(index);
+        cityName->setText(decoder.decode(bytes() + record, CityRecord::NameLength));
+        showDirect(city, bytes(), record);
+    }
+
+    QString folder;
+    QtFileServices files;
+    std::unique_ptr<TForm1> form;
+    NameDecoder decoder;
+    FileBytes floorImage;
+    std::vector<BoundField> general;
+    std::vector<BoundField> knight;
+    std::vector<BoundField> city;
+    QComboBox* citySelector;
+    QComboBox* locations;
+    QComboBox* knightSelector;
+    QLabel* saveLabel;
+    QLabel* lordName;
+    QLabel* cityName;
+    QLabel* knightName;
+    QLabel* statusPanel;
+    QTabWidget* pages;
+
+private:
+    template<std::size_t N> std::vector<BoundField> bind(const DirectField (&fields)[N]) const
+    {
+        std::vector<BoundField> bound;
+        for (const DirectField& field : fields)
+            bound.push_back({ field.offset, field.kind, control(field.control) });
+        return bound;
+    }
+};
+
+// --- The operations --------------------------------------------------------------------------------------------
+
+struct Sizes
+{
+    int open;
+    int moves;
+    int save;
+    int growth;
+    int startup;
+    int memory;
+};
+
+Comparison measureOpen(Bench& bench, int runs)
+{
+    Comparison open(QStringLiteral("Open, 300,000-byte slot"),
+                    QStringLiteral("read, decode the 269 names, fill the three lists and the shown fields"), 1.3);
+    const Action prepare = [&] {
+        bench.closeFile();
+        bench.selectSlot(0);
+    };
+    alternate(
+        open, runs, prepare, [button = bench.control<QAbstractButton>("Button1")] { button->click(); }, prepare,
+        [&] { bench.openDirect(QStringLiteral("Olvek01.qvd")); });
+    return open;
+}
+
+void openFirstSlot(Bench& bench)
+{
+    bench.closeFile();
+    bench.selectSlot(0);
+    bench.click("Button1");
+    settle();
+    if (!bench.form->FileLoaded) {
+        std::fprintf(stderr, "the sample slot did not open\n");
+        std::exit(2);
+    }
+}
+
+Comparison measureKnightMove(Bench& bench, int runs)
+{
+    Comparison move(QStringLiteral("Knight Next (commit, move, show)"),
+                    QStringLiteral("set the same controls from another record's bytes"), 1.2);
+    openFirstSlot(bench);
+    bench.pages->setCurrentWidget(bench.control("TabSheet2"));
+    TForm1& form = *bench.form;
+    // Every run starts from the record the editor is on, shown as the editor shows it: the floor's run is undone
+    // outside the clock, and so the editor's commit stores what the record already holds.
+    const Action prepare = [&] {
+        if (form.KnightIndex + 2 >= form.KnightCount)
+            form.KnightIndex = 0;
+        bench.control<CompletingComboBox>("ComboBox3")->selectFromCode(form.KnightIndex);
+        form.ParseKnight();
+    };
+    const Action editor = [button = bench.control<QAbstractButton>("Button4")] {
+        button->click();
+    };
+    const Action floor = [&] {
+        bench.showKnightDirect(form.KnightIndex + 1);
+    };
+    alternate(move, runs, prepare, editor, prepare, floor);
+    // The widgets painted, counted again on one and the same move for both.
+    const Action fromKnight10 = [&] {
+        form.KnightIndex = 10;
+        prepare();
+    };
+    move.editorPaints = paintsOf(fromKnight10, editor);
+    move.floorPaints = paintsOf(fromKnight10, floor);
+    prepare();
+    return move;
+}
+
+Comparison measureCityMove(Bench& bench, int runs)
+{
+    Comparison move(QStringLiteral("City Next (commit, move, show)"),
+                    QStringLiteral("set the same controls from another record's bytes"), 1.2);
+    openFirstSlot(bench);
+    bench.pages->setCurrentWidget(bench.control("TabSheet3"));
+    TForm1& form = *bench.form;
+    const Action prepare = [&] {
+        if (form.CityIndex + 2 >= form.CityCount)
+            form.CityIndex = 0;
+        bench.control<CompletingComboBox>("ComboBox2")->selectFromCode(form.CityIndex);
+        form.ParseCity();
+    };
+    const Action editor = [button = bench.control<QAbstractButton>("Next")] {
+        button->click();
+    };
+    const Action floor = [&] {
+        bench.showCityDirect(form.CityIndex + 1);
+    };
+    alternate(move, runs, prepare, editor, prepare, floor);
+    const Action fromCity10 = [&] {
+        form.CityIndex = 10;
+        prepare();
+    };
+    move.editorPaints = paintsOf(fromCity10, editor);
+    move.floorPaints = paintsOf(fromCity10, floor);
+    prepare();
+    return move;
+}
+
+Comparison measureSave(Bench& bench, int runs)
+{
+    Comparison save(QStringLiteral("Save (commit all, safe write, flush to disk)"),
+                    QStringLiteral("QSaveFile over a file of the same bytes, flushed to disk"), 1.3);
+    openFirstSlot(bench);
+    bench.pages->setCurrentWidget(bench.control("TabSheet1"));
+    const QString floorPath = bench.folder + QStringLiteral("/floor-save.bin");
+    {
+        QFile copy(floorPath);
+        copy.open(QIODevice::WriteOnly);
+        copy.write(bench.bytes(), bench.form->SaveSize);
+    }
+    const Action nothing = [] {
+    };
+    alternate(
+        save, runs, nothing, [button = bench.control<QAbstractButton>("Button2")] { button->click(); }, nothing,
+        [&] {
+            QSaveFile file(floorPath);
+            file.open(QIODevice::WriteOnly);
+            file.write(bench.bytes(), bench.form->SaveSize);
+            file.flush();
+            ::fsync(file.handle());
+            file.commit();
+        });
+    return save;
+}
+
+struct Growth
+{
+    int size;
+    double read;
+    double floorOpen;
+    double open;
+};
+
+// Open of each slot size against the read alone and against the floor's Open of the same slot.
+std::vector<Growth> measureGrowth(Bench& bench, const std::vector<std::pair<int, QString>>& slotFiles, int runs)
+{
+    std::vector<Growth> growth;
+    for (int position = 0; position < static_cast<int>(slotFiles.size()); ++position) {
+        const auto& [size, name] = slotFiles[static_cast<std::size_t>(position)];
+        const int scaledRuns = size > 10000000 ? std::max(6, runs / 4) : size > 1000000 ? std::max(8, runs / 2) : runs;
+        const QString path = bench.folder + QLatin1Char('/') + name;
+        const Action prepare = [&] {
+            bench.closeFile();
+            bench.selectSlot(position);
+        };
+        std::vector<double> read;
+        std::vector<double> floorOpen;
+        std::vector<double> open;
+        rotate({ { prepare,
+                   [&] {
+                       if (!bench.floorImage.read(path) || bench.floorImage.size() != size)
+                           std::exit(2);
+                   },
+                   &read },
+                 { prepare, [&] { bench.openDirect(name); }, &floorOpen },
+                 { prepare, [button = bench.control<QAbstractButton>("Button1")] { button->click(); }, &open } },
+               scaledRuns);
+        growth.push_back({ size, median(read), median(floorOpen), median(open) });
+    }
+    return growth;
+}
+
+// --- Whole processes -------------------------------------------------------------------------------------------
+
+struct ChildReport
+{
+    double startupMs = 0;
+    double peakKiB = 0;
+    int listedSlots = 0;
+};
+
+ChildReport runChild(const QString& program, const QStringList& arguments, const QString& folder)
+{
+    QProcess child;
+    child.setWorkingDirectory(folder);
+    const std::int64_t start = monotonicNanoseconds();
+    child.start(program, arguments);
+    if (!child.waitForFinished(60000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        std::fprintf(stderr, "%s did not run: %s\n%s", qPrintable(program), qPrintable(child.errorString()),
+                     child.readAllStandardError().constData());
+        std::exit(2);
+    }
+    ChildReport report;
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> words = line.split(' ');
+        if (words.size() >= 4 && words[0] == "shown") {
+            report.startupMs = static_cast<double>(words[1].toLongLong() - start) / 1e6;
+            report.listedSlots = words[3].toInt();
+        } else if (words.size() >= 4 && words[0] == "peak") {
+            report.peakKiB = words[1].toDouble();
+            if (words[3].toInt() != 1) {
+                std::fprintf(stderr, "%s did not open the slot\n", qPrintable(program));
+                std::exit(2);
+            }
+        }
+    }
+    return report;
+}
+
+// Starts the editor, the plain window and the plain window in the editor's fonts in turn, the order rotating every
+// run, and keeps their start-up times or, with `memory`, their peak memory after Open.
+void compareChildren(Comparison& comparison, const QString& editor, const QString& plain, const QString& folder,
+                     int listedSlots, int runs, bool memory)
+{
+    const QStringList open = memory ? QStringList { QStringLiteral("--open") } : QStringList();
+    struct Child
+    {
+        const QString& program;
+        QStringList arguments;
+        std::vector<double>* values;
+    };
+    const Child children[] = {
+        { editor, open, &comparison.editor },
+        { plain, open, &comparison.plain },
+        { plain, open + QStringList { QStringLiteral("--editor-fonts") }, &comparison.plainInEditorFonts },
+    };
+    const int warmUp = memory ? 1 : 3;
+    for (int run = -warmUp; run < runs; ++run) {
+        for (int turn = 0; turn < 3; ++turn) {
+            const Child& child = children[(run + warmUp + turn) % 3];
+            const ChildReport report = runChild(child.program, child.arguments, folder);
+            if (report.listedSlots != listedSlots) {
+                std::fprintf(stderr, "%s listed %d slots, not %d\n", qPrintable(child.program), report.listedSlots,
+                             listedSlots);
+                std::exit(2);
+            }
+            if (run >= 0)
+                child.values->push_back(memory ? report.peakKiB / 1024.0 : report.startupMs);
+        }
+    }
+}
+
+// --- Output ----------------------------------------------------------------------------------------------------
+
+QString cpuModel()
+{
+    QFile info(QStringLiteral("/proc/cpuinfo"));
+    if (info.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : info.readAll().split('\n')) {
+            if (line.startsWith("model name"))
+                return QString::fromUtf8(line.mid(line.indexOf(':') + 1).trimmed());
+        }
+    }
+    return QStringLiteral("unknown");
+}
+
+void printComparison(const Comparison& c)
+{
+    const auto [low, high] = c.blockRatioRange();
+    const double ratio = c.ratio();
+    std::printf("| %s | %.3f | %.3f | %.2f (%.2f–%.2f) | <= %.1f | %s |\n", qPrintable(c.operation), median(c.editor),
+                median(c.plain), ratio, low, high, c.goal, ratio <= c.goal ? "met" : "MISSED");
+}
+
+void printDetails(const Comparison& c)
+{
+    std::printf("  %s\n    floor: %s\n    editor p25–p75 %.3f–%.3f, floor p25–p75 %.3f–%.3f (%zu runs each)",
+                qPrintable(c.operation), qPrintable(c.floor), quantile(c.editor, 0.25), quantile(c.editor, 0.75),
+                quantile(c.plain, 0.25), quantile(c.plain, 0.75), c.editor.size());
+    if (c.editorPaints >= 0)
+        std::printf("; widgets painted per run: editor %d, floor %d", c.editorPaints, c.floorPaints);
+    std::printf("\n");
+    if (!c.plainInEditorFonts.empty()) {
+        const double editor = median(c.editor);
+        const double styled = median(c.plainInEditorFonts);
+        std::printf(
+            "    the plain window in the editor's fonts: median %.3f, p25–p75 %.3f–%.3f; the editor against it: "
+            "%s\n",
+            styled, quantile(c.plainInEditorFonts, 0.25), quantile(c.plainInEditorFonts, 0.75),
+            qPrintable(c.byDifference ? QStringLiteral("%1 MiB").arg(editor - styled, 0, 'f', 1)
+                                      : QStringLiteral("ratio %1").arg(editor / styled, 0, 'f', 2)));
+    }
+}
+
+bool writeSlot(const QString& path, int size, std::uint32_t seed)
+{
+    SampleSaveOptions options;
+    options.size = size;
+    options.seed = seed;
+    const std::vector<unsigned char> bytes = makeSampleSave(options);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly)
+        && file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()))
+        == static_cast<qint64>(bytes.size());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // A slot's buffer gets fresh pages from the system every time, as at the first Open of a player's session (the
+    // allocator's starting threshold, 128 KiB, fixed here), and the small allocations of the window keep theirs.
+    // Left to itself the allocator moves both thresholds with whatever was freed last, so that one run read a 30 MB
+    // slot into reused pages and the next into fresh ones.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
+    // Headless unless told otherwise; the platform in use is printed with the figures.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Application application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Quorvald Editor"));
+    setApplicationTitle(QStringLiteral("Quorvald Editor"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    const QStringList arguments = QCoreApplication::arguments();
+    const bool quick = arguments.contains(QStringLiteral("--quick"));
+    const Sizes runs = quick ? Sizes { 20, 40, 10, 10, 8, 2 } : Sizes { 120, 400, 60, 60, 100, 6 };
+    QStringList only;
+    if (const int at = static_cast<int>(arguments.indexOf(QStringLiteral("--only")));
+        at > 0 && at + 1 < arguments.size())
+        only = arguments.at(at + 1).split(QLatin1Char(','));
+    QString parent = QCoreApplication::applicationDirPath();
+    if (const int at = static_cast<int>(arguments.indexOf(QStringLiteral("--folder")));
+        at > 0 && at + 1 < arguments.size())
+        parent = arguments.at(at + 1);
+
+    // The slots live on the disk the benchmark is built on, so that flushing to disk is real (a tmpfs has no disk).
+    QTemporaryDir folder(parent + QStringLiteral("/qvd-benchmark-XXXXXX"));
+    const std::vector<std::pair<int, QString>> slotFiles = {
+        { 300000, QStringLiteral("Olvek01.qvd") },
+        { 160000, QStringLiteral("Olvek02.qvd") },
+        { 3000000, QStringLiteral("Olvek03.qvd") },
+        { 30000000, QStringLiteral("Olvek04.qvd") },
+    };
+    for (const auto& [size, name] : slotFiles) {
+        if (!folder.isValid() || !writeSlot(folder.filePath(name), size, 7)) {
+            std::fprintf(stderr, "cannot write sample slots under %s\n", qPrintable(parent));
+            return 2;
+        }
+    }
+
+    // A message box would wait for a player that is not there: end instead.
+    QTimer watchdog;
+    QObject::connect(&watchdog, &QTimer::timeout, [] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            std::fprintf(stderr, "unexpected message box: %s\n", qPrintable(box->windowTitle()));
+            std::_Exit(3);
+        }
+    });
+    watchdog.start(1000);
+
+    std::printf("Quorvald Editor benchmark%s\n", quick ? " (quick: few runs, rough figures)" : "");
+    std::printf("machine: %s, %d cores; Qt %s; platform plugin \"%s\"\n", qPrintable(cpuModel()),
+                QThread::idealThreadCount(), qVersion(), qPrintable(QGuiApplication::platformName()));
+    std::printf("slots in %s\n\n", qPrintable(folder.path()));
+    std::fflush(stdout);
+
+    const auto wanted = [&](const char* part) {
+        return only.isEmpty() || only.contains(QLatin1String(part));
+    };
+    std::vector<Comparison> results;
+    std::vector<Growth> growth;
+    {
+        Bench bench(folder.path());
+        if (wanted("open"))
+            results.push_back(measureOpen(bench, runs.open));
+        if (wanted("knight"))
+            results.push_back(measureKnightMove(bench, runs.moves));
+        if (wanted("city"))
+            results.push_back(measureCityMove(bench, runs.moves));
+        if (wanted("save"))
+            results.push_back(measureSave(bench, runs.save));
+        if (wanted("growth"))
+            growth = measureGrowth(bench, slotFiles, runs.growth);
+    }
+
+    const QString editorProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/qvd_editor_startup");
+    const QString plainProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/qvd_plain_startup");
+    if (wanted("startup")) {
+        Comparison startup(QStringLiteral("Start-up, whole process: window shown with its slot list"),
+                           QStringLiteral("a plain window of the same number and kinds of widgets, shown, with a "
+                                          "slot list (a process of its own, started the same way)"),
+                           1.2);
+        compareChildren(startup, editorProgram, plainProgram, folder.path(), static_cast<int>(slotFiles.size()),
+                        runs.startup, false);
+        results.push_back(startup);
+    }
+    Comparison memory(QStringLiteral("Peak memory after Open"),
+                      QStringLiteral("the plain window after the floor's Open"), 0);
+    memory.byDifference = true;
+    if (wanted("memory"))
+        compareChildren(memory, editorProgram, plainProgram, folder.path(), static_cast<int>(slotFiles.size()),
+                        runs.memory, true);
+
+    std::printf("| operation | editor (ms) | floor (ms) | ratio (range over fifths of the runs) | goal | |\n");
+    std::printf("|---|---|---|---|---|---|\n");
+    for (const Comparison& c : results)
+        printComparison(c);
+    if (!memory.editor.empty()) {
+        const double extraMiB = median(memory.editor) - median(memory.plain);
+        std::printf(
+            "| Peak memory after Open (VmHWM, whole process) | %.1f MiB | %.1f MiB | %+.1f MiB | <= +5 MiB | %s |\n",
+            median(memory.editor), median(memory.plain), extraMiB, extraMiB <= 5 ? "met" : "MISSED");
+    }
+
+    if (!growth.empty()) {
+        std::printf("\n| slot size (bytes) | read alone (ms) | floor Open (ms) | Open (ms) | Open − read (ms) |\n"
+                    "|---|---|---|---|---|\n");
+        std::sort(growth.begin(), growth.end(), [](const Growth& a, const Growth& b) { return a.size < b.size; });
+        for (const Growth& g : growth)
+            std::printf("| %d | %.3f | %.3f | %.3f | %.3f |\n", g.size, g.read, g.floorOpen, g.open, g.open - g.read);
+        const Growth& smallest = growth.front();
+        const Growth& largest = growth.back();
+        const double openGrowth = largest.open - smallest.open;
+        const double readGrowth = largest.read - smallest.read;
+        const double floorGrowth = largest.floorOpen - smallest.floorOpen;
+        std::printf("From %d to %d bytes Open grows by %.3f ms, the floor's Open by %.3f ms and the read alone by %.3f "
+                    "ms:\nOpen grows %.2f times as much as the read (goal <= 1.2: %s) and %.2f times as much as the "
+                    "floor's Open.\n",
+                    smallest.size, largest.size, openGrowth, floorGrowth, readGrowth, openGrowth / readGrowth,
+                    openGrowth / readGrowth <= 1.2 ? "met" : "MISSED", openGrowth / floorGrowth);
+    }
+
+    std::printf("\nDetails (all times in ms):\n");
+    for (const Comparison& c : results)
+        printDetails(c);
+    if (!memory.editor.empty())
+        printDetails(memory);
+    std::printf("\nEach action is timed from a settled window until the events it posted, its repaint among them, are\n"
+                "delivered (QCoreApplication::sendPostedEvents and processEvents, the same for editor and floor).\n"
+                "Buttons are pressed by object name with QAbstractButton::click(). Start-up is timed from starting\n"
+                "the process until its window is shown and painted with the slot list filled: qvd_editor_startup\n"
+                "builds the application and window as QVD_Editor does and reports then instead of entering the\n"
+                "event loop; qvd_plain_startup does the same for the plain window, and with --editor-fonts for the\n"
+                "plain window drawn in the editor's fonts.\n");
+    return 0;
+}
