@@ -12,6 +12,9 @@ required_packages=(
     fonts-nanum
 )
 
+# Clang and its libFuzzer runtime, for the fuzzing build (tools/run-fuzzers.sh).
+fuzz_packages=(clang-14 libclang-rt-14-dev)
+
 install_missing_packages() {
     local missing=()
     local package
