@@ -337,7 +337,7 @@ private slots:
     void cleanupTestCase();
 
 private:
-    // One generated file: the bytes on disk and the names its lists show.
+    // One generated file: its bytes, the generator seed that names its knights and cities, and what was done to it.
     struct Sample
     {
         QByteArray bytes;
@@ -354,7 +354,7 @@ private:
     bool pickInSelector(Random& random);
     bool typeIntoSelector(Random& random);
     bool save();
-    bool fixRefusedEntries(Random& random);
+    void fixRefusedEntries(Random& random);
     bool agree(std::optional<QString> refused, qsizetype boxesBefore);
     bool fail(const QString& what);
     void showTab(int page) { fixture->control<QTabWidget>("PageControl1")->setCurrentIndex(page); }
@@ -476,8 +476,10 @@ void TestRoundTrip::randomEditsSaveExactlyTheModelsBytes()
             else
                 agreed = save();
         }
-        if (agreed)
-            agreed = fixRefusedEntries(random) && save();
+        if (agreed) {
+            fixRefusedEntries(random);
+            agreed = save();
+        }
         if (agreed && untouched && readBytes(slot) != sample.bytes)
             agreed = fail(QStringLiteral("a file that was only browsed came back changed"));
         if (!agreed) {
@@ -604,8 +606,8 @@ bool TestRoundTrip::pickInSelector(Random& random)
 bool TestRoundTrip::typeIntoSelector(Random& random)
 {
     // Each keystroke that changes the selection commits; a refused entry would show a box per keystroke.
-    if (model.anyRefusedEntry() && !fixRefusedEntries(random))
-        return false;
+    if (model.anyRefusedEntry())
+        fixRefusedEntries(random);
     const int page = random.chance(50) ? Knights : Cities;
     const QStringList& names = page == Knights ? model.knightNames : model.cityNames;
     QString typed = names[random.below(int(names.size()))].left(1 + random.below(2));
@@ -662,7 +664,7 @@ bool TestRoundTrip::save()
     return true;
 }
 
-bool TestRoundTrip::fixRefusedEntries(Random& random)
+void TestRoundTrip::fixRefusedEntries(Random& random)
 {
     for (int page = 0; page < PageCount; ++page) {
         for (int i = 0; i < Pages[page].fieldCount; ++i) {
@@ -677,7 +679,6 @@ bool TestRoundTrip::fixRefusedEntries(Random& random)
             ++edits;
         }
     }
-    return true;
 }
 
 // After a command: the error box came exactly when the model refused, with its text, and the window is on the
