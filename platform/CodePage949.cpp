@@ -1,10 +1,21 @@
 #include "platform/CodePage949.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <iconv.h>
 #include <stdexcept>
 
 namespace {
+
+// Code page 949 is a double-byte code: a byte from 0x80 on begins a two-byte character.
+std::size_t cp949Width(unsigned char first)
+{
+    return first < 0x80 ? 1 : 2;
+}
+
+std::size_t utf8Width(unsigned char first)
+{
+    return first < 0xC0 ? 1 : first < 0xE0 ? 2 : first < 0xF0 ? 3 : 4;
+}
 
 // One iconv conversion descriptor, closed on scope exit.
 class Converter
@@ -20,27 +31,32 @@ public:
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
 
-    // Converts the whole input; an unconvertible sequence is replaced by `replacement` and `skip` input bytes.
-    std::string convert(const std::string& input, const std::string& replacement)
+    // Converts the input one character at a time, each call given exactly that character's bytes (`width` tells how
+    // many its first byte announces), so that iconv never sees past the input. A character iconv refuses, however it
+    // reports it (glibc's CP949 converter steps over some refused pairs before it reports them), becomes
+    // `replacement`, and conversion goes on at its second byte.
+    std::string convert(const std::string& input, std::size_t (*width)(unsigned char first),
+                        const std::string& replacement)
     {
         std::string output;
-        char* in = const_cast<char*>(input.data());
-        std::size_t inLeft = input.size();
-        char buffer[256];
-        while (inLeft > 0) {
+        std::size_t position = 0;
+        while (position < input.size()) {
+            const std::size_t length
+                = std::min(width(static_cast<unsigned char>(input[position])), input.size() - position);
+            char* in = const_cast<char*>(input.data() + position);
+            std::size_t inLeft = length;
+            char buffer[16];
             char* out = buffer;
             std::size_t outLeft = sizeof buffer;
-            const std::size_t result = iconv(descriptor, &in, &inLeft, &out, &outLeft);
-            output.append(buffer, static_cast<std::size_t>(out - buffer));
-            if (result != static_cast<std::size_t>(-1))
-                continue;
-            if (errno == E2BIG)
-                continue;
-            // EILSEQ (invalid sequence) or EINVAL (sequence cut off at the end): replace one byte and go on.
-            output += replacement;
-            ++in;
-            --inLeft;
             iconv(descriptor, nullptr, nullptr, nullptr, nullptr);
+            const std::size_t result = iconv(descriptor, &in, &inLeft, &out, &outLeft);
+            if (result != static_cast<std::size_t>(-1) && inLeft == 0) {
+                output.append(buffer, static_cast<std::size_t>(out - buffer));
+                position += length;
+            } else {
+                output += replacement;
+                ++position;
+            }
         }
         return output;
     }
@@ -54,11 +70,11 @@ private:
 std::string decodeCp949(const std::string& bytes)
 {
     static thread_local Converter converter("UTF-8", "CP949");
-    return converter.convert(bytes, "\xEF\xBF\xBD");
+    return converter.convert(bytes, cp949Width, "\xEF\xBF\xBD");
 }
 
 std::string encodeCp949(const std::string& utf8)
 {
     Converter converter("CP949", "UTF-8");
-    return converter.convert(utf8, "?");
+    return converter.convert(utf8, utf8Width, "?");
 }

@@ -81,7 +81,16 @@ void QtFileServices::writeWhole(const std::string& path, const unsigned char* da
     QSaveFile file(toQString(path));
     if (!file.open(QIODevice::WriteOnly))
         throw WriteError(file.errorString().toStdString());
-    if (file.write(reinterpret_cast<const char*>(data), count) != count || !file.flush()) {
+    // Qt answers a write that the disk cut short (full, or failing part way) with the short count and no error; the
+    // rest is written again, so that the call that fails gives the system's reason.
+    std::int64_t written = 0;
+    while (written < count) {
+        const qint64 step = file.write(reinterpret_cast<const char*>(data) + written, count - written);
+        if (step <= 0)
+            break;
+        written += step;
+    }
+    if (written != count || !file.flush()) {
         const std::string reason = file.errorString().toStdString();
         file.cancelWriting();
         throw WriteError(reason);

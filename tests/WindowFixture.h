@@ -37,6 +37,7 @@ struct SeenBox
 {
     QString title;
     QString text;
+    QString informativeText;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QStringList buttons;
     QString defaultButton;
@@ -68,6 +69,7 @@ private:
         SeenBox record;
         record.title = box->windowTitle();
         record.text = box->text();
+        record.informativeText = box->informativeText();
         record.icon = box->icon();
         for (QAbstractButton* button : box->buttons())
             record.buttons << button->text();

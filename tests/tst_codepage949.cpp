@@ -32,6 +32,11 @@ void TestCodePage949::decodes_data()
                                                             "A");
     QTest::newRow("lead byte cut off at the end") << QByteArray("A\xB0") << QString::fromUtf8("A\uFFFD");
     QTest::newRow("invalid sequence then hangul") << QByteArray("\x80\xB0\xA1") << QString::fromUtf8("\uFFFD가");
+    // A pair the C library's converter steps over before it refuses it: the name ends there, or goes on after it.
+    QTest::newRow("refused pair at the end") << QByteArray("\xA2\xE8") << QString::fromUtf8("\uFFFD\uFFFD");
+    QTest::newRow("refused pair, then more") << QByteArray("A\xA2\xE8"
+                                                           "B")
+                                             << QString::fromUtf8("A\uFFFD\uFFFDB");
 }
 
 void TestCodePage949::decodes()
@@ -50,11 +55,14 @@ void TestCodePage949::encodesWhatItDecodes()
 
 void TestCodePage949::neverReadsPastItsInput()
 {
-    // Every lead byte at the very end of a heap block of its own: the sanitizer build catches an over-read.
+    // Every lead byte, alone and with every second byte: the decoder stays inside its input, and the sanitizer build
+    // checks each byte range it hands to the C library's converter.
     for (int lead = 0x80; lead <= 0xFF; ++lead) {
-        std::string bytes(1, static_cast<char>(lead));
-        const std::string text = decodeCp949(bytes);
-        QVERIFY(!text.empty());
+        QVERIFY(!decodeCp949(std::string(1, char(lead))).empty());
+        for (int second = 0; second <= 0xFF; ++second) {
+            const QString text = QString::fromStdString(decodeCp949(std::string { char(lead), char(second) }));
+            QVERIFY(text.size() == 1 || text.size() == 2);
+        }
     }
 }
 

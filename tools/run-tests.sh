@@ -10,3 +10,10 @@ build_project "$project_root/build"
 export QT_QPA_PLATFORM=offscreen
 cd "$project_root/build"
 ctest --output-on-failure -j "$(build_jobs)"
+
+# --- Sanitizers and fuzzing ---------------------------------------------------------------------------------------
+# The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/, where any report fails
+# the test), then each libFuzzer target for a short fixed time (build-fuzz/).
+build_project "$project_root/build-asan" -DQVD_SANITIZE=ON
+(cd "$project_root/build-asan" && ctest --output-on-failure -j "$(build_jobs)")
+bash "$project_root/tools/run-fuzzers.sh" 20

@@ -15,6 +15,9 @@ required_packages=(
 # For the tests: a virtual X screen and real X input for the editor, and a check of its menu entry.
 test_packages=(xvfb xdotool desktop-file-utils)
 
+# Clang and its libFuzzer runtime, for the fuzzing build (tools/run-fuzzers.sh).
+fuzz_packages=(clang-14 libclang-rt-14-dev)
+
 install_missing_packages() {
     local missing=()
     local package

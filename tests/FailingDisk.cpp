@@ -1,0 +1,307 @@
+// The C library's file calls, replaced in the test executable: the executable's own definitions come first in the
+// dynamic symbol lookup, so Qt's calls land here too, and each forwards to the next definition (the C library's, or
+// the sanitizer's interceptor) unless an armed fault says otherwise.
+
+#include "FailingDisk.h"
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <mutex>
+#include <unistd.h>
+#include <unordered_map>
+
+namespace {
+
+enum class Mode { Off, Fault, ShortWrites };
+
+struct State
+{
+    std::mutex mutex;
+    Mode mode = Mode::Off;
+    std::string folder;
+    FailingDisk::Fault fault;
+    bool unnamedTemporaryFiles = true;
+    std::int64_t piece = 0;
+    // The files the save created in the folder, with the bytes written to each.
+    std::unordered_map<int, std::int64_t> created;
+};
+
+// Never destroyed: the replaced calls run until the very end of the process.
+State& state()
+{
+    static State* instance = new State;
+    return *instance;
+}
+
+std::atomic<bool> active { false };
+std::atomic<int> injected { 0 };
+std::atomic<int> totalInjected { 0 };
+
+template<typename Function> Function next(const char* name)
+{
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+int fail(int error)
+{
+    ++injected;
+    ++totalInjected;
+    errno = error;
+    return -1;
+}
+
+// Whether `path` (relative to `directory`, or to the working directory) lies in the armed folder.
+bool inFolder(const State& s, int directory, const char* path)
+{
+    if (!path)
+        return false;
+    std::string absolute = path;
+    if (absolute.empty() || absolute[0] != '/') {
+        if (directory != AT_FDCWD)
+            return false;
+        char cwd[PATH_MAX];
+        if (!::getcwd(cwd, sizeof cwd))
+            return false;
+        absolute = std::string(cwd) + "/" + absolute;
+    }
+    return absolute == s.folder || absolute.compare(0, s.folder.size() + 1, s.folder + "/") == 0;
+}
+
+bool creates(int flags)
+{
+    return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE;
+}
+
+// The shared part of every open: refuses on purpose, or opens and remembers a file the save created.
+template<typename Open> int openFile(int directory, const char* path, int flags, Open&& open)
+{
+    if (!active || !creates(flags))
+        return open();
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (!inFolder(s, directory, path))
+        return open();
+    if ((flags & O_TMPFILE) == O_TMPFILE && !s.unnamedTemporaryFiles) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    if (s.mode == Mode::Fault && s.fault.step == FailingDisk::Step::CreateTemporary)
+        return fail(s.fault.error);
+    const int fd = open();
+    if (fd >= 0)
+        s.created[fd] = 0;
+    return fd;
+}
+
+mode_t modeArgument(int flags, va_list arguments)
+{
+    return creates(flags) ? static_cast<mode_t>(va_arg(arguments, unsigned int)) : 0;
+}
+
+bool renameFails(int directory, const char* target)
+{
+    if (!active)
+        return false;
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.mode == Mode::Fault && s.fault.step == FailingDisk::Step::Replace && inFolder(s, directory, target);
+}
+
+} // namespace
+
+namespace FailingDisk {
+
+void arm(const std::string& folder, const Fault& fault, bool unnamedTemporaryFiles)
+{
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.mode = Mode::Fault;
+    s.folder = folder;
+    s.fault = fault;
+    s.unnamedTemporaryFiles = unnamedTemporaryFiles;
+    s.created.clear();
+    injected = 0;
+    active = true;
+}
+
+void armShortWrites(const std::string& folder, std::int64_t piece)
+{
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.mode = Mode::ShortWrites;
+    s.folder = folder;
+    s.piece = piece;
+    s.unnamedTemporaryFiles = true;
+    s.created.clear();
+    injected = 0;
+    active = true;
+}
+
+void disarm()
+{
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    active = false;
+    s.mode = Mode::Off;
+    s.created.clear();
+}
+
+int faultsInjected()
+{
+    return injected;
+}
+
+int totalFaultsInjected()
+{
+    return totalInjected;
+}
+
+} // namespace FailingDisk
+
+extern "C" {
+
+int open(const char* path, int flags, ...)
+{
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = modeArgument(flags, arguments);
+    va_end(arguments);
+    static const auto real = next<int (*)(const char*, int, ...)>("open");
+    return openFile(AT_FDCWD, path, flags, [&] { return real(path, flags, mode); });
+}
+
+int open64(const char* path, int flags, ...)
+{
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = modeArgument(flags, arguments);
+    va_end(arguments);
+    static const auto real = next<int (*)(const char*, int, ...)>("open64");
+    return openFile(AT_FDCWD, path, flags, [&] { return real(path, flags, mode); });
+}
+
+int openat(int directory, const char* path, int flags, ...)
+{
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = modeArgument(flags, arguments);
+    va_end(arguments);
+    static const auto real = next<int (*)(int, const char*, int, ...)>("openat");
+    return openFile(directory, path, flags, [&] { return real(directory, path, flags, mode); });
+}
+
+int openat64(int directory, const char* path, int flags, ...)
+{
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = modeArgument(flags, arguments);
+    va_end(arguments);
+    static const auto real = next<int (*)(int, const char*, int, ...)>("openat64");
+    return openFile(directory, path, flags, [&] { return real(directory, path, flags, mode); });
+}
+
+ssize_t write(int fd, const void* buffer, size_t count)
+{
+    static const auto real = next<ssize_t (*)(int, const void*, size_t)>("write");
+    if (!active)
+        return real(fd, buffer, count);
+    State& s = state();
+    std::unique_lock<std::mutex> lock(s.mutex);
+    const auto file = s.created.find(fd);
+    if (file == s.created.end()) {
+        lock.unlock();
+        return real(fd, buffer, count);
+    }
+    std::int64_t allowed = static_cast<std::int64_t>(count);
+    bool cut = false;
+    if (s.mode == Mode::ShortWrites) {
+        allowed = std::min(allowed, s.piece);
+    } else if (s.mode == Mode::Fault && s.fault.step == FailingDisk::Step::Write && count > 0) {
+        const std::int64_t room = s.fault.offset - file->second;
+        if (room <= 0) {
+            if (s.fault.error != 0)
+                return fail(s.fault.error);
+            ++injected;
+            ++totalInjected;
+            return 0;
+        }
+        if (room < allowed) {
+            allowed = room;
+            cut = true;
+        }
+    }
+    const ssize_t written = real(fd, buffer, static_cast<size_t>(allowed));
+    if (written > 0)
+        file->second += written;
+    if (cut && written > 0) {
+        ++injected;
+        ++totalInjected;
+    }
+    return written;
+}
+
+int fsync(int fd)
+{
+    static const auto real = next<int (*)(int)>("fsync");
+    if (active) {
+        State& s = state();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        if (s.mode == Mode::Fault && s.fault.step == FailingDisk::Step::Sync && s.created.count(fd))
+            return fail(s.fault.error);
+    }
+    return real(fd);
+}
+
+int close(int fd)
+{
+    static const auto real = next<int (*)(int)>("close");
+    if (active) {
+        State& s = state();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.created.erase(fd);
+    }
+    return real(fd);
+}
+
+int linkat(int fromDirectory, const char* from, int toDirectory, const char* to, int flags) noexcept
+{
+    static const auto real = next<int (*)(int, const char*, int, const char*, int)>("linkat");
+    if (active) {
+        State& s = state();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        if (s.mode == Mode::Fault && s.fault.step == FailingDisk::Step::Link && inFolder(s, toDirectory, to))
+            return fail(s.fault.error);
+    }
+    return real(fromDirectory, from, toDirectory, to, flags);
+}
+
+int rename(const char* from, const char* to) noexcept
+{
+    static const auto real = next<int (*)(const char*, const char*)>("rename");
+    if (renameFails(AT_FDCWD, to))
+        return fail(state().fault.error);
+    return real(from, to);
+}
+
+int renameat(int fromDirectory, const char* from, int toDirectory, const char* to) noexcept
+{
+    static const auto real = next<int (*)(int, const char*, int, const char*)>("renameat");
+    if (renameFails(toDirectory, to))
+        return fail(state().fault.error);
+    return real(fromDirectory, from, toDirectory, to);
+}
+
+int renameat2(int fromDirectory, const char* from, int toDirectory, const char* to, unsigned int flags) noexcept
+{
+    static const auto real = next<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2");
+    if (renameFails(toDirectory, to))
+        return fail(state().fault.error);
+    return real(fromDirectory, from, toDirectory, to, flags);
+}
+
+} // extern "C"

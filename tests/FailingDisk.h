@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// A disk that fails on purpose, for tests of the real save path (QSaveFile and our fsync). The test executable that
+// links FailingDisk.cpp replaces the C library's open, write, fsync, linkat and rename calls with versions that
+// forward to the real ones; once a fault is armed, the matching call on a file created in the armed folder fails
+// as a failing disk would. Nothing else in the process is affected.
+namespace FailingDisk {
+
+enum class Step {
+    CreateTemporary, // creating the temporary file beside the slot fails
+    Write, // the device takes bytes up to `offset`; the write that crosses it is cut short there
+    Sync, // fsync of the temporary file fails
+    Link, // giving the unnamed temporary file a name fails
+    Replace, // renaming the temporary file over the slot fails
+};
+
+struct Fault
+{
+    Step step = Step::Write;
+    // The errno of the failing call. For Write, 0 means the device takes no more bytes without saying why: later
+    // writes return 0.
+    int error = 0;
+    std::int64_t offset = 0; // Write only: bytes the device accepts before it fails
+};
+
+// Arms one fault for files created under `folder` (an absolute path). `unnamedTemporaryFiles` false makes the folder
+// refuse O_TMPFILE as a file system without it does, so that the save takes the named temporary file path.
+void arm(const std::string& folder, const Fault& fault, bool unnamedTemporaryFiles = true);
+
+// Cuts every write to a file created under `folder` into pieces of at most `piece` bytes, as a device that takes
+// bytes a little at a time does; nothing fails.
+void armShortWrites(const std::string& folder, std::int64_t piece);
+
+// Back to the real disk everywhere.
+void disarm();
+
+// Calls failed on purpose since the last arm(), and since the process began.
+int faultsInjected();
+int totalFaultsInjected();
+
+// Arms on construction and disarms on destruction, so that a failed check never leaves the disk failing.
+class Session
+{
+public:
+    Session(const std::string& folder, const Fault& fault, bool unnamedTemporaryFiles = true)
+    {
+        arm(folder, fault, unnamedTemporaryFiles);
+    }
+    ~Session() { disarm(); }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+};
+
+} // namespace FailingDisk

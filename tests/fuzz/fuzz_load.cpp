@@ -1,0 +1,182 @@
+// Arbitrary bytes of any length opened as a save slot, through the file-service interface the window uses. A file
+// that holds every field is loaded whole; every field the pages show is read and checked against the raw bytes,
+// every name is decoded from code page 949, and writing each field back unchanged gives the file back.
+
+#include "FuzzChecks.h"
+
+#include "platform/CodePage949.h"
+#include "platform/FileServices.h"
+#include "save/SaveImage.h"
+#include "save/SaveLayout.h"
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// The fuzz input as the one file there is.
+class InputBytes : public InputFile
+{
+public:
+    InputBytes(const std::uint8_t* data, std::size_t size)
+        : data(data)
+        , length(size)
+    {
+    }
+    std::int64_t size() override { return static_cast<std::int64_t>(length); }
+    std::int64_t readAll(unsigned char* into, std::int64_t count) override
+    {
+        const std::size_t n = std::min(length, static_cast<std::size_t>(count));
+        std::memcpy(into, data, n);
+        return static_cast<std::int64_t>(n);
+    }
+
+private:
+    const std::uint8_t* data;
+    std::size_t length;
+};
+
+class InputFiles : public FileServices
+{
+public:
+    InputFiles(const std::uint8_t* data, std::size_t size)
+        : data(data)
+        , size(size)
+    {
+    }
+    bool isRegularFile(const std::string&) override { return true; }
+    std::unique_ptr<InputFile> openForReading(const std::string&) override
+    {
+        return std::make_unique<InputBytes>(data, size);
+    }
+    void writeWhole(const std::string&, const unsigned char* bytes, std::int64_t count) override
+    {
+        written.assign(bytes, bytes + count);
+    }
+    std::optional<FileStamp> stamp(const std::string&) override { return std::nullopt; }
+
+    std::vector<unsigned char> written;
+
+private:
+    const std::uint8_t* data;
+    std::size_t size;
+};
+
+struct Fields
+{
+    SaveBytes save;
+    const std::uint8_t* raw;
+
+    int byteAt(int offset) const { return raw[offset]; }
+
+    void byteField(int offset)
+    {
+        check(readByte(save, offset) == byteAt(offset), "a one-byte field reads as its byte");
+        writeByte(save, offset, readByte(save, offset));
+    }
+
+    void wordField(int offset)
+    {
+        check(readWord(save, offset) == byteAt(offset) + 256 * byteAt(offset + 1), "a two-byte field is little-endian");
+        writeWord(save, offset, readWord(save, offset));
+    }
+
+    void indexField(int offset, int entries)
+    {
+        // The window selects the stored position when it lies in the list and writes the selection back.
+        const int position = readByte(save, offset) < entries ? readByte(save, offset) : -1;
+        if (position >= 0)
+            writeIndex(save, offset, position);
+    }
+
+    void textField(int offset, int maxLength)
+    {
+        const std::string bytes = readText(save, offset, maxLength);
+        std::size_t expected = 0;
+        while (offset + expected < static_cast<std::size_t>(save.size) && expected < std::size_t(maxLength)
+               && raw[offset + expected] != 0)
+            ++expected;
+        check(bytes.size() == expected && std::memcmp(bytes.data(), raw + offset, expected) == 0,
+              "a name is its bytes up to the first zero byte or its length");
+        const std::string text = decodeCp949(bytes);
+        check(isUtf8(text), "a decoded name is well-formed UTF-8");
+        check(text.find('\0') == std::string::npos, "a decoded name has no zero character");
+    }
+};
+
+// Writes a number from the input into a two-byte field and reads it back as the format says it is stored.
+void checkWordWrite(SaveBytes save, int offset, std::int32_t value)
+{
+    writeWord(save, offset, value);
+    const auto low = static_cast<unsigned char>(static_cast<std::uint32_t>(value) & 0xFF);
+    const auto high = static_cast<unsigned char>(static_cast<std::uint64_t>(std::int64_t(value) / 256) & 0xFF);
+    check(save.data[offset] == low && save.data[offset + 1] == high, "a two-byte write stores v and v / 256");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    InputFiles files(data, size);
+    LoadedSave loaded;
+    try {
+        loaded = loadSave(files, "Olvek01.qvd");
+    } catch (const LoadError& error) {
+        check(size < std::size_t(MinimumSaveSize), "a file that holds every field loads");
+        check(std::strcmp(error.what(), "File Open Error") == 0, "a refused file gives File Open Error");
+        return 0;
+    }
+    check(size >= std::size_t(MinimumSaveSize), "a file too short for the fields is refused");
+    check(std::size_t(loaded.size) == size && std::memcmp(loaded.data.get(), data, size) == 0, "the file loads whole");
+
+    Fields fields { SaveBytes { loaded.data.get(), loaded.size }, data };
+    fields.textField(GeneralBlock::LabelOffset, GeneralBlock::LabelLength);
+    fields.textField(GeneralBlock::LordNameOffset, GeneralBlock::LordNameLength);
+    fields.wordField(GeneralBlock::Year);
+    fields.indexField(GeneralBlock::Month, 12);
+
+    for (int knight = 0; knight < KnightTable::Count; ++knight) {
+        const int record = knightRecordOffset(knight);
+        fields.textField(record + KnightRecord::Name, KnightRecord::NameLength);
+        fields.indexField(record + KnightRecord::Status, 21);
+        fields.byteField(record + KnightRecord::Level);
+        fields.byteField(record + KnightRecord::Experience);
+        for (int field = KnightRecord::Intelligence; field <= KnightRecord::MaxMagicPoints; field += 2)
+            fields.wordField(record + field);
+        fields.wordField(record + KnightRecord::ActionPoints);
+        fields.indexField(record + KnightRecord::Location, CityTable::Count);
+        fields.byteField(record + KnightRecord::Occupation);
+    }
+    for (int city = 0; city < CityTable::Count; ++city) {
+        const int record = cityRecordOffset(city);
+        fields.textField(record + CityRecord::Name, CityRecord::NameLength);
+        fields.indexField(record + CityRecord::Nation, 9);
+        fields.indexField(record + CityRecord::Size, 9);
+        for (int field = CityRecord::Defence; field <= CityRecord::Wights; field += 2)
+            fields.wordField(record + field);
+    }
+
+    // Nothing the pages wrote back changed a byte: the slot comes back as it was.
+    writeBackSave(files, "Olvek01.qvd", loaded.data.get(), loaded.size);
+    check(files.written.size() == size && std::memcmp(files.written.data(), data, size) == 0,
+          "an unchanged image is written back byte for byte");
+
+    // Numbers taken from the file itself, written into the last city's wights and read back.
+    const SaveBytes save { loaded.data.get(), loaded.size };
+    const int wights = cityRecordOffset(CityTable::Count - 1) + CityRecord::Wights;
+    std::int32_t value = 0;
+    std::memcpy(&value, data + size - sizeof value, sizeof value);
+    checkWordWrite(save, wights, value);
+    checkWordWrite(save, wights, static_cast<std::int32_t>(static_cast<std::uint32_t>(value) | 0x80000000u));
+
+    // The image ends where the file ends: nothing reads or writes past it.
+    bool refused = false;
+    try {
+        readWord(save, loaded.size - 1);
+    } catch (const FieldRangeError&) {
+        refused = true;
+    }
+    check(refused, "a two-byte field across the end of the image is refused");
+    return 0;
+}

@@ -1,0 +1,99 @@
+// Writes the fuzz targets' seed corpora, fresh for each run, into FOLDER/<target>/: sample saves from the project's
+// generator (with list bytes outside their lists, and at the sizes where loading changes its answer), entry texts
+// of every kind the conversion meets, and names in code page 949, whole and cut.
+//
+//   write_fuzz_seeds FOLDER
+
+#include "platform/CodePage949.h"
+#include "save/SaveLayout.h"
+#include "tools/SampleSave.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+bool writeSeed(const std::string& folder, int number, const std::string& bytes)
+{
+    const std::string path = folder + "/seed" + std::to_string(number);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out)
+        std::cerr << "write_fuzz_seeds: cannot write " << path << "\n";
+    return static_cast<bool>(out);
+}
+
+bool writeSeeds(const std::string& folder, const std::vector<std::string>& seeds)
+{
+    ::mkdir(folder.c_str(), 0755);
+    for (std::size_t i = 0; i < seeds.size(); ++i) {
+        if (!writeSeed(folder, static_cast<int>(i), seeds[i]))
+            return false;
+    }
+    return true;
+}
+
+std::string sample(std::uint32_t seed, std::int32_t size, int outOfList)
+{
+    SampleSaveOptions options;
+    options.seed = seed;
+    options.size = size;
+    options.statusOutOfList = outOfList == 1;
+    options.nationOutOfList = outOfList == 2;
+    options.sizeOutOfList = outOfList == 3;
+    options.monthOutOfList = outOfList == 4;
+    const std::vector<unsigned char> bytes = makeSampleSave(options);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::cerr << "usage: write_fuzz_seeds FOLDER\n";
+        return 2;
+    }
+    const std::string folder = argv[1];
+    ::mkdir(folder.c_str(), 0755);
+
+    std::vector<std::string> saves;
+    for (int outOfList = 0; outOfList <= 4; ++outOfList)
+        saves.push_back(sample(static_cast<std::uint32_t>(outOfList + 1), MinimumSaveSize, outOfList));
+    saves.push_back(sample(11, 200000, 0));
+    // One byte short of holding every field, and files far too short.
+    saves.push_back(sample(12, MinimumSaveSize, 0).substr(0, MinimumSaveSize - 1));
+    saves.push_back(std::string());
+    saves.push_back("x");
+
+    const std::vector<std::string> entries = {
+        "0",          "120",  "007",       "+5",         "-1",          " 12",        "  -3", "-2147483648",
+        "2147483647", "$FF",  "$ff",       "0x10",       "0X10",        "x1A",        "X1a",  "-0x10",
+        "+$10",       "$7D1", "$FFFFFFFF", "$80000000",  "-$FFFFFFFF",  "$000000001", "",     " ",
+        "12 ",        "1.5",  "abc",       "2147483648", "-2147483649", "$",          "0x",   "$100000000",
+        "--1",        "-",    "$-1",       "12A",        "$FG",         "0x$1",       "\t1",  "99999999999999999999",
+    };
+
+    std::vector<std::string> names;
+    for (const std::string& name : sampleKnightNames(1))
+        names.push_back(encodeCp949(name));
+    for (const std::string& name : sampleCityNames(1))
+        names.push_back(encodeCp949(name));
+    for (const char* text : { "세르빈왕국", "하로산왕국", "현역(IDLE)", "포로(5)", "군주 가나다", "똠" })
+        names.push_back(encodeCp949(text));
+    // A lead byte cut off at the end, bytes that begin no character, and a name with no end inside its field.
+    for (const char* bytes : { "A\xB0",
+                               "\xFF"
+                               "A",
+                               "\x80\xB0\xA1", "\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0" })
+        names.push_back(bytes);
+
+    const bool written = writeSeeds(folder + "/fuzz_load", saves) && writeSeeds(folder + "/fuzz_strtoint", entries)
+        && writeSeeds(folder + "/fuzz_codepage949", names);
+    return written ? 0 : 1;
+}
