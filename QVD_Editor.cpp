@@ -3,17 +3,11 @@
 
 #include "editor/Unit1.h"
 #include "platform/Application.h"
-#include "platform/MessageBoxes.h"
 #include "platform/QtFileServices.h"
 
 int main(int argc, char** argv)
 {
     Application application(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Quorvald Editor"));
-    setApplicationTitle(QStringLiteral("Quorvald Editor"));
-    // The program ends through Exit or the close box alone.
-    QApplication::setQuitOnLastWindowClosed(false);
-
     QtFileServices files;
     TForm1 form(files);
     QObject::connect(&form, &TForm1::programEnded, &application, &QCoreApplication::quit, Qt::DirectConnection);

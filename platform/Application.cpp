@@ -5,6 +5,9 @@
 Application::Application(int& argc, char** argv)
     : QApplication(argc, argv)
 {
+    setApplicationName(QStringLiteral("Quorvald Editor"));
+    setApplicationTitle(QStringLiteral("Quorvald Editor"));
+    setQuitOnLastWindowClosed(false);
 }
 
 bool Application::notify(QObject* receiver, QEvent* event)

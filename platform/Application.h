@@ -4,11 +4,12 @@
 
 #include <exception>
 
-// The application object. A failure that ends a command (an entry that is not an integer) is shown in the
-// application's standard error box here, so that it never crosses the event loop.
+// The application object, titled "Quorvald Editor". A failure that ends a command (an entry that is not an integer)
+// is shown in the application's standard error box here, so that it never crosses the event loop.
 class Application : public QApplication
 {
 public:
+    // Titles the application; the program ends through Exit or the close box alone, not when its window closes.
     Application(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 

@@ -8,7 +8,6 @@
 
 #include "editor/Unit1.h"
 #include "platform/Application.h"
-#include "platform/MessageBoxes.h"
 #include "platform/QtFileServices.h"
 #include "tools/benchmark/BenchmarkSupport.h"
 
@@ -21,9 +20,6 @@ int main(int argc, char** argv)
 {
     // As QVD_Editor.cpp:
     Application application(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Quorvald Editor"));
-    setApplicationTitle(QStringLiteral("Quorvald Editor"));
-    QApplication::setQuitOnLastWindowClosed(false);
 
     QtFileServices files;
     TForm1 form(files);

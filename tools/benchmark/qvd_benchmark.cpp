@@ -6,7 +6,6 @@
 
 #include "editor/Unit1.h"
 #include "platform/Application.h"
-#include "platform/MessageBoxes.h"
 #include "platform/QtFileServices.h"
 #include "save/SaveLayout.h"
 #include "tools/SampleSave.h"
@@ -687,9 +686,6 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     Application application(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Quorvald Editor"));
-    setApplicationTitle(QStringLiteral("Quorvald Editor"));
-    QApplication::setQuitOnLastWindowClosed(false);
 
     const QStringList arguments = QCoreApplication::arguments();
     const bool quick = arguments.contains(QStringLiteral("--quick"));
