@@ -38,6 +38,11 @@ public:
     std::string convert(const std::string& input, std::size_t (*width)(unsigned char first),
                         const std::string& replacement)
     {
+        // Almost every name is valid throughout: one call converts it whole. Only a name iconv refuses anywhere
+        // takes the careful path below.
+        if (std::string whole; convertWhole(input, whole))
+            return whole;
+
         std::string output;
         std::size_t position = 0;
         while (position < input.size()) {
@@ -62,6 +67,22 @@ public:
     }
 
 private:
+    // Converts the whole input in one call, given exactly its bytes; false when iconv refuses any of it.
+    bool convertWhole(const std::string& input, std::string& output)
+    {
+        // Either direction at most doubles the length: two code page 949 bytes become three UTF-8 bytes.
+        output.assign(input.size() * 2 + 4, '\0');
+        char* in = const_cast<char*>(input.data());
+        std::size_t inLeft = input.size();
+        char* out = output.data();
+        std::size_t outLeft = output.size();
+        iconv(descriptor, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(descriptor, &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1) || inLeft != 0)
+            return false;
+        output.resize(static_cast<std::size_t>(out - output.data()));
+        return true;
+    }
+
     iconv_t descriptor;
 };
 
