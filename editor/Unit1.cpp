@@ -138,7 +138,7 @@ void TForm1::connectCommands()
     // Each handler runs as one command: a refused entry ends it and is shown in the error box.
     const auto command = [this](void (TForm1::*handler)()) {
         return [this, handler] {
-            runCommand([this, handler] { (this->*handler)(); });
+            runWindowCommand([this, handler] { (this->*handler)(); });
         };
     };
     connect(Button1, &QPushButton::clicked, this, command(&TForm1::Button1Click));
@@ -151,6 +151,34 @@ void TForm1::connectCommands()
     connect(ComboBox3, &CompletingComboBox::changed, this, command(&TForm1::ComboBox3Change));
     connect(Button5, &QPushButton::clicked, this, command(&TForm1::Button5Click));
     connect(Button4, &QPushButton::clicked, this, command(&TForm1::Button4Click));
+}
+
+void TForm1::runWindowCommand(const std::function<void()>& command)
+{
+    QWidget* refused = nullptr;
+    runCommand([&] {
+        try {
+            command();
+        } catch (const RefusedEntry& error) {
+            refused = error.control();
+            throw;
+        }
+    });
+    if (refused)
+        showRefusedEntry(refused);
+}
+
+void TForm1::showRefusedEntry(QWidget* entry)
+{
+    // The entry may lie on a page other than the one in front (Save commits every page).
+    for (QWidget* page : { TabSheet1, TabSheet2, TabSheet3 }) {
+        if (page->isAncestorOf(entry))
+            PageControl1->setCurrentWidget(page);
+    }
+    entry->setFocus(Qt::OtherFocusReason);
+    // Selected whole, so that the player's next keys replace it.
+    if (auto* edit = qobject_cast<QLineEdit*>(entry))
+        edit->selectAll();
 }
 
 QString TForm1::imageText(int offset, int maxLength) const
@@ -304,7 +332,7 @@ void TForm1::closeEvent(QCloseEvent* event)
     }
     // Refused unless the question lets the program end; a refused entry in the save refuses it too.
     event->ignore();
-    runCommand([this, event] {
+    runWindowCommand([this, event] {
         if (FormCloseQuery()) {
             event->accept();
             endProgram();

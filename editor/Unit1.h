@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -83,6 +84,10 @@ private:
     void applyFonts();
     void bindFields();
     void connectCommands();
+    // Runs one of the window's commands; a refused entry ends it with the error box, and the player is then taken
+    // to the entry to retype it.
+    void runWindowCommand(const std::function<void()>& command);
+    void showRefusedEntry(QWidget* entry);
     // Commits every page and writes the image back; false when the write did not happen (reported to the player).
     bool saveToSlot();
     void releaseImage();

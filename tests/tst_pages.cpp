@@ -5,6 +5,7 @@
 #include "save/SaveLayout.h"
 
 #include <QAccessible>
+#include <QTabBar>
 #include <QTabWidget>
 
 namespace {
@@ -16,9 +17,23 @@ constexpr int City0 = 98194;
 int pageOf(const char* control)
 {
     const QString name = QLatin1String(control);
-    if (name == QLatin1String("YearData") || name == QLatin1String("MonthData"))
+    if (name == QLatin1String("YearData") || name == QLatin1String("MonthData") || name == QLatin1String("SaveFileInfo")
+        || name == QLatin1String("LordNameData"))
         return 0;
+    if (name == QLatin1String("ComboBox2") || name == QLatin1String("Prev") || name == QLatin1String("Next"))
+        return 2;
     return name.startsWith(QLatin1String("City")) && name != QLatin1String("CityData") ? 2 : 1;
+}
+
+// The name of the control that has the window's focus; the page control's tab bar counts as the page control.
+QString focusedName(const QWidget* window)
+{
+    const QWidget* focused = window->focusWidget();
+    if (!focused)
+        return QString();
+    if (qobject_cast<const QTabBar*>(focused))
+        return focused->parentWidget()->objectName();
+    return focused->objectName();
 }
 
 } // namespace
@@ -260,31 +275,51 @@ void TestPages::monthShowsItsEntryOrNothing()
 void TestPages::refusedEntryStopsTheCommand_data()
 {
     QTest::addColumn<QByteArray>("control");
-    QTest::addColumn<QByteArray>("command");
-    QTest::newRow("knight Next") << QByteArray("AtkData") << QByteArray("Button4");
-    QTest::newRow("knight Prev") << QByteArray("occupyData") << QByteArray("Button5");
-    QTest::newRow("city Next") << QByteArray("CityMoneyData") << QByteArray("Next");
-    QTest::newRow("city Prev") << QByteArray("CityWite") << QByteArray("Prev");
-    QTest::newRow("Save, general page") << QByteArray("YearData") << QByteArray("Button2");
-    QTest::newRow("Save, knight page") << QByteArray("SPdata") << QByteArray("Button2");
-    QTest::newRow("Save, city page") << QByteArray("CityDefData") << QByteArray("Button2");
-    QTest::newRow("Exit with Yes") << QByteArray("LevelData") << QByteArray("Button6");
+    QTest::addColumn<QByteArray>("command"); // a button, a selector picked from, or "close" for the close box
+    QTest::addColumn<int>("from"); // the page in front when the command is given
+    QTest::newRow("knight Next") << QByteArray("AtkData") << QByteArray("Button4") << 1;
+    QTest::newRow("knight Prev") << QByteArray("occupyData") << QByteArray("Button5") << 1;
+    QTest::newRow("knight pick") << QByteArray("SPdata") << QByteArray("ComboBox3") << 1;
+    QTest::newRow("city Next") << QByteArray("CityMoneyData") << QByteArray("Next") << 2;
+    QTest::newRow("city Prev") << QByteArray("CityWite") << QByteArray("Prev") << 2;
+    QTest::newRow("city pick") << QByteArray("CityMPData") << QByteArray("ComboBox2") << 2;
+    QTest::newRow("Save, general page") << QByteArray("YearData") << QByteArray("Button2") << 0;
+    QTest::newRow("Save, knight page") << QByteArray("SPdata") << QByteArray("Button2") << 1;
+    QTest::newRow("Save, city page") << QByteArray("CityDefData") << QByteArray("Button2") << 2;
+    QTest::newRow("Save from the general page, knight entry") << QByteArray("SPdata") << QByteArray("Button2") << 0;
+    QTest::newRow("Save from the knight page, city entry") << QByteArray("CityDefData") << QByteArray("Button2") << 1;
+    QTest::newRow("Save from the city page, general entry") << QByteArray("YearData") << QByteArray("Button2") << 2;
+    QTest::newRow("Exit with Yes") << QByteArray("LevelData") << QByteArray("Button6") << 1;
+    QTest::newRow("Exit with Yes from the city page, knight entry")
+        << QByteArray("LevelData") << QByteArray("Button6") << 2;
+    QTest::newRow("close box with Yes from the general page, city entry")
+        << QByteArray("CityZombie") << QByteArray("close") << 0;
 }
 
 void TestPages::refusedEntryStopsTheCommand()
 {
     QFETCH(QByteArray, control);
     QFETCH(QByteArray, command);
+    QFETCH(int, from);
     openSample();
     // Start from the second record so that Prev has somewhere to go.
     fixture->click("Button4");
     fixture->click("Next");
     type(control.constData(), "abc");
+    showPage(from);
     QSignalSpy ended(fixture->window.get(), &TForm1::programEnded);
-    if (command == "Button6")
+    if (command == "Button6" || command == "close")
         fixture->boxes.answer("&Yes");
     fixture->boxes.answer("OK");
-    fixture->click(command.constData());
+    if (command == "close") {
+        QVERIFY(!fixture->window->close());
+    } else if (command.startsWith("ComboBox")) {
+        auto* selector = fixture->control<QComboBox>(command.constData());
+        selector->setCurrentIndex(5);
+        emit selector->activated(5);
+    } else {
+        fixture->click(command.constData());
+    }
 
     const SeenBox& box = fixture->boxes.seen.last();
     QCOMPARE(box.text, QStringLiteral("'abc' is not a valid integer value."));
@@ -293,10 +328,15 @@ void TestPages::refusedEntryStopsTheCommand()
     QCOMPARE(box.buttons, QStringList({ "OK" }));
     QCOMPARE(fixture->window->KnightIndex, 1);
     QCOMPARE(fixture->window->CityIndex, 1);
-    QCOMPARE(fixture->control<QLineEdit>(control.constData())->text(), QStringLiteral("abc"));
+    auto* entry = fixture->control<QLineEdit>(control.constData());
+    QCOMPARE(entry->text(), QStringLiteral("abc"));
     QCOMPARE(ended.count(), 0);
     QCOMPARE(fixture->window->FileLoaded, std::uint8_t(1));
     QCOMPARE(saved(), original);
+    // The player is taken to the entry, selected whole, to retype it at once.
+    QCOMPARE(fixture->control<QTabWidget>("PageControl1")->currentIndex(), pageOf(control.constData()));
+    QCOMPARE(focusedName(fixture->window.get()), QString::fromLatin1(control));
+    QCOMPARE(entry->selectedText(), QStringLiteral("abc"));
 }
 
 void TestPages::fieldsBeforeARefusedEntryStayStored()
