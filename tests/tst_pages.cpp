@@ -57,7 +57,8 @@ private slots:
     void refusedEntryStopsTheCommand_data();
     void refusedEntryStopsTheCommand();
     void fieldsBeforeARefusedEntryStayStored();
-    void refusedEntryKeepsTheOldRecordAfterAPick();
+    void refusedPickLeavesTheSelectorOnTheShownRecord_data();
+    void refusedPickLeavesTheSelectorOnTheShownRecord();
     void typingANameMovesThere_data();
     void typingANameMovesThere();
     void textThatBeginsNoNameKeepsTheRecord();
@@ -354,25 +355,52 @@ void TestPages::fieldsBeforeARefusedEntryStayStored()
     QCOMPARE(saved(), original);
 }
 
-void TestPages::refusedEntryKeepsTheOldRecordAfterAPick()
+void TestPages::refusedPickLeavesTheSelectorOnTheShownRecord_data()
 {
+    QTest::addColumn<bool>("knights");
+    QTest::addColumn<bool>("typed"); // typed into the selector rather than picked from its list
+    QTest::newRow("knight, picked") << true << false;
+    QTest::newRow("knight, typed") << true << true;
+    QTest::newRow("city, picked") << false << false;
+    QTest::newRow("city, typed") << false << true;
+}
+
+void TestPages::refusedPickLeavesTheSelectorOnTheShownRecord()
+{
+    QFETCH(bool, knights);
+    QFETCH(bool, typed);
     openSample();
-    type("AtkData", "abc");
-    auto* selector = fixture->control<QComboBox>("ComboBox3");
+    const char* const entry = knights ? "AtkData" : "CityMoneyData";
+    const char* const selectorName = knights ? "ComboBox3" : "ComboBox2";
+    const QString shownName = QString::fromStdString((knights ? sampleKnightNames(1) : sampleCityNames(1))[0]);
+    TForm1* window = fixture->window.get();
+    type(entry, "abc");
+    auto* selector = fixture->control<QComboBox>(selectorName);
     fixture->boxes.answer("OK");
-    selector->setCurrentIndex(5);
-    emit selector->activated(5);
+    if (typed) {
+        // A letter that begins no name: the keystroke commits the shown record.
+        typeIntoBox(selectorName, "z");
+    } else {
+        selector->setCurrentIndex(5);
+        emit selector->activated(5);
+    }
     QCOMPARE(fixture->boxes.seen.size(), 1);
     QCOMPARE(fixture->boxes.seen[0].text, QStringLiteral("'abc' is not a valid integer value."));
-    // The selector shows the pick, the page still the old record, and the next commit goes to the old record.
-    QCOMPARE(selector->currentIndex(), 5);
-    QCOMPARE(fixture->window->KnightIndex, 0);
-    type("AtkData", "201");
-    fixture->click("Button4");
-    QCOMPARE(fixture->window->KnightIndex, 1);
-    QCOMPARE(int(fixture->window->SaveData[Knight0 + 31]), 201);
-    const int attack5 = knightRecordOffset(5) + KnightRecord::Attack;
-    QCOMPARE(fixture->window->SaveData[attack5], static_cast<unsigned char>(original[attack5]));
+    // The page still shows record 0, and the selector names it again.
+    QCOMPARE(knights ? window->KnightIndex : window->CityIndex, 0);
+    QCOMPARE(selector->currentIndex(), 0);
+    QCOMPARE(selector->currentText(), shownName);
+    QCOMPARE(fixture->control<QLabel>(knights ? "KnightName_Txt" : "CityName")->text(), shownName);
+
+    // The next move starts from the shown record and commits it.
+    type(entry, "201");
+    fixture->click(knights ? "Button4" : "Next");
+    QCOMPARE(knights ? window->KnightIndex : window->CityIndex, 1);
+    QCOMPARE(selector->currentIndex(), 1);
+    const int field = knights ? knightRecordOffset(0) + KnightRecord::Attack : cityRecordOffset(0) + CityRecord::Money;
+    QCOMPARE(int(window->SaveData[field]), 201);
+    const int picked = knights ? knightRecordOffset(5) + KnightRecord::Attack : cityRecordOffset(5) + CityRecord::Money;
+    QCOMPARE(window->SaveData[picked], static_cast<unsigned char>(original[picked]));
 }
 
 void TestPages::typingANameMovesThere_data()
