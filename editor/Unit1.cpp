@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QPushButton>
 #include <QStatusBar>
 
 namespace {
@@ -57,6 +58,7 @@ TForm1::TForm1(FileServices& files, QWidget* parent)
 
     applyFonts();
     bindFields();
+    setUpKeyboard();
     connectCommands();
     FormCreate();
 }
@@ -131,6 +133,13 @@ void TForm1::bindFields()
         { CityRecord::Zombies, FieldKind::Word, CityZombie },
         { CityRecord::Wights, FieldKind::Word, CityWite },
     };
+}
+
+void TForm1::setUpKeyboard()
+{
+    // Return and Enter press the focused button, as Space does.
+    for (QPushButton* button : findChildren<QPushButton*>())
+        button->setAutoDefault(true);
 }
 
 void TForm1::connectCommands()

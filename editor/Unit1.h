@@ -83,6 +83,7 @@ private:
 
     void applyFonts();
     void bindFields();
+    void setUpKeyboard();
     void connectCommands();
     // Runs one of the window's commands; a refused entry ends it with the error box, and the player is then taken
     // to the entry to retype it.

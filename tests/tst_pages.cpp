@@ -69,6 +69,8 @@ private slots:
     void labelsNameTheirControls_data();
     void labelsNameTheirControls();
     void pagesLookAsLaidOut();
+    void returnPressesTheFocusedButton_data();
+    void returnPressesTheFocusedButton();
 
 private:
     void openSample(const SampleSaveOptions& options = {});
@@ -577,6 +579,66 @@ void TestPages::pagesLookAsLaidOut()
     QCOMPARE(fixture->control<QComboBox>("CitySizeData")->count(), 9);
     for (int i = 1; i <= 7; ++i)
         QCOMPARE(fixture->window->findChild<QComboBox*>(QStringLiteral("itemhave%1").arg(i))->count(), 0);
+}
+
+void TestPages::returnPressesTheFocusedButton_data()
+{
+    QTest::addColumn<QByteArray>("button");
+    QTest::addColumn<int>("key");
+    QTest::newRow("Open, Return") << QByteArray("Button1") << int(Qt::Key_Return);
+    QTest::newRow("knight Next, Return") << QByteArray("Button4") << int(Qt::Key_Return);
+    QTest::newRow("knight Prev, Enter") << QByteArray("Button5") << int(Qt::Key_Enter);
+    QTest::newRow("city Next, Enter") << QByteArray("Next") << int(Qt::Key_Enter);
+    QTest::newRow("city Prev, Return") << QByteArray("Prev") << int(Qt::Key_Return);
+    QTest::newRow("Save, Return") << QByteArray("Button2") << int(Qt::Key_Return);
+    QTest::newRow("FileClose, Enter") << QByteArray("Button3") << int(Qt::Key_Enter);
+    QTest::newRow("Exit, Return") << QByteArray("Button6") << int(Qt::Key_Return);
+}
+
+void TestPages::returnPressesTheFocusedButton()
+{
+    QFETCH(QByteArray, button);
+    QFETCH(int, key);
+    TForm1* window = nullptr;
+    if (button == "Button1") {
+        fixture->writeSlot("Olvek01.qvd");
+        window = fixture->start();
+    } else {
+        openSample();
+        window = fixture->window.get();
+        // From the second records, so that Prev has somewhere to go; a new year, so that Save shows.
+        fixture->click("Button4");
+        fixture->click("Next");
+        type("YearData", "2001");
+        showPage(pageOf(button.constData()));
+    }
+    auto* pressed = fixture->control<QPushButton>(button.constData());
+    QSignalSpy clicked(pressed, &QPushButton::clicked);
+    // Return in an entry presses nothing.
+    if (window->FileLoaded) {
+        fixture->control("AtkData")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(clicked.count(), 0);
+    }
+
+    pressed->setFocus();
+    QCOMPARE(QApplication::focusWidget(), pressed);
+    if (button == "Button6")
+        fixture->boxes.answer("Cancel");
+    QTest::keyClick(pressed, Qt::Key(key));
+    QCOMPARE(clicked.count(), 1);
+    if (button == "Button1")
+        QCOMPARE(window->FileLoaded, std::uint8_t(1));
+    else if (button == "Button4" || button == "Button5")
+        QCOMPARE(window->KnightIndex, button == "Button4" ? 2 : 0);
+    else if (button == "Next" || button == "Prev")
+        QCOMPARE(window->CityIndex, button == "Next" ? 2 : 0);
+    else if (button == "Button2")
+        QCOMPARE(saved().mid(GeneralBlock::Year, 2), QByteArray("\xD1\x07"));
+    else if (button == "Button3")
+        QCOMPARE(window->FileLoaded, std::uint8_t(0));
+    else if (button == "Button6")
+        QCOMPARE(fixture->boxes.seen.size(), 1);
 }
 
 QTEST_MAIN(TestPages)
