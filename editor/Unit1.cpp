@@ -190,6 +190,21 @@ void TForm1::showRefusedEntry(QWidget* entry)
         edit->selectAll();
 }
 
+void TForm1::focusFirstField()
+{
+    // The page's controls follow the page control in the focus order.
+    QWidget* page = PageControl1->currentWidget();
+    for (QWidget* control = PageControl1->nextInFocusChain(); control != PageControl1;
+         control = control->nextInFocusChain()) {
+        if (page->isAncestorOf(control) && control->isVisible() && control->isEnabled() && !control->focusProxy()
+            && (control->focusPolicy() & Qt::TabFocus)) {
+            // As when tabbing in: an entry comes selected, ready to be typed over.
+            control->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
 QString TForm1::imageText(int offset, int maxLength) const
 {
     return QString::fromStdString(decodeCp949(readText(image(), offset, maxLength)));
@@ -256,6 +271,8 @@ void TForm1::Button1Click()
     ParseGeneral_Init();
     ParseCity_init();
     ParseKnight_Init();
+    // Open itself is now disabled: the player goes on in the shown page rather than on the next button.
+    focusFirstField();
 }
 
 bool TForm1::saveToSlot()

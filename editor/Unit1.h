@@ -89,6 +89,8 @@ private:
     // to the entry to retype it.
     void runWindowCommand(const std::function<void()>& command);
     void showRefusedEntry(QWidget* entry);
+    // Gives the focus to the shown page's first control in the focus order.
+    void focusFirstField();
     // Commits every page and writes the image back; false when the write did not happen (reported to the player).
     bool saveToSlot();
     void releaseImage();

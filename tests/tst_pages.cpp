@@ -71,6 +71,8 @@ private slots:
     void pagesLookAsLaidOut();
     void returnPressesTheFocusedButton_data();
     void returnPressesTheFocusedButton();
+    void openFocusesTheShownPage_data();
+    void openFocusesTheShownPage();
 
 private:
     void openSample(const SampleSaveOptions& options = {});
@@ -639,6 +641,38 @@ void TestPages::returnPressesTheFocusedButton()
         QCOMPARE(window->FileLoaded, std::uint8_t(0));
     else if (button == "Button6")
         QCOMPARE(fixture->boxes.seen.size(), 1);
+}
+
+void TestPages::openFocusesTheShownPage_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("first");
+    QTest::newRow("general") << 0 << "YearData";
+    QTest::newRow("knights") << 1 << "ComboBox3";
+    QTest::newRow("cities") << 2 << "ComboBox2";
+}
+
+void TestPages::openFocusesTheShownPage()
+{
+    QFETCH(int, page);
+    QFETCH(QString, first);
+    fixture->writeSlot("Olvek01.qvd");
+    fixture->start();
+    showPage(page);
+    auto* open = fixture->control<QPushButton>("Button1");
+    open->setFocus();
+    QTest::keyClick(open, Qt::Key_Space);
+    QCOMPARE(fixture->window->FileLoaded, std::uint8_t(1));
+    QCOMPARE(fixture->control<QTabWidget>("PageControl1")->currentIndex(), page);
+    QCOMPARE(focusedName(fixture->window.get()), first);
+    // Its text comes selected, as after tabbing in, so that typing replaces it.
+    auto* focused = fixture->window->focusWidget();
+    auto* edit = qobject_cast<QLineEdit*>(focused);
+    if (auto* box = qobject_cast<QComboBox*>(focused))
+        edit = box->lineEdit();
+    QVERIFY(edit);
+    QVERIFY(!edit->text().isEmpty());
+    QCOMPARE(edit->selectedText(), edit->text());
 }
 
 QTEST_MAIN(TestPages)
