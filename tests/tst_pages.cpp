@@ -73,6 +73,8 @@ private slots:
     void returnPressesTheFocusedButton();
     void openFocusesTheShownPage_data();
     void openFocusesTheShownPage();
+    void tabFollowsThePageAsItReads_data();
+    void tabFollowsThePageAsItReads();
 
 private:
     void openSample(const SampleSaveOptions& options = {});
@@ -673,6 +675,69 @@ void TestPages::openFocusesTheShownPage()
     QVERIFY(edit);
     QVERIFY(!edit->text().isEmpty());
     QCOMPARE(edit->selectedText(), edit->text());
+}
+
+void TestPages::tabFollowsThePageAsItReads_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QStringList>("order");
+    // Row by row, left to right, then the page's own buttons, then the file buttons that are enabled while a file
+    // is loaded, and the tab bar.
+    const QStringList fileButtons = { "Button2", "Button3", "Button6", "PageControl1" };
+    QTest::newRow("general") << 0 << QStringList { "YearData", "MonthData" } + fileButtons;
+    // clang-format off
+    QTest::newRow("knights") << 1 << QStringList {
+        "ComboBox3",
+        "intdata", "DefData", "LevelData",
+        "AtkData", "MagicDefData", "ExpData",
+        "MagicPowerData", "FastData", "HealthData",
+        "MaxmpData", "SPdata", "MaxHealthData",
+        "occupyData", "MPData",
+        "CityData",                   // y 294
+        "itemhave1", "itemhave5",     // y 321
+        "KnightStatusData",           // y 337
+        "itemhave2", "itemhave6",     // y 348
+        "itemhave3", "itemhave7",     // y 375
+        "itemhave4",                  // y 402
+        "Button5", "Button4",
+    } + fileButtons;
+    QTest::newRow("cities") << 2 << QStringList {
+        "ComboBox2",
+        "CitySizeData", "CityNation",
+        "CityDefData", "CityWarrior", "CitySlime",
+        "CityMoneyData", "CityMagician", "CityGoblin",
+        "CityFoodData", "CityCleric", "CityHarpy",
+        "CityMPData", "CityThief", "CityLizard",
+        "CitySkeleton",
+        "CityZombie",
+        "CityWite",
+        "Prev", "Next",
+    } + fileButtons;
+    // clang-format on
+}
+
+void TestPages::tabFollowsThePageAsItReads()
+{
+    QFETCH(int, page);
+    QFETCH(QStringList, order);
+    fixture->writeSlot("Olvek01.qvd");
+    fixture->start();
+    showPage(page);
+    fixture->open();
+    TForm1* window = fixture->window.get();
+    // Once round from the first field, and back again with Shift+Tab.
+    QStringList forward { focusedName(window) };
+    for (int i = 0; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        forward << focusedName(window);
+    }
+    QCOMPARE(forward, order + QStringList { order.first() });
+    QStringList backward { focusedName(window) };
+    for (int i = 0; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        backward.prepend(focusedName(window));
+    }
+    QCOMPARE(backward, order + QStringList { order.first() });
 }
 
 QTEST_MAIN(TestPages)
