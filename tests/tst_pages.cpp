@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QWheelEvent>
 
 namespace {
 
@@ -75,6 +76,8 @@ private slots:
     void openFocusesTheShownPage();
     void tabFollowsThePageAsItReads_data();
     void tabFollowsThePageAsItReads();
+    void wheelTurnsOnlyTheFocusedDropDown_data();
+    void wheelTurnsOnlyTheFocusedDropDown();
 
 private:
     void openSample(const SampleSaveOptions& options = {});
@@ -738,6 +741,53 @@ void TestPages::tabFollowsThePageAsItReads()
         backward.prepend(focusedName(window));
     }
     QCOMPARE(backward, order + QStringList { order.first() });
+}
+
+void TestPages::wheelTurnsOnlyTheFocusedDropDown_data()
+{
+    QTest::addColumn<QByteArray>("control");
+    QTest::addColumn<bool>("focused");
+    QTest::addColumn<int>("offset");
+    for (const bool focused : { false, true }) {
+        const char* how = focused ? "focused" : "not focused";
+        QTest::addRow("status, %s", how) << QByteArray("KnightStatusData") << focused << Knight0 + 26;
+        QTest::addRow("location, %s", how) << QByteArray("CityData") << focused << Knight0 + 52;
+        QTest::addRow("nation, %s", how) << QByteArray("CityNation") << focused << City0 + 15;
+        QTest::addRow("month, %s", how) << QByteArray("MonthData") << focused << 62;
+    }
+}
+
+void TestPages::wheelTurnsOnlyTheFocusedDropDown()
+{
+    QFETCH(QByteArray, control);
+    QFETCH(bool, focused);
+    QFETCH(int, offset);
+    openSample();
+    showPage(pageOf(control.constData()));
+    auto* box = fixture->control<CompletingComboBox>(control.constData());
+    // Tab and a click give a box the focus; a wheel passing over must not.
+    QCOMPARE(box->focusPolicy(), Qt::StrongFocus);
+    if (focused)
+        box->setFocus();
+    else
+        fixture->control(pageOf(control.constData()) == 0 ? "YearData" : "SPdata")->setFocus();
+    const int before = box->currentIndex();
+    QVERIFY(before >= 0 && before + 1 < box->count());
+    QSignalSpy changed(box, &CompletingComboBox::changed);
+
+    // One notch down, with the pointer over the middle of the box.
+    const QPointF middle = QRectF(box->rect()).center();
+    QWheelEvent wheel(middle, box->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(box, &wheel);
+
+    // Left unaccepted, the wheel goes on to the box's parent.
+    QCOMPARE(wheel.isAccepted(), focused);
+    QCOMPARE(box->currentIndex(), focused ? before + 1 : before);
+    QCOMPARE(changed.count(), focused ? 1 : 0);
+    QCOMPARE(box->hasFocus(), focused);
+    fixture->click("Button2");
+    QCOMPARE(int(static_cast<unsigned char>(saved()[offset])), focused ? before + 1 : before);
 }
 
 QTEST_MAIN(TestPages)
