@@ -1,5 +1,6 @@
 #include "WindowFixture.h"
 
+#include "editor/NameLabel.h"
 #include "platform/CodePage949.h"
 #include "platform/CompletingComboBox.h"
 #include "save/SaveLayout.h"
@@ -78,6 +79,8 @@ private slots:
     void tabFollowsThePageAsItReads();
     void wheelTurnsOnlyTheFocusedDropDown_data();
     void wheelTurnsOnlyTheFocusedDropDown();
+    void longestNamesAreShownWhole_data();
+    void longestNamesAreShownWhole();
 
 private:
     void openSample(const SampleSaveOptions& options = {});
@@ -788,6 +791,83 @@ void TestPages::wheelTurnsOnlyTheFocusedDropDown()
     QCOMPARE(box->hasFocus(), focused);
     fixture->click("Button2");
     QCOMPARE(int(static_cast<unsigned char>(saved()[offset])), focused ? before + 1 : before);
+}
+
+void TestPages::longestNamesAreShownWhole_data()
+{
+    QTest::addColumn<QByteArray>("label");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("length"); // of the field
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("smaller"); // must be drawn smaller than the label's font
+    const QString hangul = QString::fromUtf8("윤혁빈칸린벨엘온진서준현우드스르로민");
+    const int knight = Knight0 + KnightRecord::Name;
+    const int lord = GeneralBlock::LordNameOffset;
+    const int city = City0 + CityRecord::Name;
+    QTest::newRow("knight, 9 syllables") << QByteArray("KnightName_Txt") << knight << KnightRecord::NameLength
+                                         << hangul.left(9) << true;
+    QTest::newRow("knight, 18 letters") << QByteArray("KnightName_Txt") << knight << KnightRecord::NameLength
+                                        << QString(18, 'W') << true;
+    QTest::newRow("knight, short") << QByteArray("KnightName_Txt") << knight << KnightRecord::NameLength
+                                   << hangul.left(3) << false;
+    QTest::newRow("lord, 20 syllables") << QByteArray("LordNameData") << lord << GeneralBlock::LordNameLength
+                                        << hangul + hangul.left(2) << true;
+    QTest::newRow("lord, 40 letters") << QByteArray("LordNameData") << lord << GeneralBlock::LordNameLength
+                                      << QString(40, 'W') << true;
+    QTest::newRow("lord, short") << QByteArray("LordNameData") << lord << GeneralBlock::LordNameLength
+                                 << QString::fromUtf8("군주 윤혁") << false;
+    QTest::newRow("city, 15 letters") << QByteArray("CityName") << city << CityRecord::NameLength << QString(15, 'W')
+                                      << true;
+    QTest::newRow("save label, 11 letters") << QByteArray("SaveFileInfo") << GeneralBlock::LabelOffset
+                                            << GeneralBlock::LabelLength << QString(11, 'W') << true;
+}
+
+void TestPages::longestNamesAreShownWhole()
+{
+    QFETCH(QByteArray, label);
+    QFETCH(int, offset);
+    QFETCH(int, length);
+    QFETCH(QString, name);
+    QFETCH(bool, smaller);
+    QByteArray bytes = sampleSaveBytes();
+    QByteArray encoded = QByteArray::fromStdString(encodeCp949(name.toStdString()));
+    QVERIFY(encoded.size() <= length);
+    if (encoded.size() < length)
+        encoded.append('\0');
+    bytes.replace(offset, encoded.size(), encoded);
+    QVERIFY(writeBytes(fixture->path("Olvek01.qvd"), bytes));
+    fixture->start();
+    fixture->open();
+    showPage(pageOf(label.constData()));
+
+    auto* shown = fixture->control<NameLabel>(label.constData());
+    QCOMPARE(shown->text(), name);
+    const QFont font = shown->shownFont();
+    const int room = shown->contentsRect().width();
+    QVERIFY2(QFontMetricsF(font).horizontalAdvance(name) <= room,
+             qPrintable(QStringLiteral("%1 px at %2 px in %3")
+                            .arg(QFontMetricsF(font).horizontalAdvance(name))
+                            .arg(font.pixelSize())
+                            .arg(room)));
+    // Smaller only as far as it must: one pixel larger would not fit.
+    QCOMPARE(font.pixelSize() < shown->font().pixelSize(), smaller);
+    QCOMPARE(font.family(), shown->font().family());
+    QCOMPARE(font.bold(), shown->font().bold());
+    if (smaller) {
+        QFont larger = font;
+        larger.setPixelSize(font.pixelSize() + 1);
+        QVERIFY(QFontMetricsF(larger).horizontalAdvance(name) > room);
+    }
+    // And it is drawn: the label shows ink inside its frame.
+    const QImage image = shown->grab().toImage();
+    const QRect inside = shown->contentsRect();
+    const QRgb background = image.pixel(inside.topLeft());
+    bool ink = false;
+    for (int y = inside.top(); y <= inside.bottom() && !ink; ++y) {
+        for (int x = inside.left(); x <= inside.right() && !ink; ++x)
+            ink = image.pixel(x, y) != background;
+    }
+    QVERIFY(ink);
 }
 
 QTEST_MAIN(TestPages)
