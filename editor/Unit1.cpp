@@ -323,6 +323,8 @@ void TForm1::Button3Click()
     Button2->setEnabled(false);
     Button3->setEnabled(false);
     ComboBox1->setEnabled(true);
+    // FileClose disables itself; the focus goes back to the slot list, as at start, not on to Exit.
+    ComboBox1->setFocus();
 }
 
 bool TForm1::FormCloseQuery()

@@ -645,9 +645,11 @@ void TestPages::returnPressesTheFocusedButton()
         QCOMPARE(window->CityIndex, button == "Next" ? 2 : 0);
     else if (button == "Button2")
         QCOMPARE(saved().mid(GeneralBlock::Year, 2), QByteArray("\xD1\x07"));
-    else if (button == "Button3")
+    else if (button == "Button3") {
         QCOMPARE(window->FileLoaded, std::uint8_t(0));
-    else if (button == "Button6")
+        // Not on Exit, which with no file loaded would end the program at the next Space.
+        QCOMPARE(focusedName(window), QStringLiteral("ComboBox1"));
+    } else if (button == "Button6")
         QCOMPARE(fixture->boxes.seen.size(), 1);
 }
 
