@@ -7,12 +7,22 @@
 
 namespace {
 
-std::int32_t entryValue(const QWidget* control)
+std::int32_t entryValue(QWidget* control)
 {
-    return StrToInt(static_cast<const QLineEdit*>(control)->text().toStdString());
+    try {
+        return StrToInt(static_cast<const QLineEdit*>(control)->text().toStdString());
+    } catch (const ConvertError& error) {
+        throw RefusedEntry(error, control);
+    }
 }
 
 } // namespace
+
+RefusedEntry::RefusedEntry(const ConvertError& error, QWidget* control)
+    : ConvertError(error)
+    , refusedControl(control)
+{
+}
 
 void showFields(const FieldTable& table, SaveBytes save, int recordOffset)
 {

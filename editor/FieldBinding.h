@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/IntConvert.h"
 #include "save/SaveImage.h"
 
 #include <vector>
@@ -24,10 +25,22 @@ struct FieldBinding
 
 using FieldTable = std::vector<FieldBinding>;
 
+// An entry that is not an integer, with the control that holds it, so that the window can take the player there to
+// retype it. The message is the conversion failure's own.
+class RefusedEntry : public ConvertError
+{
+public:
+    RefusedEntry(const ConvertError& error, QWidget* control);
+    QWidget* control() const { return refusedControl; }
+
+private:
+    QWidget* refusedControl;
+};
+
 // Shows the record's fields in their controls; a list index outside its list shows no selection.
 void showFields(const FieldTable& table, SaveBytes save, int recordOffset);
 
-// Stores the controls' values in the record; throws ConvertError at the first entry that is not an integer.
+// Stores the controls' values in the record; throws RefusedEntry at the first entry that is not an integer.
 // A drop-down that shows no selection because its stored index lay outside its list, and that the user left
 // untouched, keeps its stored byte, so that an untouched record is saved unchanged.
 void commitFields(const FieldTable& table, SaveBytes save, int recordOffset);

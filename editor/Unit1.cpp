@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QPushButton>
 #include <QStatusBar>
 
 namespace {
@@ -57,6 +58,7 @@ TForm1::TForm1(FileServices& files, QWidget* parent)
 
     applyFonts();
     bindFields();
+    setUpKeyboard();
     connectCommands();
     FormCreate();
 }
@@ -133,12 +135,19 @@ void TForm1::bindFields()
     };
 }
 
+void TForm1::setUpKeyboard()
+{
+    // Return and Enter press the focused button, as Space does.
+    for (QPushButton* button : findChildren<QPushButton*>())
+        button->setAutoDefault(true);
+}
+
 void TForm1::connectCommands()
 {
     // Each handler runs as one command: a refused entry ends it and is shown in the error box.
     const auto command = [this](void (TForm1::*handler)()) {
         return [this, handler] {
-            runCommand([this, handler] { (this->*handler)(); });
+            runWindowCommand([this, handler] { (this->*handler)(); });
         };
     };
     connect(Button1, &QPushButton::clicked, this, command(&TForm1::Button1Click));
@@ -151,6 +160,49 @@ void TForm1::connectCommands()
     connect(ComboBox3, &CompletingComboBox::changed, this, command(&TForm1::ComboBox3Change));
     connect(Button5, &QPushButton::clicked, this, command(&TForm1::Button5Click));
     connect(Button4, &QPushButton::clicked, this, command(&TForm1::Button4Click));
+}
+
+void TForm1::runWindowCommand(const std::function<void()>& command)
+{
+    QWidget* refused = nullptr;
+    runCommand([&] {
+        try {
+            command();
+        } catch (const RefusedEntry& error) {
+            refused = error.control();
+            throw;
+        }
+    });
+    if (refused)
+        showRefusedEntry(refused);
+}
+
+void TForm1::showRefusedEntry(QWidget* entry)
+{
+    // The entry may lie on a page other than the one in front (Save commits every page).
+    for (QWidget* page : { TabSheet1, TabSheet2, TabSheet3 }) {
+        if (page->isAncestorOf(entry))
+            PageControl1->setCurrentWidget(page);
+    }
+    entry->setFocus(Qt::OtherFocusReason);
+    // Selected whole, so that the player's next keys replace it.
+    if (auto* edit = qobject_cast<QLineEdit*>(entry))
+        edit->selectAll();
+}
+
+void TForm1::focusFirstField()
+{
+    // The page's controls follow the page control in the focus order.
+    QWidget* page = PageControl1->currentWidget();
+    for (QWidget* control = PageControl1->nextInFocusChain(); control != PageControl1;
+         control = control->nextInFocusChain()) {
+        if (page->isAncestorOf(control) && control->isVisible() && control->isEnabled() && !control->focusProxy()
+            && (control->focusPolicy() & Qt::TabFocus)) {
+            // As when tabbing in: an entry comes selected, ready to be typed over.
+            control->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 QString TForm1::imageText(int offset, int maxLength) const
@@ -219,6 +271,8 @@ void TForm1::Button1Click()
     ParseGeneral_Init();
     ParseCity_init();
     ParseKnight_Init();
+    // Open itself is now disabled: the player goes on in the shown page rather than on the next button.
+    focusFirstField();
 }
 
 bool TForm1::saveToSlot()
@@ -269,6 +323,8 @@ void TForm1::Button3Click()
     Button2->setEnabled(false);
     Button3->setEnabled(false);
     ComboBox1->setEnabled(true);
+    // FileClose disables itself; the focus goes back to the slot list, as at start, not on to Exit.
+    ComboBox1->setFocus();
 }
 
 bool TForm1::FormCloseQuery()
@@ -304,7 +360,7 @@ void TForm1::closeEvent(QCloseEvent* event)
     }
     // Refused unless the question lets the program end; a refused entry in the save refuses it too.
     event->ignore();
-    runCommand([this, event] {
+    runWindowCommand([this, event] {
         if (FormCloseQuery()) {
             event->accept();
             endProgram();

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -82,7 +83,14 @@ private:
 
     void applyFonts();
     void bindFields();
+    void setUpKeyboard();
     void connectCommands();
+    // Runs one of the window's commands; a refused entry ends it with the error box, and the player is then taken
+    // to the entry to retype it.
+    void runWindowCommand(const std::function<void()>& command);
+    void showRefusedEntry(QWidget* entry);
+    // Gives the focus to the shown page's first control in the focus order.
+    void focusFirstField();
     // Commits every page and writes the image back; false when the write did not happen (reported to the player).
     bool saveToSlot();
     void releaseImage();

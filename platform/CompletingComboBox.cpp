@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QScopedValueRollback>
 #include <QStringList>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -55,6 +56,8 @@ CompletingComboBox::CompletingComboBox(QWidget* parent)
 {
     // Qt raises activated() for the user's picks only: from the popup, the arrow keys and the wheel.
     connect(this, &QComboBox::activated, this, &CompletingComboBox::onActivated);
+    // Tab and a click give the focus; a wheel passing over does not.
+    setFocusPolicy(Qt::StrongFocus);
     adoptLineEdit();
 }
 
@@ -169,6 +172,16 @@ void CompletingComboBox::inputMethodEvent(QInputMethodEvent* e)
         QCoreApplication::sendEvent(edit, &composing);
     }
     e->accept();
+}
+
+void CompletingComboBox::wheelEvent(QWheelEvent* e)
+{
+    // A scroll across the page must not change, by the way, a value the player never chose to touch.
+    if (!hasFocus()) {
+        e->ignore();
+        return;
+    }
+    QComboBox::wheelEvent(e);
 }
 
 void CompletingComboBox::typeCharacter(const QString& character)

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The built editor on a virtual X screen, driven only by real mouse and keyboard input (xdotool), in a folder of
 # generated slots:
-#   - pick a slot, Open, change a knight's attack and action points, Next, change a city's money, Save, Exit, Yes:
-#     exactly the edited bytes of that slot change, and the other slots stay as they were;
-#   - Open, change fields, Exit answered Cancel (the program stays, with the file loaded), then Exit answered No:
-#     the slot stays as it was.
+#   - pick a slot, Open, change a knight's attack and action points, turn the wheel over the status list (which has
+#     not the focus, so it stays as it was), Next, change a city's money, Save, Exit, Yes: exactly the edited bytes
+#     of that slot change, and the other slots stay as they were;
+#   - Open, change fields, Exit answered Cancel (the program stays, with the file loaded), then Return on the still
+#     focused Exit button, answered No: the slot stays as it was.
 # Controls are found by the positions the window's own layout gives them (tools/control_points.cpp); the program
 # has nothing in it for this test.
 #
@@ -22,6 +23,7 @@ trap 'exit 1' INT TERM
 # Where the edited fields lie in a slot: knight n's record, city n's record, and the fields' offsets in them.
 knight_record() { echo $((763 + 85 * $1)); }
 city_record() { echo $((98194 + 2797 * $1)); }
+knight_status=26
 knight_attack=31
 knight_action_points=76
 city_money=19
@@ -31,6 +33,10 @@ word_at() {
     local low high
     read -r low high <<<"$(od -An -tu1 -j "$2" -N2 "$1")"
     echo $((low + 256 * high))
+}
+
+byte_at() {
+    od -An -tu1 -j "$2" -N1 "$1" | tr -d ' '
 }
 
 # put_word FILE OFFSET VALUE: stores VALUE there as two little-endian bytes.
@@ -120,6 +126,10 @@ click Button1
 click PageControl1.tab1
 type_into AtkData "$attack"
 type_into SPdata "$action_points"
+# A wheel notch over the status list, towards an entry there is (the list's last entry is "20"), while the focus
+# is in the action points: the list stays as it is.
+if [ "$(byte_at "$slot" $((knight0 + knight_status)))" -ge 20 ]; then wheel_over KnightStatusData up
+else wheel_over KnightStatusData down; fi
 # Next commits knight 0 and shows knight 1.
 click Button4
 type_into SPdata "$next_action_points"
@@ -156,8 +166,10 @@ type_into CityMoneyData "$money"
 click Button6
 answer_box Confirm Escape
 editor_running || fail "the editor ended on Cancel"
-# The question comes again only while the file is still loaded.
-click Button6
+# The question comes again only while the file is still loaded. The box gave the focus back to Exit, and Return
+# presses it.
+focus_window "$window"
+xdo key Return
 answer_box Confirm alt+n
 wait_for_editor_to_end
 expect_same_files "$folder.before/Olvek01.qvd" "$folder/Olvek01.qvd"

@@ -1,5 +1,5 @@
 // Entries that are not integers, in every edit of every page: each command that commits them stops with the error
-// box, stays where it was, and leaves the slot on disk as it was.
+// box, stays where it was, leaves the slot on disk as it was, and puts the focus on the entry.
 
 #include "WindowFixture.h"
 
@@ -136,6 +136,9 @@ void TestBadEntries::everyEditRefusesBadText()
             QVERIFY2(line->text() == text, where.constData());
             QVERIFY2(window->FileLoaded == 1 && ended.isEmpty(), where.constData());
             QVERIFY2(readBytes(fixture.path("Olvek01.qvd")) == original, where.constData());
+            // The player is taken to the entry, selected whole, to retype it.
+            QVERIFY2(pages->currentIndex() == edit.page, where.constData());
+            QVERIFY2(window->focusWidget() == line && line->selectedText() == text, where.constData());
             ++refusals;
         }
         fixture.type(edit.name, shown);

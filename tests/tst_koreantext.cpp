@@ -267,7 +267,7 @@ void TestKoreanText::fixedTextsFitTheirPlaces()
 {
     WindowFixture fixture;
     fixture.start();
-    // The names from the save are left out: a name of the longest kind may well not fit, as in the original.
+    // The names from the save are left out: one too long for its box is drawn smaller (tst_pages tests that).
     const QStringList fromTheSave = { "SaveFileInfo", "LordNameData", "KnightName_Txt", "CityName", "StatusPanel" };
     QStringList faults;
     for (QWidget* control : fixture.window->findChildren<QWidget*>()) {

@@ -1,11 +1,14 @@
 #include "WindowFixture.h"
 
+#include "editor/NameLabel.h"
 #include "platform/CodePage949.h"
 #include "platform/CompletingComboBox.h"
 #include "save/SaveLayout.h"
 
 #include <QAccessible>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QWheelEvent>
 
 namespace {
 
@@ -16,9 +19,23 @@ constexpr int City0 = 98194;
 int pageOf(const char* control)
 {
     const QString name = QLatin1String(control);
-    if (name == QLatin1String("YearData") || name == QLatin1String("MonthData"))
+    if (name == QLatin1String("YearData") || name == QLatin1String("MonthData") || name == QLatin1String("SaveFileInfo")
+        || name == QLatin1String("LordNameData"))
         return 0;
+    if (name == QLatin1String("ComboBox2") || name == QLatin1String("Prev") || name == QLatin1String("Next"))
+        return 2;
     return name.startsWith(QLatin1String("City")) && name != QLatin1String("CityData") ? 2 : 1;
+}
+
+// The name of the control that has the window's focus; the page control's tab bar counts as the page control.
+QString focusedName(const QWidget* window)
+{
+    const QWidget* focused = window->focusWidget();
+    if (!focused)
+        return QString();
+    if (qobject_cast<const QTabBar*>(focused))
+        return focused->parentWidget()->objectName();
+    return focused->objectName();
 }
 
 } // namespace
@@ -42,7 +59,8 @@ private slots:
     void refusedEntryStopsTheCommand_data();
     void refusedEntryStopsTheCommand();
     void fieldsBeforeARefusedEntryStayStored();
-    void refusedEntryKeepsTheOldRecordAfterAPick();
+    void refusedPickLeavesTheSelectorOnTheShownRecord_data();
+    void refusedPickLeavesTheSelectorOnTheShownRecord();
     void typingANameMovesThere_data();
     void typingANameMovesThere();
     void textThatBeginsNoNameKeepsTheRecord();
@@ -53,6 +71,16 @@ private slots:
     void labelsNameTheirControls_data();
     void labelsNameTheirControls();
     void pagesLookAsLaidOut();
+    void returnPressesTheFocusedButton_data();
+    void returnPressesTheFocusedButton();
+    void openFocusesTheShownPage_data();
+    void openFocusesTheShownPage();
+    void tabFollowsThePageAsItReads_data();
+    void tabFollowsThePageAsItReads();
+    void wheelTurnsOnlyTheFocusedDropDown_data();
+    void wheelTurnsOnlyTheFocusedDropDown();
+    void longestNamesAreShownWhole_data();
+    void longestNamesAreShownWhole();
 
 private:
     void openSample(const SampleSaveOptions& options = {});
@@ -260,31 +288,51 @@ void TestPages::monthShowsItsEntryOrNothing()
 void TestPages::refusedEntryStopsTheCommand_data()
 {
     QTest::addColumn<QByteArray>("control");
-    QTest::addColumn<QByteArray>("command");
-    QTest::newRow("knight Next") << QByteArray("AtkData") << QByteArray("Button4");
-    QTest::newRow("knight Prev") << QByteArray("occupyData") << QByteArray("Button5");
-    QTest::newRow("city Next") << QByteArray("CityMoneyData") << QByteArray("Next");
-    QTest::newRow("city Prev") << QByteArray("CityWite") << QByteArray("Prev");
-    QTest::newRow("Save, general page") << QByteArray("YearData") << QByteArray("Button2");
-    QTest::newRow("Save, knight page") << QByteArray("SPdata") << QByteArray("Button2");
-    QTest::newRow("Save, city page") << QByteArray("CityDefData") << QByteArray("Button2");
-    QTest::newRow("Exit with Yes") << QByteArray("LevelData") << QByteArray("Button6");
+    QTest::addColumn<QByteArray>("command"); // a button, a selector picked from, or "close" for the close box
+    QTest::addColumn<int>("from"); // the page in front when the command is given
+    QTest::newRow("knight Next") << QByteArray("AtkData") << QByteArray("Button4") << 1;
+    QTest::newRow("knight Prev") << QByteArray("occupyData") << QByteArray("Button5") << 1;
+    QTest::newRow("knight pick") << QByteArray("SPdata") << QByteArray("ComboBox3") << 1;
+    QTest::newRow("city Next") << QByteArray("CityMoneyData") << QByteArray("Next") << 2;
+    QTest::newRow("city Prev") << QByteArray("CityWite") << QByteArray("Prev") << 2;
+    QTest::newRow("city pick") << QByteArray("CityMPData") << QByteArray("ComboBox2") << 2;
+    QTest::newRow("Save, general page") << QByteArray("YearData") << QByteArray("Button2") << 0;
+    QTest::newRow("Save, knight page") << QByteArray("SPdata") << QByteArray("Button2") << 1;
+    QTest::newRow("Save, city page") << QByteArray("CityDefData") << QByteArray("Button2") << 2;
+    QTest::newRow("Save from the general page, knight entry") << QByteArray("SPdata") << QByteArray("Button2") << 0;
+    QTest::newRow("Save from the knight page, city entry") << QByteArray("CityDefData") << QByteArray("Button2") << 1;
+    QTest::newRow("Save from the city page, general entry") << QByteArray("YearData") << QByteArray("Button2") << 2;
+    QTest::newRow("Exit with Yes") << QByteArray("LevelData") << QByteArray("Button6") << 1;
+    QTest::newRow("Exit with Yes from the city page, knight entry")
+        << QByteArray("LevelData") << QByteArray("Button6") << 2;
+    QTest::newRow("close box with Yes from the general page, city entry")
+        << QByteArray("CityZombie") << QByteArray("close") << 0;
 }
 
 void TestPages::refusedEntryStopsTheCommand()
 {
     QFETCH(QByteArray, control);
     QFETCH(QByteArray, command);
+    QFETCH(int, from);
     openSample();
     // Start from the second record so that Prev has somewhere to go.
     fixture->click("Button4");
     fixture->click("Next");
     type(control.constData(), "abc");
+    showPage(from);
     QSignalSpy ended(fixture->window.get(), &TForm1::programEnded);
-    if (command == "Button6")
+    if (command == "Button6" || command == "close")
         fixture->boxes.answer("&Yes");
     fixture->boxes.answer("OK");
-    fixture->click(command.constData());
+    if (command == "close") {
+        QVERIFY(!fixture->window->close());
+    } else if (command.startsWith("ComboBox")) {
+        auto* selector = fixture->control<QComboBox>(command.constData());
+        selector->setCurrentIndex(5);
+        emit selector->activated(5);
+    } else {
+        fixture->click(command.constData());
+    }
 
     const SeenBox& box = fixture->boxes.seen.last();
     QCOMPARE(box.text, QStringLiteral("'abc' is not a valid integer value."));
@@ -293,10 +341,15 @@ void TestPages::refusedEntryStopsTheCommand()
     QCOMPARE(box.buttons, QStringList({ "OK" }));
     QCOMPARE(fixture->window->KnightIndex, 1);
     QCOMPARE(fixture->window->CityIndex, 1);
-    QCOMPARE(fixture->control<QLineEdit>(control.constData())->text(), QStringLiteral("abc"));
+    auto* entry = fixture->control<QLineEdit>(control.constData());
+    QCOMPARE(entry->text(), QStringLiteral("abc"));
     QCOMPARE(ended.count(), 0);
     QCOMPARE(fixture->window->FileLoaded, std::uint8_t(1));
     QCOMPARE(saved(), original);
+    // The player is taken to the entry, selected whole, to retype it at once.
+    QCOMPARE(fixture->control<QTabWidget>("PageControl1")->currentIndex(), pageOf(control.constData()));
+    QCOMPARE(focusedName(fixture->window.get()), QString::fromLatin1(control));
+    QCOMPARE(entry->selectedText(), QStringLiteral("abc"));
 }
 
 void TestPages::fieldsBeforeARefusedEntryStayStored()
@@ -314,25 +367,52 @@ void TestPages::fieldsBeforeARefusedEntryStayStored()
     QCOMPARE(saved(), original);
 }
 
-void TestPages::refusedEntryKeepsTheOldRecordAfterAPick()
+void TestPages::refusedPickLeavesTheSelectorOnTheShownRecord_data()
 {
+    QTest::addColumn<bool>("knights");
+    QTest::addColumn<bool>("typed"); // typed into the selector rather than picked from its list
+    QTest::newRow("knight, picked") << true << false;
+    QTest::newRow("knight, typed") << true << true;
+    QTest::newRow("city, picked") << false << false;
+    QTest::newRow("city, typed") << false << true;
+}
+
+void TestPages::refusedPickLeavesTheSelectorOnTheShownRecord()
+{
+    QFETCH(bool, knights);
+    QFETCH(bool, typed);
     openSample();
-    type("AtkData", "abc");
-    auto* selector = fixture->control<QComboBox>("ComboBox3");
+    const char* const entry = knights ? "AtkData" : "CityMoneyData";
+    const char* const selectorName = knights ? "ComboBox3" : "ComboBox2";
+    const QString shownName = QString::fromStdString((knights ? sampleKnightNames(1) : sampleCityNames(1))[0]);
+    TForm1* window = fixture->window.get();
+    type(entry, "abc");
+    auto* selector = fixture->control<QComboBox>(selectorName);
     fixture->boxes.answer("OK");
-    selector->setCurrentIndex(5);
-    emit selector->activated(5);
+    if (typed) {
+        // A letter that begins no name: the keystroke commits the shown record.
+        typeIntoBox(selectorName, "z");
+    } else {
+        selector->setCurrentIndex(5);
+        emit selector->activated(5);
+    }
     QCOMPARE(fixture->boxes.seen.size(), 1);
     QCOMPARE(fixture->boxes.seen[0].text, QStringLiteral("'abc' is not a valid integer value."));
-    // The selector shows the pick, the page still the old record, and the next commit goes to the old record.
-    QCOMPARE(selector->currentIndex(), 5);
-    QCOMPARE(fixture->window->KnightIndex, 0);
-    type("AtkData", "201");
-    fixture->click("Button4");
-    QCOMPARE(fixture->window->KnightIndex, 1);
-    QCOMPARE(int(fixture->window->SaveData[Knight0 + 31]), 201);
-    const int attack5 = knightRecordOffset(5) + KnightRecord::Attack;
-    QCOMPARE(fixture->window->SaveData[attack5], static_cast<unsigned char>(original[attack5]));
+    // The page still shows record 0, and the selector names it again.
+    QCOMPARE(knights ? window->KnightIndex : window->CityIndex, 0);
+    QCOMPARE(selector->currentIndex(), 0);
+    QCOMPARE(selector->currentText(), shownName);
+    QCOMPARE(fixture->control<QLabel>(knights ? "KnightName_Txt" : "CityName")->text(), shownName);
+
+    // The next move starts from the shown record and commits it.
+    type(entry, "201");
+    fixture->click(knights ? "Button4" : "Next");
+    QCOMPARE(knights ? window->KnightIndex : window->CityIndex, 1);
+    QCOMPARE(selector->currentIndex(), 1);
+    const int field = knights ? knightRecordOffset(0) + KnightRecord::Attack : cityRecordOffset(0) + CityRecord::Money;
+    QCOMPARE(int(window->SaveData[field]), 201);
+    const int picked = knights ? knightRecordOffset(5) + KnightRecord::Attack : cityRecordOffset(5) + CityRecord::Money;
+    QCOMPARE(window->SaveData[picked], static_cast<unsigned char>(original[picked]));
 }
 
 void TestPages::typingANameMovesThere_data()
@@ -509,6 +589,287 @@ void TestPages::pagesLookAsLaidOut()
     QCOMPARE(fixture->control<QComboBox>("CitySizeData")->count(), 9);
     for (int i = 1; i <= 7; ++i)
         QCOMPARE(fixture->window->findChild<QComboBox*>(QStringLiteral("itemhave%1").arg(i))->count(), 0);
+}
+
+void TestPages::returnPressesTheFocusedButton_data()
+{
+    QTest::addColumn<QByteArray>("button");
+    QTest::addColumn<int>("key");
+    QTest::newRow("Open, Return") << QByteArray("Button1") << int(Qt::Key_Return);
+    QTest::newRow("knight Next, Return") << QByteArray("Button4") << int(Qt::Key_Return);
+    QTest::newRow("knight Prev, Enter") << QByteArray("Button5") << int(Qt::Key_Enter);
+    QTest::newRow("city Next, Enter") << QByteArray("Next") << int(Qt::Key_Enter);
+    QTest::newRow("city Prev, Return") << QByteArray("Prev") << int(Qt::Key_Return);
+    QTest::newRow("Save, Return") << QByteArray("Button2") << int(Qt::Key_Return);
+    QTest::newRow("FileClose, Enter") << QByteArray("Button3") << int(Qt::Key_Enter);
+    QTest::newRow("Exit, Return") << QByteArray("Button6") << int(Qt::Key_Return);
+}
+
+void TestPages::returnPressesTheFocusedButton()
+{
+    QFETCH(QByteArray, button);
+    QFETCH(int, key);
+    TForm1* window = nullptr;
+    if (button == "Button1") {
+        fixture->writeSlot("Olvek01.qvd");
+        window = fixture->start();
+    } else {
+        openSample();
+        window = fixture->window.get();
+        // From the second records, so that Prev has somewhere to go; a new year, so that Save shows.
+        fixture->click("Button4");
+        fixture->click("Next");
+        type("YearData", "2001");
+        showPage(pageOf(button.constData()));
+    }
+    auto* pressed = fixture->control<QPushButton>(button.constData());
+    QSignalSpy clicked(pressed, &QPushButton::clicked);
+    // Return in an entry presses nothing.
+    if (window->FileLoaded) {
+        fixture->control("AtkData")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(clicked.count(), 0);
+    }
+
+    pressed->setFocus();
+    QCOMPARE(QApplication::focusWidget(), pressed);
+    if (button == "Button6")
+        fixture->boxes.answer("Cancel");
+    QTest::keyClick(pressed, Qt::Key(key));
+    QCOMPARE(clicked.count(), 1);
+    if (button == "Button1")
+        QCOMPARE(window->FileLoaded, std::uint8_t(1));
+    else if (button == "Button4" || button == "Button5")
+        QCOMPARE(window->KnightIndex, button == "Button4" ? 2 : 0);
+    else if (button == "Next" || button == "Prev")
+        QCOMPARE(window->CityIndex, button == "Next" ? 2 : 0);
+    else if (button == "Button2")
+        QCOMPARE(saved().mid(GeneralBlock::Year, 2), QByteArray("\xD1\x07"));
+    else if (button == "Button3") {
+        QCOMPARE(window->FileLoaded, std::uint8_t(0));
+        // Not on Exit, which with no file loaded would end the program at the next Space.
+        QCOMPARE(focusedName(window), QStringLiteral("ComboBox1"));
+    } else if (button == "Button6")
+        QCOMPARE(fixture->boxes.seen.size(), 1);
+}
+
+void TestPages::openFocusesTheShownPage_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("first");
+    QTest::newRow("general") << 0 << "YearData";
+    QTest::newRow("knights") << 1 << "ComboBox3";
+    QTest::newRow("cities") << 2 << "ComboBox2";
+}
+
+void TestPages::openFocusesTheShownPage()
+{
+    QFETCH(int, page);
+    QFETCH(QString, first);
+    fixture->writeSlot("Olvek01.qvd");
+    fixture->start();
+    showPage(page);
+    auto* open = fixture->control<QPushButton>("Button1");
+    open->setFocus();
+    QTest::keyClick(open, Qt::Key_Space);
+    QCOMPARE(fixture->window->FileLoaded, std::uint8_t(1));
+    QCOMPARE(fixture->control<QTabWidget>("PageControl1")->currentIndex(), page);
+    QCOMPARE(focusedName(fixture->window.get()), first);
+    // Its text comes selected, as after tabbing in, so that typing replaces it.
+    auto* focused = fixture->window->focusWidget();
+    auto* edit = qobject_cast<QLineEdit*>(focused);
+    if (auto* box = qobject_cast<QComboBox*>(focused))
+        edit = box->lineEdit();
+    QVERIFY(edit);
+    QVERIFY(!edit->text().isEmpty());
+    QCOMPARE(edit->selectedText(), edit->text());
+}
+
+void TestPages::tabFollowsThePageAsItReads_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QStringList>("order");
+    // Row by row, left to right, then the page's own buttons, then the file buttons that are enabled while a file
+    // is loaded, and the tab bar.
+    const QStringList fileButtons = { "Button2", "Button3", "Button6", "PageControl1" };
+    QTest::newRow("general") << 0 << QStringList { "YearData", "MonthData" } + fileButtons;
+    // clang-format off
+    QTest::newRow("knights") << 1 << QStringList {
+        "ComboBox3",
+        "intdata", "DefData", "LevelData",
+        "AtkData", "MagicDefData", "ExpData",
+        "MagicPowerData", "FastData", "HealthData",
+        "MaxmpData", "SPdata", "MaxHealthData",
+        "occupyData", "MPData",
+        "CityData",                   // y 294
+        "itemhave1", "itemhave5",     // y 321
+        "KnightStatusData",           // y 337
+        "itemhave2", "itemhave6",     // y 348
+        "itemhave3", "itemhave7",     // y 375
+        "itemhave4",                  // y 402
+        "Button5", "Button4",
+    } + fileButtons;
+    QTest::newRow("cities") << 2 << QStringList {
+        "ComboBox2",
+        "CitySizeData", "CityNation",
+        "CityDefData", "CityWarrior", "CitySlime",
+        "CityMoneyData", "CityMagician", "CityGoblin",
+        "CityFoodData", "CityCleric", "CityHarpy",
+        "CityMPData", "CityThief", "CityLizard",
+        "CitySkeleton",
+        "CityZombie",
+        "CityWite",
+        "Prev", "Next",
+    } + fileButtons;
+    // clang-format on
+}
+
+void TestPages::tabFollowsThePageAsItReads()
+{
+    QFETCH(int, page);
+    QFETCH(QStringList, order);
+    fixture->writeSlot("Olvek01.qvd");
+    fixture->start();
+    showPage(page);
+    fixture->open();
+    TForm1* window = fixture->window.get();
+    // Once round from the first field, and back again with Shift+Tab.
+    QStringList forward { focusedName(window) };
+    for (int i = 0; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        forward << focusedName(window);
+    }
+    QCOMPARE(forward, order + QStringList { order.first() });
+    QStringList backward { focusedName(window) };
+    for (int i = 0; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        backward.prepend(focusedName(window));
+    }
+    QCOMPARE(backward, order + QStringList { order.first() });
+}
+
+void TestPages::wheelTurnsOnlyTheFocusedDropDown_data()
+{
+    QTest::addColumn<QByteArray>("control");
+    QTest::addColumn<bool>("focused");
+    QTest::addColumn<int>("offset");
+    for (const bool focused : { false, true }) {
+        const char* how = focused ? "focused" : "not focused";
+        QTest::addRow("status, %s", how) << QByteArray("KnightStatusData") << focused << Knight0 + 26;
+        QTest::addRow("location, %s", how) << QByteArray("CityData") << focused << Knight0 + 52;
+        QTest::addRow("nation, %s", how) << QByteArray("CityNation") << focused << City0 + 15;
+        QTest::addRow("month, %s", how) << QByteArray("MonthData") << focused << 62;
+    }
+}
+
+void TestPages::wheelTurnsOnlyTheFocusedDropDown()
+{
+    QFETCH(QByteArray, control);
+    QFETCH(bool, focused);
+    QFETCH(int, offset);
+    openSample();
+    showPage(pageOf(control.constData()));
+    auto* box = fixture->control<CompletingComboBox>(control.constData());
+    // Tab and a click give a box the focus; a wheel passing over must not.
+    QCOMPARE(box->focusPolicy(), Qt::StrongFocus);
+    if (focused)
+        box->setFocus();
+    else
+        fixture->control(pageOf(control.constData()) == 0 ? "YearData" : "SPdata")->setFocus();
+    const int before = box->currentIndex();
+    QVERIFY(before >= 0 && before + 1 < box->count());
+    QSignalSpy changed(box, &CompletingComboBox::changed);
+
+    // One notch down, with the pointer over the middle of the box.
+    const QPointF middle = QRectF(box->rect()).center();
+    QWheelEvent wheel(middle, box->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(box, &wheel);
+
+    // Left unaccepted, the wheel goes on to the box's parent.
+    QCOMPARE(wheel.isAccepted(), focused);
+    QCOMPARE(box->currentIndex(), focused ? before + 1 : before);
+    QCOMPARE(changed.count(), focused ? 1 : 0);
+    QCOMPARE(box->hasFocus(), focused);
+    fixture->click("Button2");
+    QCOMPARE(int(static_cast<unsigned char>(saved()[offset])), focused ? before + 1 : before);
+}
+
+void TestPages::longestNamesAreShownWhole_data()
+{
+    QTest::addColumn<QByteArray>("label");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("length"); // of the field
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("smaller"); // must be drawn smaller than the label's font
+    const QString hangul = QString::fromUtf8("윤혁빈칸린벨엘온진서준현우드스르로민");
+    const int knight = Knight0 + KnightRecord::Name;
+    const int lord = GeneralBlock::LordNameOffset;
+    const int city = City0 + CityRecord::Name;
+    QTest::newRow("knight, 9 syllables") << QByteArray("KnightName_Txt") << knight << KnightRecord::NameLength
+                                         << hangul.left(9) << true;
+    QTest::newRow("knight, 18 letters") << QByteArray("KnightName_Txt") << knight << KnightRecord::NameLength
+                                        << QString(18, 'W') << true;
+    QTest::newRow("knight, short") << QByteArray("KnightName_Txt") << knight << KnightRecord::NameLength
+                                   << hangul.left(3) << false;
+    QTest::newRow("lord, 20 syllables") << QByteArray("LordNameData") << lord << GeneralBlock::LordNameLength
+                                        << hangul + hangul.left(2) << true;
+    QTest::newRow("lord, 40 letters") << QByteArray("LordNameData") << lord << GeneralBlock::LordNameLength
+                                      << QString(40, 'W') << true;
+    QTest::newRow("lord, short") << QByteArray("LordNameData") << lord << GeneralBlock::LordNameLength
+                                 << QString::fromUtf8("군주 윤혁") << false;
+    QTest::newRow("city, 15 letters") << QByteArray("CityName") << city << CityRecord::NameLength << QString(15, 'W')
+                                      << true;
+    QTest::newRow("save label, 11 letters") << QByteArray("SaveFileInfo") << GeneralBlock::LabelOffset
+                                            << GeneralBlock::LabelLength << QString(11, 'W') << true;
+}
+
+void TestPages::longestNamesAreShownWhole()
+{
+    QFETCH(QByteArray, label);
+    QFETCH(int, offset);
+    QFETCH(int, length);
+    QFETCH(QString, name);
+    QFETCH(bool, smaller);
+    QByteArray bytes = sampleSaveBytes();
+    QByteArray encoded = QByteArray::fromStdString(encodeCp949(name.toStdString()));
+    QVERIFY(encoded.size() <= length);
+    if (encoded.size() < length)
+        encoded.append('\0');
+    bytes.replace(offset, encoded.size(), encoded);
+    QVERIFY(writeBytes(fixture->path("Olvek01.qvd"), bytes));
+    fixture->start();
+    fixture->open();
+    showPage(pageOf(label.constData()));
+
+    auto* shown = fixture->control<NameLabel>(label.constData());
+    QCOMPARE(shown->text(), name);
+    const QFont font = shown->shownFont();
+    const int room = shown->contentsRect().width();
+    QVERIFY2(QFontMetricsF(font).horizontalAdvance(name) <= room,
+             qPrintable(QStringLiteral("%1 px at %2 px in %3")
+                            .arg(QFontMetricsF(font).horizontalAdvance(name))
+                            .arg(font.pixelSize())
+                            .arg(room)));
+    // Smaller only as far as it must: one pixel larger would not fit.
+    QCOMPARE(font.pixelSize() < shown->font().pixelSize(), smaller);
+    QCOMPARE(font.family(), shown->font().family());
+    QCOMPARE(font.bold(), shown->font().bold());
+    if (smaller) {
+        QFont larger = font;
+        larger.setPixelSize(font.pixelSize() + 1);
+        QVERIFY(QFontMetricsF(larger).horizontalAdvance(name) > room);
+    }
+    // And it is drawn: the label shows ink inside its frame.
+    const QImage image = shown->grab().toImage();
+    const QRect inside = shown->contentsRect();
+    const QRgb background = image.pixel(inside.topLeft());
+    bool ink = false;
+    for (int y = inside.top(); y <= inside.bottom() && !ink; ++y) {
+        for (int x = inside.left(); x <= inside.right() && !ink; ++x)
+            ink = image.pixel(x, y) != background;
+    }
+    QVERIFY(ink);
 }
 
 QTEST_MAIN(TestPages)

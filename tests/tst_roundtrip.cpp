@@ -593,12 +593,13 @@ bool TestRoundTrip::pickInSelector(Random& random)
     selector->setCurrentIndex(index);
     emit selector->activated(index);
     PageState& state = model.pages[page];
-    state.selected = index;
     const std::optional<QString> refused = model.commit(page);
     if (!refused) {
         state.record = index;
         model.show(page);
     }
+    // A refused pick puts the selector back on the shown record.
+    state.selected = state.record;
     ++moves;
     return agree(refused, boxesBefore);
 }

@@ -48,6 +48,22 @@ build_project() {
     cmake --build "$build_dir" -j "$(build_jobs)"
 }
 
+# build_targets BUILD_DIR TARGET...: builds only those targets. The build's report is shown only when it compiled
+# or linked something, or failed: an up-to-date build says nothing.
+build_targets() {
+    local build_dir="$1"
+    shift
+    cmake -S "$project_root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    local report status=0
+    report="$(cmake --build "$build_dir" -j "$(build_jobs)" --target "$@" 2>&1)" || status=$?
+    if [ "$status" -ne 0 ]; then
+        echo "$report" >&2
+    elif grep -qE '(Building|Linking) ' <<<"$report"; then
+        echo "$report"
+    fi
+    return "$status"
+}
+
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     install_missing_packages "${required_packages[@]}"
     build_project "$project_root/build"
