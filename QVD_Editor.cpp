@@ -21,8 +21,7 @@ int main(int argc, char** argv)
     }
 
     QtFileServices files;
-    QSettings settings(QStringLiteral("quorvald-editor"), QStringLiteral("QVD_Editor"));
-    const QString refusal = enterWorkingFolder(*commandLine.start, files, settings);
+    const QString refusal = enterWorkingFolder(*commandLine.start, files, *programSettings());
     if (!refusal.isEmpty()) {
         std::fprintf(stderr, "%s: %s\n", argv[0], refusal.toLocal8Bit().constData());
         return ExitRefusedPath;

@@ -160,6 +160,11 @@ QString enterWorkingFolder(const StartRequest& request, FileServices& files, QSe
     return {};
 }
 
+std::unique_ptr<QSettings> programSettings()
+{
+    return std::make_unique<QSettings>(QStringLiteral("quorvald-editor"), QStringLiteral("QVD_Editor"));
+}
+
 QString notSlotNotice(const QString& fileName, const QString& folder)
 {
     QString notice

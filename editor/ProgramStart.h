@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 class FileServices;
@@ -45,6 +46,9 @@ CommandLine readCommandLine(const QStringList& arguments);
 // request says so. `settings` keeps the folder chosen, where the dialog starts the next time. Returns an empty
 // string, or why the requested folder cannot be worked in.
 QString enterWorkingFolder(const StartRequest& request, FileServices& files, QSettings& settings);
+
+// The program's settings, in the player's own configuration: on Linux $XDG_CONFIG_HOME/quorvald-editor/QVD_Editor.conf.
+std::unique_ptr<QSettings> programSettings();
 
 // The settings key of the folder chosen last in the folder dialog.
 extern const char* const LastSaveFolderKey;
