@@ -22,6 +22,15 @@ QStringList entries(QComboBox* box)
     return items;
 }
 
+// The program's arguments, its name first, with "@" in each standing for `folder`.
+QStringList programArguments(const QStringList& arguments, const QString& folder)
+{
+    QStringList given { QStringLiteral("QVD_Editor") };
+    for (QString argument : arguments)
+        given << argument.replace(QLatin1Char('@'), folder);
+    return given;
+}
+
 // Answers the folder dialog from a timer, as a player would: chooses a folder, or cancels. A dialog that comes with
 // no answer queued is recorded and cancelled, so that a test never hangs; the test then fails on what it saw.
 class FolderAnswerer : public QObject
@@ -84,10 +93,10 @@ public:
     }
     QString settingsFile() const { return settingsFolder.filePath(QStringLiteral("settings.ini")); }
 
-    // Runs the start as the program does with these arguments; false when the arguments refused it.
+    // Runs the start as the program does with these arguments ("@": the save folder); false when they refused it.
     bool start(const QStringList& arguments)
     {
-        const CommandLine commandLine = readCommandLine(QStringList { QStringLiteral("QVD_Editor") } + arguments);
+        const CommandLine commandLine = readCommandLine(programArguments(arguments, saves.path()));
         if (!commandLine.start)
             return false;
         QSettings settings(settingsFile(), QSettings::IniFormat);
@@ -218,21 +227,14 @@ void TestProgramStart::readsArguments()
     QVERIFY(dir.mkdir("saves"));
     const QString previous = QDir::currentPath();
     QDir::setCurrent(here.path());
-    const auto place = [&](QString text) {
-        return text.replace(QLatin1Char('@'), here.path());
-    };
-    QStringList given { QStringLiteral("QVD_Editor") };
-    for (const QString& argument : arguments)
-        given << place(argument);
-
-    const CommandLine commandLine = readCommandLine(given);
+    const CommandLine commandLine = readCommandLine(programArguments(arguments, here.path()));
     QDir::setCurrent(previous);
 
     QVERIFY2(commandLine.start, qPrintable(commandLine.error));
     QCOMPARE(commandLine.exitStatus, 0);
     QCOMPARE(commandLine.output, QString());
     QCOMPARE(commandLine.error, QString());
-    QCOMPARE(commandLine.start->folder, place(folder));
+    QCOMPARE(commandLine.start->folder, QString(folder).replace(QLatin1Char('@'), here.path()));
     QCOMPARE(commandLine.start->slot, slot);
     QCOMPARE(commandLine.start->otherFile, otherFile);
     QCOMPARE(commandLine.start->chooseFolder, chooseFolder);
@@ -265,18 +267,12 @@ void TestProgramStart::refusesArguments()
     QFETCH(QString, message);
 
     QTemporaryDir here;
-    const auto place = [&](QString text) {
-        return text.replace(QLatin1Char('@'), here.path());
-    };
-    QStringList given { QStringLiteral("QVD_Editor") };
-    for (const QString& argument : arguments)
-        given << place(argument);
-
-    const CommandLine commandLine = readCommandLine(given);
+    const CommandLine commandLine = readCommandLine(programArguments(arguments, here.path()));
     QVERIFY(!commandLine.start);
     QCOMPARE(commandLine.exitStatus, exitStatus);
     QCOMPARE(commandLine.output, QString());
-    QCOMPARE(commandLine.error, place(message) + "Try 'QVD_Editor --help' for more information.\n");
+    QCOMPARE(commandLine.error,
+             message.replace(QLatin1Char('@'), here.path()) + "Try 'QVD_Editor --help' for more information.\n");
 }
 
 void TestProgramStart::answersOnTheTerminal_data()
@@ -489,8 +485,6 @@ void TestProgramStart::noFolderQuestion()
     fixture.writeSlot("Olvek02.qvd");
     if (slotInStartFolder)
         QVERIFY(writeBytes(QDir(fixture.startFolder.path()).filePath("Olvek09.qvd"), sampleSaveBytes()));
-    for (QString& argument : arguments)
-        argument.replace(QLatin1Char('@'), fixture.saves.path());
     QVERIFY(fixture.start(arguments));
 
     QCOMPARE(fixture.folders.startedAt, QStringList {});
