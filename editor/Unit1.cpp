@@ -1,5 +1,6 @@
 #include "editor/Unit1.h"
 
+#include "editor/SaveSlots.h"
 #include "platform/Application.h"
 #include "platform/CodePage949.h"
 #include "platform/MessageBoxes.h"
@@ -15,11 +16,6 @@
 namespace {
 
 constexpr int StatusBarHeight = 19;
-
-QString slotFileName(int slot)
-{
-    return QStringLiteral("Olvek%1%2.qvd").arg(slot / 10).arg(slot % 10);
-}
 
 // Tahoma where the system has it. Else NanumGothic, the Korean font the set-up installs: its Latin letters are
 // about as wide as Tahoma's, so "Saveinfo:" and "Lord:" end before the values beside them, which the common sans
@@ -300,6 +296,20 @@ bool TForm1::saveToSlot()
     }
     slotStamp = files.stamp(path);
     return true;
+}
+
+void TForm1::openSlot(const QString& name)
+{
+    if (FileLoaded != 0)
+        return;
+    const int entry = ComboBox1->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (entry < 0) {
+        // Not listed: no such file, or not a regular one. Open would refuse it the same way.
+        showMessage(QStringLiteral("File Open Error"));
+        return;
+    }
+    ComboBox1->selectFromCode(entry);
+    runCommand([this] { Button1Click(); });
 }
 
 void TForm1::Button2Click()

@@ -46,6 +46,8 @@ public:
     void Button2Click(); // Save
     void Button3Click(); // FileClose
     void Button6Click(); // Exit
+    // Selects the slot of this name in the slot list and opens it as Open does: a slot given when the program starts.
+    void openSlot(const QString& name);
 
     // General page.
     void ParseGeneral_Init();

@@ -12,8 +12,18 @@ required_packages=(
     fonts-nanum
 )
 
-# For the tests: a virtual X screen and real X input for the editor, and a check of its menu entry.
-test_packages=(xvfb xdotool desktop-file-utils)
+# For the tests: a virtual X screen and real X input for the editor; the validators of the installed tree (menu
+# entry, file type, AppStream data, manual pages); the Debian package's dependencies and lintian.
+test_packages=(
+    xvfb xdotool
+    desktop-file-utils shared-mime-info appstream groff-base
+    dpkg-dev lintian
+)
+
+# For the Debian package (tools/make-package.sh), and its check in a fresh Debian root
+# (tools/check-package-in-debian.sh).
+package_packages=(dpkg-dev)
+package_check_packages=(debootstrap)
 
 # Clang and its libFuzzer runtime, for the fuzzing build (tools/run-fuzzers.sh).
 fuzz_packages=(clang-14 libclang-rt-14-dev)
