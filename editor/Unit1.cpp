@@ -206,7 +206,7 @@ void TForm1::Button1Click()
     FileLoaded = 1;
     SaveData = std::move(loaded.data);
     SaveSize = loaded.size;
-    slotStamp = files.stamp(name.toStdString());
+    slotStamp = loaded.stamp;
 
     Button1->setEnabled(false);
     ComboBox1->setEnabled(false);

@@ -6,26 +6,8 @@
 #include <stdexcept>
 #include <string>
 
-// The file services the editor needs from its system: an exclusive read of a slot, a safe whole-file write, and
+// The file services the editor needs from its system: a read of a slot with no sharing, a safe whole-file write, and
 // tests on a name. Implemented over Qt in QtFileServices; tests substitute their own.
-
-// A file opened for reading with no sharing: no other editor can open it while this object lives.
-class InputFile
-{
-public:
-    virtual ~InputFile();
-    // Size in bytes, or a negative value when it cannot be found.
-    virtual std::int64_t size() = 0;
-    // Reads up to `count` bytes from the start of the file on; returns the count actually read, negative on error.
-    virtual std::int64_t readAll(unsigned char* into, std::int64_t count) = 0;
-};
-
-// A save that did not reach the disk; the file there is as it was. what() is the system's reason.
-class WriteError : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // What identifies one version of a file on disk: a different size or modification time means another program
 // wrote it.
@@ -40,13 +22,36 @@ struct FileStamp
     bool operator!=(const FileStamp& other) const { return !(*this == other); }
 };
 
+// A file opened for reading, held with no sharing for as long as this object lives: another editor's read of the same
+// file is refused meanwhile. The editor keeps it open only for the length of one read, so two windows can both have
+// loaded the same slot; what protects a slot from the other's write is its stamp, taken here from the very file read.
+class InputFile
+{
+public:
+    virtual ~InputFile();
+    // The stamp of this open file, or nothing when the system cannot tell it.
+    virtual std::optional<FileStamp> stamp() = 0;
+    // Size in bytes, or a negative value when it cannot be found.
+    virtual std::int64_t size() = 0;
+    // Reads up to `count` bytes from the start of the file on; returns the count actually read, negative on error.
+    virtual std::int64_t readAll(unsigned char* into, std::int64_t count) = 0;
+};
+
+// A save that did not reach the disk; the file there is as it was. what() is the system's reason.
+class WriteError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
 class FileServices
 {
 public:
     virtual ~FileServices();
     // True when `path` names an existing regular file (a folder of that name does not count).
     virtual bool isRegularFile(const std::string& path) = 0;
-    // Opens an existing file for reading with no sharing; nullptr when it cannot be opened or is in use.
+    // Opens an existing file for reading with no sharing (see InputFile); nullptr when it cannot be opened or is in
+    // use.
     virtual std::unique_ptr<InputFile> openForReading(const std::string& path) = 0;
     // Replaces the file's contents with exactly these bytes, or throws WriteError leaving the file untouched.
     virtual void writeWhole(const std::string& path, const unsigned char* data, std::int64_t count) = 0;

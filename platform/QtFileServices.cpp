@@ -12,6 +12,14 @@
 
 namespace {
 
+FileStamp stampOf(const struct stat& info)
+{
+    FileStamp result;
+    result.size = info.st_size;
+    result.modifiedNanoseconds = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    return result;
+}
+
 QString toQString(const std::string& path)
 {
     return QString::fromStdString(path);
@@ -34,6 +42,14 @@ public:
             return false;
         // No sharing: refuse a slot that another editor holds.
         return ::flock(file.handle(), LOCK_EX | LOCK_NB) == 0;
+    }
+
+    std::optional<FileStamp> stamp() override
+    {
+        struct stat info;
+        if (::fstat(file.handle(), &info) != 0)
+            return std::nullopt;
+        return stampOf(info);
     }
 
     std::int64_t size() override { return file.size(); }
@@ -109,8 +125,5 @@ std::optional<FileStamp> QtFileServices::stamp(const std::string& path)
     struct stat info;
     if (::stat(path.c_str(), &info) != 0)
         return std::nullopt;
-    FileStamp result;
-    result.size = info.st_size;
-    result.modifiedNanoseconds = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-    return result;
+    return stampOf(info);
 }

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "platform/FileServices.h"
+
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
-
-class FileServices;
 
 // The save file held whole in memory. The window owns the buffer and its size; these are the plain operations over
 // them. Every field operation is checked against the loaded size.
@@ -36,6 +37,9 @@ struct LoadedSave
 {
     SaveBuffer data;
     std::int32_t size = 0;
+    // The stamp of the very file read, taken before its first byte was: a write by another program after that has
+    // another stamp, even when it comes before the load returns.
+    std::optional<FileStamp> stamp;
 };
 
 // Reads the slot whole into a new buffer; throws LoadError. The file is open only for the length of the call.

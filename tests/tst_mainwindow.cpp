@@ -5,7 +5,9 @@
 #include <QStatusBar>
 #include <QTabWidget>
 
+#include <functional>
 #include <sys/time.h>
+#include <utility>
 
 namespace {
 
@@ -21,6 +23,39 @@ public:
         if (failing)
             throw WriteError("No space left on device");
         QtFileServices::writeWhole(path, data, count);
+    }
+};
+
+// Real files, and something that happens on disk right after the next Open has read the slot: the game writing it,
+// for example.
+class ReadsThenSomethingHappens : public QtFileServices
+{
+public:
+    std::function<void()> afterNextRead;
+
+    std::unique_ptr<InputFile> openForReading(const std::string& path) override
+    {
+        struct Input : InputFile
+        {
+            std::unique_ptr<InputFile> real;
+            ReadsThenSomethingHappens* owner = nullptr;
+            std::int64_t size() override { return real->size(); }
+            std::optional<FileStamp> stamp() override { return real->stamp(); }
+            std::int64_t readAll(unsigned char* into, std::int64_t count) override
+            {
+                const std::int64_t read = real->readAll(into, count);
+                if (const std::function<void()> happen = std::exchange(owner->afterNextRead, nullptr))
+                    happen();
+                return read;
+            }
+        };
+        std::unique_ptr<InputFile> real = QtFileServices::openForReading(path);
+        if (!real)
+            return nullptr;
+        auto input = std::make_unique<Input>();
+        input->real = std::move(real);
+        input->owner = this;
+        return input;
     }
 };
 
@@ -64,6 +99,7 @@ private slots:
     void exitWithFile();
     void failedWriteIsReportedAndKeepsEdits();
     void saveAsksBeforeOverwritingNewerSlot();
+    void gameWriteJustAfterTheReadIsNoticed();
     void errorBoxEndsWithFullStop_data();
     void errorBoxEndsWithFullStop();
 };
@@ -407,6 +443,33 @@ void TestMainWindow::saveAsksBeforeOverwritingNewerSlot()
     // After our own save the slot is ours again: no question.
     fixture.click("Button2");
     QCOMPARE(fixture.boxes.seen.size(), 2);
+}
+
+void TestMainWindow::gameWriteJustAfterTheReadIsNoticed()
+{
+    ReadsThenSomethingHappens files;
+    WindowFixture fixture(&files);
+    fixture.writeSlot("Olvek01.qvd");
+    fixture.start();
+    SampleSaveOptions newer;
+    newer.seed = 78;
+    QByteArray gameBytes;
+    // The game saves the slot after the editor has read it, before Open has finished.
+    files.afterNextRead = [&] {
+        fixture.writeSlot("Olvek01.qvd", newer);
+        touchLater(fixture.path("Olvek01.qvd"));
+        gameBytes = readBytes(fixture.path("Olvek01.qvd"));
+    };
+    fixture.open();
+    QVERIFY(!gameBytes.isEmpty());
+    fixture.type("YearData", "2001");
+
+    // The editor holds the bytes from before the game's write: Save asks, and No keeps the game's save.
+    fixture.boxes.answer("&No");
+    fixture.click("Button2");
+    QCOMPARE(fixture.boxes.seen.size(), 1);
+    QCOMPARE(fixture.boxes.seen[0].title, QStringLiteral("Confirm"));
+    QCOMPARE(readBytes(fixture.path("Olvek01.qvd")), gameBytes);
 }
 
 void TestMainWindow::errorBoxEndsWithFullStop_data()

@@ -33,6 +33,7 @@ public:
                 : owner(o)
             {
             }
+            std::optional<FileStamp> stamp() override { return FileStamp { owner->reportedSize, 1 }; }
             std::int64_t size() override { return owner->reportedSize; }
             std::int64_t readAll(unsigned char* into, std::int64_t count) override
             {
@@ -195,6 +196,8 @@ void TestSaveImage::loadsWholeFile()
     QVERIFY(writeBytes(slot("Olvek01.qvd"), bytes));
     const LoadedSave loaded = loadSave(files, slot("Olvek01.qvd").toStdString());
     QCOMPARE(loaded.size, 300000);
+    QVERIFY(loaded.stamp.has_value());
+    QCOMPARE(loaded.stamp, files.stamp(slot("Olvek01.qvd").toStdString()));
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(loaded.data.get()), loaded.size), bytes);
 }
 

@@ -24,6 +24,7 @@ public:
         , length(size)
     {
     }
+    std::optional<FileStamp> stamp() override { return FileStamp { static_cast<std::int64_t>(length), 0 }; }
     std::int64_t size() override { return static_cast<std::int64_t>(length); }
     std::int64_t readAll(unsigned char* into, std::int64_t count) override
     {
