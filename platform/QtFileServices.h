@@ -2,8 +2,9 @@
 
 #include "platform/FileServices.h"
 
-// File services over QFile and QSaveFile. The exclusive open is an advisory flock(): other editors honour it,
-// which is what keeps two of them from working on one slot at once.
+// File services over QFile and QSaveFile. The open with no sharing is an advisory flock(), held while the file is
+// read: another editor's read of the same slot is refused meanwhile. It does not outlast the read, so it does not
+// keep two editors from having loaded one slot; the slot's stamp is what notices the other's write.
 class QtFileServices : public FileServices
 {
 public:

@@ -27,7 +27,7 @@ public:
 };
 
 // Real files, and something that happens on disk right after the next Open has read the slot: the game writing it,
-// for example.
+// or another window saving it.
 class ReadsThenSomethingHappens : public QtFileServices
 {
 public:
@@ -100,6 +100,7 @@ private slots:
     void failedWriteIsReportedAndKeepsEdits();
     void saveAsksBeforeOverwritingNewerSlot();
     void gameWriteJustAfterTheReadIsNoticed();
+    void twoWindowsOnOneSlot();
     void errorBoxEndsWithFullStop_data();
     void errorBoxEndsWithFullStop();
 };
@@ -470,6 +471,62 @@ void TestMainWindow::gameWriteJustAfterTheReadIsNoticed()
     QCOMPARE(fixture.boxes.seen.size(), 1);
     QCOMPARE(fixture.boxes.seen[0].title, QStringLiteral("Confirm"));
     QCOMPARE(readBytes(fixture.path("Olvek01.qvd")), gameBytes);
+}
+
+void TestMainWindow::twoWindowsOnOneSlot()
+{
+    ReadsThenSomethingHappens files;
+    WindowFixture fixture(&files);
+    fixture.writeSlot("Olvek01.qvd");
+    const QString slot = fixture.path("Olvek01.qvd");
+    TForm1* first = fixture.start();
+    TForm1 second(files);
+    second.show();
+    const auto click = [](TForm1& window, const char* button) {
+        QTest::mouseClick(window.findChild<QAbstractButton*>(QLatin1String(button)), Qt::LeftButton);
+    };
+    const auto setYear = [](TForm1& window, const QString& year) {
+        window.findChild<QLineEdit*>(QStringLiteral("YearData"))->setText(year);
+    };
+
+    // The slot is held only while it is read: a second window opens it too.
+    click(*first, "Button1");
+    click(second, "Button1");
+    QCOMPARE(first->FileLoaded, std::uint8_t(1));
+    QCOMPARE(second.FileLoaded, std::uint8_t(1));
+
+    // What protects the slot is its stamp: the window that saves second asks, since the slot changed after it read it.
+    setYear(*first, "2001");
+    click(*first, "Button2");
+    QVERIFY(fixture.boxes.seen.isEmpty());
+    setYear(second, "1999");
+    fixture.boxes.answer("&No");
+    click(second, "Button2");
+    QCOMPARE(fixture.boxes.seen.size(), 1);
+    QCOMPARE(fixture.boxes.seen[0].title, QStringLiteral("Confirm"));
+    QCOMPARE(readBytes(slot).mid(GeneralBlock::Year, 2), QByteArray("\xD1\x07"));
+    fixture.boxes.answer("&Yes");
+    click(second, "Button2");
+    QCOMPARE(fixture.boxes.seen.size(), 2);
+    QCOMPARE(readBytes(slot).mid(GeneralBlock::Year, 2), QByteArray("\xCF\x07"));
+
+    // The first window's Save lands while the second is opening the slot again, just after its read: the second
+    // window's Save still asks.
+    click(second, "Button3");
+    setYear(*first, "2002");
+    files.afterNextRead = [&] {
+        fixture.boxes.answer("&Yes");
+        click(*first, "Button2");
+    };
+    click(second, "Button1");
+    QCOMPARE(fixture.boxes.seen.size(), 3);
+    QCOMPARE(readBytes(slot).mid(GeneralBlock::Year, 2), QByteArray("\xD2\x07"));
+    setYear(second, "1998");
+    fixture.boxes.answer("&No");
+    click(second, "Button2");
+    QCOMPARE(fixture.boxes.seen.size(), 4);
+    QCOMPARE(fixture.boxes.seen[3].title, QStringLiteral("Confirm"));
+    QCOMPARE(readBytes(slot).mid(GeneralBlock::Year, 2), QByteArray("\xD2\x07"));
 }
 
 void TestMainWindow::errorBoxEndsWithFullStop_data()
