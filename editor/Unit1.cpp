@@ -239,12 +239,15 @@ bool TForm1::saveToSlot()
             return false;
     }
     try {
-        writeBackSave(files, path, SaveData.get(), SaveSize);
+        slotStamp = writeBackSave(files, path, SaveData.get(), SaveSize);
     } catch (const WriteError& error) {
         showWriteFailure(name, QString::fromStdString(error.what()));
         return false;
+    } catch (const FolderFlushError& error) {
+        // The slot holds the new bytes: the save happened, only its place on the disk is not yet certain.
+        slotStamp = error.written;
+        showFolderFlushWarning(name, QString::fromStdString(error.what()));
     }
-    slotStamp = files.stamp(path);
     return true;
 }
 

@@ -44,6 +44,20 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A save that did happen: the file holds the new bytes, flushed to the disk, but the folder that holds it could not
+// be flushed after them, so that a power cut now could bring the old file back. what() is the system's reason.
+class FolderFlushError : public std::runtime_error
+{
+public:
+    FolderFlushError(const std::string& reason, const FileStamp& written)
+        : std::runtime_error(reason)
+        , written(written)
+    {
+    }
+    // The stamp of the file as written.
+    FileStamp written;
+};
+
 class FileServices
 {
 public:
@@ -53,8 +67,10 @@ public:
     // Opens an existing file for reading with no sharing (see InputFile); nullptr when it cannot be opened or is in
     // use.
     virtual std::unique_ptr<InputFile> openForReading(const std::string& path) = 0;
-    // Replaces the file's contents with exactly these bytes, or throws WriteError leaving the file untouched.
-    virtual void writeWhole(const std::string& path, const unsigned char* data, std::int64_t count) = 0;
+    // Makes these bytes the file's whole content and returns the stamp of the file written; throws WriteError
+    // leaving the file untouched, or FolderFlushError when the file holds the new bytes but its folder could not be
+    // flushed to the disk after them.
+    virtual FileStamp writeWhole(const std::string& path, const unsigned char* data, std::int64_t count) = 0;
     // The file's current stamp, or nothing when it does not exist.
     virtual std::optional<FileStamp> stamp(const std::string& path) = 0;
 };

@@ -48,9 +48,9 @@ LoadedSave loadSave(FileServices& files, const std::string& path)
     return loaded;
 }
 
-void writeBackSave(FileServices& files, const std::string& path, const unsigned char* data, std::int32_t size)
+FileStamp writeBackSave(FileServices& files, const std::string& path, const unsigned char* data, std::int32_t size)
 {
-    files.writeWhole(path, data, size);
+    return files.writeWhole(path, data, size);
 }
 
 int readByte(SaveBytes save, int offset)

@@ -132,7 +132,7 @@ protected:
 class FailingWrites : public QtFileServices
 {
 public:
-    void writeWhole(const std::string&, const unsigned char*, std::int64_t) override
+    FileStamp writeWhole(const std::string&, const unsigned char*, std::int64_t) override
     {
         throw WriteError("No space left on device");
     }

@@ -17,12 +17,12 @@ class FailingWrites : public QtFileServices
 public:
     bool failing = true;
     int attempts = 0;
-    void writeWhole(const std::string& path, const unsigned char* data, std::int64_t count) override
+    FileStamp writeWhole(const std::string& path, const unsigned char* data, std::int64_t count) override
     {
         ++attempts;
         if (failing)
             throw WriteError("No space left on device");
-        QtFileServices::writeWhole(path, data, count);
+        return QtFileServices::writeWhole(path, data, count);
     }
 };
 

@@ -44,7 +44,7 @@ public:
         };
         return std::make_unique<Input>(this);
     }
-    void writeWhole(const std::string&, const unsigned char*, std::int64_t) override { }
+    FileStamp writeWhole(const std::string&, const unsigned char*, std::int64_t) override { return {}; }
     std::optional<FileStamp> stamp(const std::string&) override { return std::nullopt; }
 };
 

@@ -51,9 +51,10 @@ public:
     {
         return std::make_unique<InputBytes>(data, size);
     }
-    void writeWhole(const std::string&, const unsigned char* bytes, std::int64_t count) override
+    FileStamp writeWhole(const std::string&, const unsigned char* bytes, std::int64_t count) override
     {
         written.assign(bytes, bytes + count);
+        return FileStamp { count, 0 };
     }
     std::optional<FileStamp> stamp(const std::string&) override { return std::nullopt; }
 
