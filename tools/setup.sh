@@ -12,8 +12,9 @@ required_packages=(
     fonts-nanum
 )
 
-# For the tests: a virtual X screen and real X input for the editor, and a check of its menu entry.
-test_packages=(xvfb xdotool desktop-file-utils)
+# For the tests: a virtual X screen and real X input for the editor, a check of its menu entry, and an NTFS file
+# system through FUSE for the test that kills saves (mkntfs and ntfs-3g, fusermount3).
+test_packages=(xvfb xdotool desktop-file-utils ntfs-3g fuse3)
 
 # Clang and its libFuzzer runtime, for the fuzzing build (tools/run-fuzzers.sh).
 fuzz_packages=(clang-14 libclang-rt-14-dev)
