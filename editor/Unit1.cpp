@@ -1,9 +1,11 @@
 #include "editor/Unit1.h"
 
 #include "platform/Application.h"
+#include "platform/BackupFolder.h"
 #include "platform/CodePage949.h"
 #include "platform/MessageBoxes.h"
 #include "save/SaveLayout.h"
+#include "save/SlotBackups.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -238,8 +240,19 @@ bool TForm1::saveToSlot()
         if (!overwrite)
             return false;
     }
+    // The slot's bytes as they are on disk now (the game's, when the player chose to overwrite them) are kept first.
+    const auto saveWithoutBackup = [&name](const std::string& reason) {
+        return askYesNo(QStringLiteral("Confirm"),
+                        QStringLiteral("%1 파일의 백업을 만들지 못했습니다.\n%2\n\n백업 없이 저장하시겠습니까?")
+                            .arg(name, QString::fromStdString(reason)));
+    };
     try {
-        slotStamp = writeBackSave(files, path, SaveData.get(), SaveSize);
+        const SlotReplacement replaced
+            = backUpAndReplace(files, path, backupFolderFor(QDir::currentPath().toStdString()), SaveData.get(),
+                               SaveSize, saveWithoutBackup);
+        if (!replaced.replaced)
+            return false;
+        slotStamp = replaced.stamp;
     } catch (const WriteError& error) {
         showWriteFailure(name, QString::fromStdString(error.what()));
         return false;

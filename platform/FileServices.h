@@ -5,9 +5,11 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
-// The file services the editor needs from its system: a read of a slot with no sharing, a safe whole-file write, and
-// tests on a name. Implemented over Qt in QtFileServices; tests substitute their own.
+// The file services the editor needs from its system: a read of a slot with no sharing, a safe whole-file write, tests
+// on a name, and the few folder operations that keeping backups takes. Implemented in QtFileServices; tests
+// substitute their own.
 
 // What identifies one version of a file on disk: a different size or modification time means another program
 // wrote it.
@@ -73,4 +75,19 @@ public:
     virtual FileStamp writeWhole(const std::string& path, const unsigned char* data, std::int64_t count) = 0;
     // The file's current stamp, or nothing when it does not exist.
     virtual std::optional<FileStamp> stamp(const std::string& path) = 0;
+
+    // The file's current bytes, read while others may read it too (for a backup of it); nothing when it cannot be
+    // read whole.
+    virtual std::optional<std::vector<unsigned char>> readWhole(const std::string& path) = 0;
+    // Whether the file holds exactly these bytes; false too when it cannot be read.
+    virtual bool holdsExactly(const std::string& path, const unsigned char* data, std::int64_t count) = 0;
+    // Makes the folder, and the folders above it that are missing; throws WriteError with the system's reason.
+    virtual void createFolder(const std::string& path) = 0;
+    // The names of the files in the folder (not of its folders), in no particular order; none when it cannot be read.
+    virtual std::vector<std::string> listFolder(const std::string& path) = 0;
+    // Removes the file; false when it could not.
+    virtual bool removeFile(const std::string& path) = 0;
+    // Removes every temporary file that writes cut off in this folder left behind, except those a live write holds:
+    // for a folder that is the editor's own (writeWhole itself removes those of the file it writes).
+    virtual void removeStaleTemporaryFiles(const std::string& folder) = 0;
 };

@@ -2,6 +2,8 @@
 
 #include "platform/SystemFiles.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 bool QtFileServices::isRegularFile(const std::string& path)
@@ -23,4 +25,37 @@ FileStamp QtFileServices::writeWhole(const std::string& path, const unsigned cha
 std::optional<FileStamp> QtFileServices::stamp(const std::string& path)
 {
     return fileStampOf(path);
+}
+
+std::optional<std::vector<unsigned char>> QtFileServices::readWhole(const std::string& path)
+{
+    return readFileWhole(path);
+}
+
+bool QtFileServices::holdsExactly(const std::string& path, const unsigned char* data, std::int64_t count)
+{
+    return fileHoldsExactly(path, data, count);
+}
+
+void QtFileServices::createFolder(const std::string& path)
+{
+    createFolders(path);
+}
+
+std::vector<std::string> QtFileServices::listFolder(const std::string& path)
+{
+    std::vector<std::string> names;
+    for (const QString& name : QDir(QString::fromStdString(path)).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        names.push_back(name.toStdString());
+    return names;
+}
+
+bool QtFileServices::removeFile(const std::string& path)
+{
+    return QFile::remove(QString::fromStdString(path));
+}
+
+void QtFileServices::removeStaleTemporaryFiles(const std::string& folder)
+{
+    ::removeStaleTemporaryFiles(folder, std::string());
 }

@@ -2,10 +2,10 @@
 
 #include "platform/FileServices.h"
 
-// The file services of the programs: the system's own file calls (SystemFiles.h) for reading and writing slots, Qt
-// Core for the rest. The open with no sharing is held while the file is read: another editor's read of the same slot
-// is refused meanwhile. It does not outlast the read, so it does not keep two editors from having loaded one slot;
-// the slot's stamp is what notices the other's write.
+// The file services of the programs: the system's own file calls (SystemFiles.h) for reading, writing and making
+// folders, Qt Core for the rest. The open with no sharing is held while the file is read: another editor's read of the
+// same slot is refused meanwhile. It does not outlast the read, so it does not keep two editors from having loaded one
+// slot; the slot's stamp is what notices the other's write.
 class QtFileServices : public FileServices
 {
 public:
@@ -13,4 +13,10 @@ public:
     std::unique_ptr<InputFile> openForReading(const std::string& path) override;
     FileStamp writeWhole(const std::string& path, const unsigned char* data, std::int64_t count) override;
     std::optional<FileStamp> stamp(const std::string& path) override;
+    std::optional<std::vector<unsigned char>> readWhole(const std::string& path) override;
+    bool holdsExactly(const std::string& path, const unsigned char* data, std::int64_t count) override;
+    void createFolder(const std::string& path) override;
+    std::vector<std::string> listFolder(const std::string& path) override;
+    bool removeFile(const std::string& path) override;
+    void removeStaleTemporaryFiles(const std::string& folder) override;
 };

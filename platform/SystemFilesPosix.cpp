@@ -200,6 +200,45 @@ std::optional<FileStamp> fileStampOf(const std::string& path)
     return stampOf(info);
 }
 
+std::optional<std::vector<unsigned char>> readFileWhole(const std::string& path)
+{
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return std::nullopt;
+    PosixInputFile file(descriptor);
+    const std::int64_t size = file.size();
+    if (size < 0)
+        return std::nullopt;
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
+    // One byte more than the size said: a file that grew meanwhile is not taken as read whole.
+    unsigned char more;
+    if (file.readAll(bytes.data(), size) != size || ::pread(descriptor, &more, 1, static_cast<off_t>(size)) != 0)
+        return std::nullopt;
+    return bytes;
+}
+
+bool fileHoldsExactly(const std::string& path, const unsigned char* data, std::int64_t count)
+{
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    PosixInputFile file(descriptor);
+    if (file.size() != count)
+        return false;
+    std::vector<unsigned char> piece(64 * 1024);
+    std::int64_t compared = 0;
+    while (compared < count) {
+        const auto length = static_cast<std::size_t>(std::min<std::int64_t>(count - compared, piece.size()));
+        const ssize_t got = ::pread(descriptor, piece.data(), length, static_cast<off_t>(compared));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0 || std::memcmp(piece.data(), data + compared, static_cast<std::size_t>(got)) != 0)
+            return false;
+        compared += got;
+    }
+    return true;
+}
+
 FileStamp writeFileSafely(const std::string& path, const unsigned char* data, std::int64_t count)
 {
     const std::string target = targetOf(path);
@@ -236,6 +275,21 @@ FileStamp writeFileSafely(const std::string& path, const unsigned char* data, st
     temporary.renamed = true;
     flushFolder(folder, written);
     return written;
+}
+
+void createFolders(const std::string& path)
+{
+    struct stat info;
+    if (::stat(path.c_str(), &info) == 0) {
+        if (!S_ISDIR(info.st_mode))
+            throw WriteError(reasonOf(ENOTDIR));
+        return;
+    }
+    const std::string parent = folderOf(path);
+    if (parent != path && parent != "." && parent != "/")
+        createFolders(parent);
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+        throw WriteError(reasonOf(errno));
 }
 
 void removeStaleTemporaryFiles(const std::string& folder, const std::string& name)

@@ -1,6 +1,7 @@
 #include "platform/SystemFiles.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #ifndef NOMINMAX
@@ -234,6 +235,47 @@ std::optional<FileStamp> fileStampOf(const std::string& path)
     return stamp;
 }
 
+std::optional<std::vector<unsigned char>> readFileWhole(const std::string& path)
+{
+    const HANDLE handle = ::CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    WindowsInputFile file(handle);
+    const std::int64_t size = file.size();
+    if (size < 0)
+        return std::nullopt;
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
+    // One byte more than the size said: a file that grew meanwhile is not taken as read whole.
+    unsigned char more;
+    DWORD extra = 0;
+    if (file.readAll(bytes.data(), size) != size || !::ReadFile(handle, &more, 1, &extra, nullptr) || extra != 0)
+        return std::nullopt;
+    return bytes;
+}
+
+bool fileHoldsExactly(const std::string& path, const unsigned char* data, std::int64_t count)
+{
+    const HANDLE handle = ::CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    WindowsInputFile file(handle);
+    if (file.size() != count)
+        return false;
+    std::vector<unsigned char> piece(64 * 1024);
+    std::int64_t compared = 0;
+    while (compared < count) {
+        const auto length = static_cast<DWORD>(std::min<std::int64_t>(count - compared, piece.size()));
+        DWORD got = 0;
+        if (!::ReadFile(handle, piece.data(), length, &got, nullptr) || got == 0
+            || std::memcmp(piece.data(), data + compared, got) != 0)
+            return false;
+        compared += got;
+    }
+    return true;
+}
+
 FileStamp writeFileSafely(const std::string& path, const unsigned char* data, std::int64_t count)
 {
     const std::wstring target = targetOf(widen(path));
@@ -260,6 +302,23 @@ FileStamp writeFileSafely(const std::string& path, const unsigned char* data, st
         throw WriteError(reasonOf(::GetLastError()));
     temporary.renamed = true;
     return *written;
+}
+
+void createFolders(const std::string& path)
+{
+    const std::wstring wide = widen(path);
+    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
+            throw WriteError(reasonOf(ERROR_DIRECTORY));
+        return;
+    }
+    const std::wstring parent = folderOf(wide);
+    // A drive's root ("C:") or a share's is never made here.
+    if (parent != wide && parent != L"." && !parent.empty() && parent.back() != L':')
+        createFolders(narrow(parent));
+    if (!::CreateDirectoryW(wide.c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS)
+        throw WriteError(reasonOf(::GetLastError()));
 }
 
 void removeStaleTemporaryFiles(const std::string& folder, const std::string& name)

@@ -48,11 +48,6 @@ LoadedSave loadSave(FileServices& files, const std::string& path)
     return loaded;
 }
 
-FileStamp writeBackSave(FileServices& files, const std::string& path, const unsigned char* data, std::int32_t size)
-{
-    return files.writeWhole(path, data, size);
-}
-
 int readByte(SaveBytes save, int offset)
 {
     checkRange(save, offset, 1);

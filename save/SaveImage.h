@@ -45,9 +45,7 @@ struct LoadedSave
 // Reads the slot whole into a new buffer; throws LoadError. The file is open only for the length of the call.
 LoadedSave loadSave(FileServices& files, const std::string& path);
 
-// Writes the whole buffer back over the slot and returns the stamp of the slot written; throws WriteError
-// (FileServices.h), and then the slot is as it was, or FolderFlushError, and then it holds the new bytes.
-FileStamp writeBackSave(FileServices& files, const std::string& path, const unsigned char* data, std::int32_t size);
+// The buffer goes back to the slot through backUpAndReplace (SlotBackups.h), which keeps the slot's bytes first.
 
 // The bytes a page works on.
 struct SaveBytes

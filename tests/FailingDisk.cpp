@@ -12,6 +12,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
 #include <unordered_set>
@@ -291,6 +292,22 @@ int close(int fd)
         s.folders.erase(fd);
     }
     return real(fd);
+}
+
+int mkdir(const char* path, mode_t mode) noexcept
+{
+    static const auto real = next<int (*)(const char*, mode_t)>("mkdir");
+    if (fails(FailingDisk::Step::CreateFolder, AT_FDCWD, path))
+        return fail(state().fault.error);
+    return real(path, mode);
+}
+
+int mkdirat(int directory, const char* path, mode_t mode) noexcept
+{
+    static const auto real = next<int (*)(int, const char*, mode_t)>("mkdirat");
+    if (fails(FailingDisk::Step::CreateFolder, directory, path))
+        return fail(state().fault.error);
+    return real(directory, path, mode);
 }
 
 int unlink(const char* path) noexcept

@@ -16,6 +16,7 @@ enum class Step {
     Replace, // renaming the temporary file over the slot fails
     SyncFolder, // fsync of the folder, after the rename, fails
     Remove, // removing a file fails
+    CreateFolder, // making a folder fails
 };
 
 struct Fault

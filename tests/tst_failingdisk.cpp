@@ -55,6 +55,8 @@ private slots:
     void staleFileThatCannotBeRemovedDoesNotStopTheSave();
     void failedFolderFlushIsReportedAsSaved_data();
     void failedFolderFlushIsReportedAsSaved();
+    void failedBackupAsksAndLosesNothing_data();
+    void failedBackupAsksAndLosesNothing();
     void writesCutIntoPiecesStillSaveEverything_data();
     void writesCutIntoPiecesStillSaveEverything();
     void cleanupTestCase();
@@ -239,6 +241,88 @@ void TestFailingDisk::failedFolderFlushIsReportedAsSaved()
     QCOMPARE(fixture.boxes.seen.size(), 3);
     QVERIFY(fixture.boxes.seen[2].text.contains(QStringLiteral("이미 새 내용으로 저장되었습니다")));
     QCOMPARE(ended.count(), 1);
+}
+
+void TestFailingDisk::failedBackupAsksAndLosesNothing_data()
+{
+    using FailingDisk::Step;
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<qint64>("offset");
+    for (const int error : { ENOSPC, EACCES })
+        QTest::addRow("backup folder, %s", strerrorname_np(error)) << int(Step::CreateFolder) << error << qint64(0);
+    for (const int error : { ENOSPC, EACCES })
+        QTest::addRow("create, %s", strerrorname_np(error)) << int(Step::CreateTemporary) << error << qint64(0);
+    QTest::addRow("write, disk full at byte 0") << int(Step::Write) << ENOSPC << qint64(0);
+    QTest::addRow("write, disk full at byte 150000") << int(Step::Write) << ENOSPC << qint64(150000);
+    QTest::addRow("write, I/O error at byte 4096") << int(Step::Write) << EIO << qint64(4096);
+    QTest::addRow("write, device takes nothing after byte 1") << int(Step::Write) << 0 << qint64(1);
+    QTest::addRow("fsync, EIO") << int(Step::Sync) << EIO << qint64(0);
+    QTest::addRow("replace, EIO") << int(Step::Replace) << EIO << qint64(0);
+    QTest::addRow("folder flush, EIO") << int(Step::SyncFolder) << EIO << qint64(0);
+}
+
+void TestFailingDisk::failedBackupAsksAndLosesNothing()
+{
+    QFETCH(int, step);
+    QFETCH(int, error);
+    QFETCH(qint64, offset);
+
+    WindowFixture fixture;
+    fixture.writeSlot("Olvek01.qvd");
+    const QString slot = fixture.path("Olvek01.qvd");
+    const QByteArray before = readBytes(slot);
+    TForm1* window = fixture.start();
+    fixture.open();
+    makeEdits(fixture);
+    // What the backup folder may hold after a failed backup: nothing, or (when only its folder's flush failed) a
+    // whole backup of the slot as it is; never a temporary file.
+    const auto backupsLeft = [&] {
+        for (const QString& name : fixture.backups())
+            QVERIFY2(name.endsWith(QStringLiteral(".bak")) && readBytes(fixture.backupFolder() + '/' + name) == before,
+                     qPrintable(name));
+    };
+
+    FailingDisk::Fault fault;
+    fault.step = static_cast<FailingDisk::Step>(step);
+    fault.error = error;
+    fault.offset = offset;
+    {
+        const FailingDisk::Session disk(fixture.data.path().toStdString(), fault);
+        // No: the slot and the edits stay as they are.
+        fixture.boxes.answer("&No");
+        fixture.click("Button2");
+        QVERIFY2(FailingDisk::faultsInjected() > 0, "the backup never reached the step that was to fail");
+    }
+    ++casesRun;
+    QCOMPARE(fixture.boxes.seen.size(), 1);
+    const SeenBox& box = fixture.boxes.seen[0];
+    QCOMPARE(box.title, QStringLiteral("Confirm"));
+    QCOMPARE(box.defaultButton, QStringLiteral("&No"));
+    QVERIFY(box.text.contains(QStringLiteral("Olvek01.qvd")));
+    QVERIFY(box.text.contains(QStringLiteral("백업 없이 저장하시겠습니까?")));
+    if (error != 0)
+        QVERIFY2(box.text.contains(QString::fromLocal8Bit(std::strerror(error))), qPrintable(box.text));
+    QCOMPARE(readBytes(slot), before);
+    QCOMPARE(folderEntries(fixture.folder.path()), QStringList({ "Olvek01.qvd" }));
+    backupsLeft();
+    QCOMPARE(window->FileLoaded, std::uint8_t(1));
+    QCOMPARE(fixture.control<QLineEdit>("YearData")->text(), QStringLiteral("2001"));
+
+    // Yes: the slot is written without a backup. Where the backup was written and only its folder's flush failed, it
+    // holds the slot's bytes already, and the Save asks nothing.
+    const bool backupThere = !fixture.backups().isEmpty();
+    QCOMPARE(backupThere, step == int(FailingDisk::Step::SyncFolder));
+    {
+        const FailingDisk::Session disk(fixture.data.path().toStdString(), fault);
+        if (!backupThere)
+            fixture.boxes.answer("&Yes");
+        fixture.click("Button2");
+    }
+    QCOMPARE(fixture.boxes.seen.size(), backupThere ? 1 : 2);
+    QCOMPARE(readBytes(slot), withEdits(before));
+    QCOMPARE(folderEntries(fixture.folder.path()), QStringList({ "Olvek01.qvd" }));
+    backupsLeft();
 }
 
 void TestFailingDisk::writesCutIntoPiecesStillSaveEverything_data()

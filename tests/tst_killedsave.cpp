@@ -1,11 +1,14 @@
 // A save killed (SIGKILL) at random moments, many times, on the ordinary file system and on NTFS through ntfs-3g (a
 // file system without unnamed temporary files, as a game folder shared with Windows is): every time the slot is
-// whole, with its old bytes or its new ones, and after the next save the folder holds only what it held before.
+// whole, with its old bytes or its new ones, and after the next save the folder holds only what it held before. The
+// same for the backups each save writes first: each one whole, and no temporary file left after the next save.
 // The NTFS file system is an image file that the test formats and mounts itself; without FUSE or ntfs-3g it fails.
 
 #include "SaveFixtures.h"
 
+#include "platform/QtFileServices.h"
 #include "platform/SystemFiles.h"
+#include "save/SlotBackups.h"
 
 #include <QProcess>
 #include <QRandomGenerator>
@@ -119,12 +122,14 @@ void TestKilledSave::slotStaysWholeAndFolderClean_data()
 void TestKilledSave::slotStaysWholeAndFolderClean()
 {
     QFETCH(bool, ntfs);
-    QString folder = work.filePath(QStringLiteral("ordinary"));
+    QString root = work.filePath(QStringLiteral("ordinary"));
     if (ntfs) {
         const QString failed = mountNtfs();
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
-        folder = ntfsMount + QStringLiteral("/save");
+        root = ntfsMount;
     }
+    const QString folder = root + QStringLiteral("/save");
+    const QString backups = root + QStringLiteral("/backups");
     QVERIFY(QDir().mkpath(folder));
     const QString slot = folder + QStringLiteral("/Olvek03.qvd");
     SampleSaveOptions options;
@@ -139,13 +144,29 @@ void TestKilledSave::slotStaysWholeAndFolderClean()
     QVERIFY(writeBytes(otherSlots, "another slot's"));
     const QStringList before = folderEntries(folder);
 
+    QtFileServices files;
     const quint32 seed = QRandomGenerator::global()->generate();
     QRandomGenerator random(seed);
     int strays = 0;
+    int backupStrays = 0;
+    // Every file in the backup folder is a whole backup of the slot; the others, temporary files of ours, are counted.
+    const auto checkBackups = [&](const QString& where, int* temporaries) {
+        for (const QString& name : folderEntries(backups)) {
+            if (isTemporaryFileName(name.toStdString(), std::string())) {
+                QVERIFY2(temporaries, qPrintable(where + ": a temporary file is left among the backups: " + name));
+                ++*temporaries;
+                continue;
+            }
+            QVERIFY2(name.startsWith(QStringLiteral("Olvek03.qvd.")) && name.endsWith(QStringLiteral(".bak")),
+                     qPrintable(where + ": not a backup of the slot: " + name));
+            const QByteArray bytes = readBytes(backups + QLatin1Char('/') + name);
+            QVERIFY2(bytes == first || bytes == second, qPrintable(where + ": a backup is not whole: " + name));
+        }
+    };
     for (int kill = 1; kill <= KillsPerFileSystem; ++kill) {
         const QString where = QStringLiteral("kill %1 (random seed %2)").arg(kill).arg(seed);
         QProcess loop;
-        loop.start(QStringLiteral(SAVE_LOOP_PROGRAM), { slot, "--loop" });
+        loop.start(QStringLiteral(SAVE_LOOP_PROGRAM), { slot, backups, "--loop" });
         QVERIFY2(loop.waitForReadyRead(20000), qPrintable(where + ": the loop never began saving"));
         ::usleep(random.bounded(LongestDelayMicroseconds));
         loop.kill();
@@ -166,20 +187,29 @@ void TestKilledSave::slotStaysWholeAndFolderClean()
                      qPrintable(where + ": a file that is not a temporary file of the slot: " + name));
             ++strays;
         }
+        checkBackups(where, &backupStrays);
+        if (QTest::currentTestFailed())
+            return;
 
         // The next save leaves the folder as it was before, the slot with its new bytes.
-        const QString failed = run(QStringLiteral(SAVE_LOOP_PROGRAM), { slot, "--once" });
+        const QString failed = run(QStringLiteral(SAVE_LOOP_PROGRAM), { slot, backups, "--once" });
         QVERIFY2(failed.isEmpty(), qPrintable(where + ": " + failed));
         QCOMPARE(folderEntries(folder), before);
         QCOMPARE(readBytes(slot), first);
         QCOMPARE(readBytes(notes), QByteArray("the player's notes"));
         QCOMPARE(readBytes(otherSlots), QByteArray("another slot's"));
+        checkBackups(where, nullptr);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(listSlotBackups(files, backups.toStdString(), "Olvek03.qvd").size() <= 1 + NewestBackupsKept);
     }
-    figures << QStringLiteral("%1: %2 kills, %3 left a temporary file of ours beside the slot; the slot was whole "
-                              "every time, and the next save left the folder as it was")
+    figures << QStringLiteral("%1: %2 kills; %3 left a temporary file of ours beside the slot, %4 one among the "
+                              "backups; the slot and every backup were whole every time, and the next save left both "
+                              "folders without a temporary file")
                    .arg(QString::fromLatin1(QTest::currentDataTag()))
                    .arg(KillsPerFileSystem)
-                   .arg(strays);
+                   .arg(strays)
+                   .arg(backupStrays);
 }
 
 void TestKilledSave::cleanupTestCase()

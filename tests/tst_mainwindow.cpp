@@ -11,7 +11,7 @@
 
 namespace {
 
-// Real reads, and a write that fails the way a full disk does.
+// Real reads, and a write of the slot that fails the way a full disk does (its backup, elsewhere, is written).
 class FailingWrites : public QtFileServices
 {
 public:
@@ -19,6 +19,8 @@ public:
     int attempts = 0;
     FileStamp writeWhole(const std::string& path, const unsigned char* data, std::int64_t count) override
     {
+        if (QString::fromStdString(path).endsWith(QStringLiteral(".bak")))
+            return QtFileServices::writeWhole(path, data, count);
         ++attempts;
         if (failing)
             throw WriteError("No space left on device");
