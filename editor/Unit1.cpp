@@ -2,9 +2,11 @@
 
 #include "editor/SaveSlots.h"
 #include "platform/Application.h"
+#include "platform/BackupFolder.h"
 #include "platform/CodePage949.h"
 #include "platform/MessageBoxes.h"
 #include "save/SaveLayout.h"
+#include "save/SlotBackups.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -254,7 +256,7 @@ void TForm1::Button1Click()
     FileLoaded = 1;
     SaveData = std::move(loaded.data);
     SaveSize = loaded.size;
-    slotStamp = files.stamp(name.toStdString());
+    slotStamp = loaded.stamp;
 
     Button1->setEnabled(false);
     ComboBox1->setEnabled(false);
@@ -288,13 +290,27 @@ bool TForm1::saveToSlot()
         if (!overwrite)
             return false;
     }
+    // The slot's bytes as they are on disk now (the game's, when the player chose to overwrite them) are kept first.
+    const auto saveWithoutBackup = [&name](const std::string& reason) {
+        return askYesNo(QStringLiteral("Confirm"),
+                        QStringLiteral("%1 파일의 백업을 만들지 못했습니다.\n%2\n\n백업 없이 저장하시겠습니까?")
+                            .arg(name, QString::fromStdString(reason)));
+    };
     try {
-        writeBackSave(files, path, SaveData.get(), SaveSize);
+        const SlotReplacement replaced
+            = backUpAndReplace(files, path, backupFolderFor(QDir::currentPath().toStdString()), SaveData.get(),
+                               SaveSize, saveWithoutBackup);
+        if (!replaced.replaced)
+            return false;
+        slotStamp = replaced.stamp;
     } catch (const WriteError& error) {
         showWriteFailure(name, QString::fromStdString(error.what()));
         return false;
+    } catch (const FolderFlushError& error) {
+        // The slot holds the new bytes: the save happened, only its place on the disk is not yet certain.
+        slotStamp = error.written;
+        showFolderFlushWarning(name, QString::fromStdString(error.what()));
     }
-    slotStamp = files.stamp(path);
     return true;
 }
 

@@ -63,6 +63,17 @@ void showWriteFailure(const QString& fileName, const QString& reason)
     box.exec();
 }
 
+void showFolderFlushWarning(const QString& fileName, const QString& reason)
+{
+    QMessageBox box(QMessageBox::Warning, applicationTitle(),
+                    QStringLiteral("%1 파일은 이미 새 내용으로 저장되었습니다. 다만 폴더를 디스크에 기록하지 못해, "
+                                   "곧 전원이 끊기면 이전 내용으로 돌아갈 수 있습니다.")
+                        .arg(fileName),
+                    QMessageBox::Ok);
+    box.setInformativeText(reason);
+    box.exec();
+}
+
 ConfirmAnswer askYesNoCancel(const QString& caption, const QString& text)
 {
     QMessageBox box(QMessageBox::Question, caption, text);

@@ -22,6 +22,10 @@ QString errorBoxText(const QString& message);
 // A save that did not reach the disk, with the system's reason.
 void showWriteFailure(const QString& fileName, const QString& reason);
 
+// A save whose new bytes are in the file, but whose folder could not be flushed to the disk after them, with the
+// system's reason.
+void showFolderFlushWarning(const QString& fileName, const QString& reason);
+
 enum class ConfirmAnswer { Yes, No, Cancel };
 
 // The question box: question icon, buttons "&Yes", "&No" and "Cancel", Yes the default; Escape and the box's close

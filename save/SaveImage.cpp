@@ -30,6 +30,7 @@ LoadedSave loadSave(FileServices& files, const std::string& path)
     std::unique_ptr<InputFile> file = files.openForReading(path);
     if (!file)
         throw LoadError(FileOpenError);
+    std::optional<FileStamp> stamp = file->stamp();
     const std::int64_t size = file->size();
     if (size < MinimumSaveSize || size > std::numeric_limits<std::int32_t>::max())
         throw LoadError(FileOpenError);
@@ -43,12 +44,8 @@ LoadedSave loadSave(FileServices& files, const std::string& path)
     if (file->readAll(loaded.data.get(), size) != size)
         throw LoadError(FileOpenError);
     loaded.size = static_cast<std::int32_t>(size);
+    loaded.stamp = stamp;
     return loaded;
-}
-
-void writeBackSave(FileServices& files, const std::string& path, const unsigned char* data, std::int32_t size)
-{
-    files.writeWhole(path, data, size);
 }
 
 int readByte(SaveBytes save, int offset)

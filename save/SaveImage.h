@@ -1,11 +1,12 @@
 #pragma once
 
+#include "platform/FileServices.h"
+
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
-
-class FileServices;
 
 // The save file held whole in memory. The window owns the buffer and its size; these are the plain operations over
 // them. Every field operation is checked against the loaded size.
@@ -36,13 +37,15 @@ struct LoadedSave
 {
     SaveBuffer data;
     std::int32_t size = 0;
+    // The stamp of the very file read, taken before its first byte was: a write by another program after that has
+    // another stamp, even when it comes before the load returns.
+    std::optional<FileStamp> stamp;
 };
 
 // Reads the slot whole into a new buffer; throws LoadError. The file is open only for the length of the call.
 LoadedSave loadSave(FileServices& files, const std::string& path);
 
-// Writes the whole buffer back over the slot; throws WriteError (FileServices.h) and then the slot is as it was.
-void writeBackSave(FileServices& files, const std::string& path, const unsigned char* data, std::int32_t size);
+// The buffer goes back to the slot through backUpAndReplace (SlotBackups.h), which keeps the slot's bytes first.
 
 // The bytes a page works on.
 struct SaveBytes

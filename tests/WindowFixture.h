@@ -3,6 +3,7 @@
 #include "SaveFixtures.h"
 
 #include "editor/Unit1.h"
+#include "platform/BackupFolder.h"
 #include "platform/MessageBoxes.h"
 #include "platform/QtFileServices.h"
 
@@ -97,7 +98,34 @@ private:
     std::deque<QString> answers;
 };
 
-// A window on a temporary save folder that is the working directory, as when a player starts the editor there.
+// A temporary folder that is the user's data folder (where the backups go) for as long as it lives, so that no test
+// writes into the real one.
+class TemporaryDataFolder : public QTemporaryDir
+{
+public:
+    TemporaryDataFolder()
+        : previous(qgetenv("XDG_DATA_HOME"))
+        , hadOne(qEnvironmentVariableIsSet("XDG_DATA_HOME"))
+    {
+        qputenv("XDG_DATA_HOME", path().toLocal8Bit());
+    }
+    ~TemporaryDataFolder()
+    {
+        if (hadOne)
+            qputenv("XDG_DATA_HOME", previous);
+        else
+            qunsetenv("XDG_DATA_HOME");
+    }
+    TemporaryDataFolder(const TemporaryDataFolder&) = delete;
+    TemporaryDataFolder& operator=(const TemporaryDataFolder&) = delete;
+
+private:
+    QByteArray previous;
+    bool hadOne;
+};
+
+// A window on a temporary save folder that is the working directory, as when a player starts the editor there, with a
+// temporary data folder of its own.
 class WindowFixture
 {
 public:
@@ -108,9 +136,24 @@ public:
         previousDirectory = QDir::currentPath();
         QDir::setCurrent(folder.path());
     }
-    ~WindowFixture() { QDir::setCurrent(previousDirectory); }
+    ~WindowFixture()
+    {
+        // The window first, while the data folder it may still use is there.
+        window.reset();
+        QDir::setCurrent(previousDirectory);
+    }
 
     QString path(const QString& name) const { return folder.filePath(name); }
+
+    // The backup folder of this save folder, and the names in it.
+    QString backupFolder() const { return QString::fromStdString(backupFolderFor(folder.path().toStdString())); }
+    QStringList backups() const
+    {
+        QStringList names
+            = QDir(backupFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        names.sort();
+        return names;
+    }
 
     void writeSlot(const QString& name, const SampleSaveOptions& options = {})
     {
@@ -155,6 +198,7 @@ public:
     }
 
     QTemporaryDir folder;
+    TemporaryDataFolder data;
     QtFileServices realFiles;
     FileServices* files;
     BoxAnswerer boxes;

@@ -6,6 +6,7 @@
 #     of that slot change, and the other slots stay as they were;
 #   - Open, change fields, Exit answered Cancel (the program stays, with the file loaded), then Return on the still
 #     focused Exit button, answered No: the slot stays as it was.
+# The backups go into a data folder of the test's own, never the user's.
 # Controls are found by the positions the window's own layout gives them (tools/control_points.cpp); the program
 # has nothing in it for this test.
 #
@@ -19,6 +20,7 @@ work="$(mktemp -d)"
 source "$(dirname "${BASH_SOURCE[0]}")/../tools/virtual-screen.sh"
 trap 'stop_virtual_screen; rm -rf "$work"' EXIT
 trap 'exit 1' INT TERM
+export XDG_DATA_HOME="$work/data"
 
 # Where the edited fields lie in a slot: knight n's record, city n's record, and the fields' offsets in them.
 knight_record() { echo $((763 + 85 * $1)); }
@@ -151,6 +153,10 @@ expect_same_files "$folder.before/Olvek01.qvd" "$folder/Olvek01.qvd"
 expect_same_files "$folder.before/Olvek05.qvd" "$folder/Olvek05.qvd"
 [ "$(ls -A "$folder" | tr '\n' ' ')" = "Olvek01.qvd Olvek02.qvd Olvek05.qvd " ] \
     || fail "the save left other files in the folder: $(ls -A "$folder")"
+# Each of the two saves kept the bytes it replaced: first the slot as it was, then the first save's.
+backups=("$XDG_DATA_HOME"/qvd-editor/backups/*/Olvek02.qvd.*.bak)
+[ "${#backups[@]}" -eq 2 ] || fail "expected two backups of the slot, found: ${backups[*]}"
+expect_same_files "$folder.before/Olvek02.qvd" "${backups[0]}"
 
 echo "Exit with Cancel keeps the program and the file; Exit with No leaves the slot untouched"
 folder="$work/cancel-no"

@@ -3,6 +3,7 @@
 #include "platform/QtFileServices.h"
 #include "save/SaveImage.h"
 #include "save/SaveLayout.h"
+#include "save/SlotBackups.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -33,6 +34,7 @@ public:
                 : owner(o)
             {
             }
+            std::optional<FileStamp> stamp() override { return FileStamp { owner->reportedSize, 1 }; }
             std::int64_t size() override { return owner->reportedSize; }
             std::int64_t readAll(unsigned char* into, std::int64_t count) override
             {
@@ -43,8 +45,14 @@ public:
         };
         return std::make_unique<Input>(this);
     }
-    void writeWhole(const std::string&, const unsigned char*, std::int64_t) override { }
+    FileStamp writeWhole(const std::string&, const unsigned char*, std::int64_t) override { return {}; }
     std::optional<FileStamp> stamp(const std::string&) override { return std::nullopt; }
+    std::optional<std::vector<unsigned char>> readWhole(const std::string&) override { return std::nullopt; }
+    bool holdsExactly(const std::string&, const unsigned char*, std::int64_t) override { return false; }
+    void createFolder(const std::string&) override { }
+    std::vector<std::string> listFolder(const std::string&) override { return {}; }
+    bool removeFile(const std::string&) override { return false; }
+    void removeStaleTemporaryFiles(const std::string&) override { }
 };
 
 } // namespace
@@ -81,6 +89,14 @@ private:
     QTemporaryDir folder;
     QtFileServices files;
     QString slot(const QString& name) const { return folder.filePath(name); }
+    // Writes the image back as every writer does, with the backups in a folder of their own.
+    void writeBack(const std::string& path, const unsigned char* data, std::int32_t size)
+    {
+        const SlotReplacement replaced = backUpAndReplace(files, path, backups.path().toStdString(), data, size,
+                                                          [](const std::string&) { return true; });
+        QVERIFY(replaced.replaced);
+    }
+    QTemporaryDir backups;
 };
 
 void TestSaveImage::recordAddresses()
@@ -195,6 +211,8 @@ void TestSaveImage::loadsWholeFile()
     QVERIFY(writeBytes(slot("Olvek01.qvd"), bytes));
     const LoadedSave loaded = loadSave(files, slot("Olvek01.qvd").toStdString());
     QCOMPARE(loaded.size, 300000);
+    QVERIFY(loaded.stamp.has_value());
+    QCOMPARE(loaded.stamp, files.stamp(slot("Olvek01.qvd").toStdString()));
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(loaded.data.get()), loaded.size), bytes);
 }
 
@@ -269,11 +287,11 @@ void TestSaveImage::writeBackRewritesSameBytes()
     const QByteArray bytes = sampleSaveBytes();
     QVERIFY(writeBytes(slot("Olvek04.qvd"), bytes));
     LoadedSave loaded = loadSave(files, slot("Olvek04.qvd").toStdString());
-    writeBackSave(files, slot("Olvek04.qvd").toStdString(), loaded.data.get(), loaded.size);
+    writeBack(slot("Olvek04.qvd").toStdString(), loaded.data.get(), loaded.size);
     QCOMPARE(readBytes(slot("Olvek04.qvd")), bytes);
 
     writeWord(SaveBytes { loaded.data.get(), loaded.size }, knightRecordOffset(0) + KnightRecord::Attack, 200);
-    writeBackSave(files, slot("Olvek04.qvd").toStdString(), loaded.data.get(), loaded.size);
+    writeBack(slot("Olvek04.qvd").toStdString(), loaded.data.get(), loaded.size);
     QByteArray expected = bytes;
     expected[knightRecordOffset(0) + KnightRecord::Attack] = char(0xC8);
     expected[knightRecordOffset(0) + KnightRecord::Attack + 1] = 0;
@@ -286,7 +304,7 @@ void TestSaveImage::writeBackKeepsPermissions()
     QVERIFY(writeBytes(slot("Olvek05.qvd"), sampleSaveBytes()));
     QVERIFY(::chmod(slot("Olvek05.qvd").toLocal8Bit().constData(), 0640) == 0);
     LoadedSave loaded = loadSave(files, slot("Olvek05.qvd").toStdString());
-    writeBackSave(files, slot("Olvek05.qvd").toStdString(), loaded.data.get(), loaded.size);
+    writeBack(slot("Olvek05.qvd").toStdString(), loaded.data.get(), loaded.size);
     struct stat info;
     QCOMPARE(::stat(slot("Olvek05.qvd").toLocal8Bit().constData(), &info), 0);
     QCOMPARE(int(info.st_mode & 07777), 0640);
@@ -300,7 +318,7 @@ void TestSaveImage::writeBackFollowsSymbolicLink()
     QVERIFY(QFile::link(target, slot("Olvek06.qvd")));
     LoadedSave loaded = loadSave(files, slot("Olvek06.qvd").toStdString());
     writeByte(SaveBytes { loaded.data.get(), loaded.size }, knightRecordOffset(1) + KnightRecord::Level, 77);
-    writeBackSave(files, slot("Olvek06.qvd").toStdString(), loaded.data.get(), loaded.size);
+    writeBack(slot("Olvek06.qvd").toStdString(), loaded.data.get(), loaded.size);
     QVERIFY(QFileInfo(slot("Olvek06.qvd")).isSymLink());
     QCOMPARE(int(static_cast<unsigned char>(readBytes(target)[knightRecordOffset(1) + KnightRecord::Level])), 77);
 }
@@ -322,8 +340,8 @@ void TestSaveImage::failedWriteBackLeavesSlotAsItWas()
     QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
     bool failed = false;
     try {
-        writeBackSave(files, path.toStdString(), reinterpret_cast<const unsigned char*>(changed.constData()),
-                      static_cast<std::int32_t>(changed.size()));
+        writeBack(path.toStdString(), reinterpret_cast<const unsigned char*>(changed.constData()),
+                  static_cast<std::int32_t>(changed.size()));
     } catch (const WriteError& error) {
         failed = true;
         QVERIFY(!QString::fromStdString(error.what()).isEmpty());

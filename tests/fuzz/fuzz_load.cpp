@@ -8,6 +8,7 @@
 #include "platform/FileServices.h"
 #include "save/SaveImage.h"
 #include "save/SaveLayout.h"
+#include "save/SlotBackups.h"
 
 #include <cstdint>
 #include <cstring>
@@ -24,6 +25,7 @@ public:
         , length(size)
     {
     }
+    std::optional<FileStamp> stamp() override { return FileStamp { static_cast<std::int64_t>(length), 0 }; }
     std::int64_t size() override { return static_cast<std::int64_t>(length); }
     std::int64_t readAll(unsigned char* into, std::int64_t count) override
     {
@@ -50,11 +52,21 @@ public:
     {
         return std::make_unique<InputBytes>(data, size);
     }
-    void writeWhole(const std::string&, const unsigned char* bytes, std::int64_t count) override
+    FileStamp writeWhole(const std::string&, const unsigned char* bytes, std::int64_t count) override
     {
         written.assign(bytes, bytes + count);
+        return FileStamp { count, 0 };
     }
     std::optional<FileStamp> stamp(const std::string&) override { return std::nullopt; }
+    std::optional<std::vector<unsigned char>> readWhole(const std::string&) override
+    {
+        return std::vector<unsigned char>(data, data + size);
+    }
+    bool holdsExactly(const std::string&, const unsigned char*, std::int64_t) override { return false; }
+    void createFolder(const std::string&) override { }
+    std::vector<std::string> listFolder(const std::string&) override { return {}; }
+    bool removeFile(const std::string&) override { return false; }
+    void removeStaleTemporaryFiles(const std::string&) override { }
 
     std::vector<unsigned char> written;
 
@@ -158,7 +170,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // Nothing the pages wrote back changed a byte: the slot comes back as it was.
-    writeBackSave(files, "Olvek01.qvd", loaded.data.get(), loaded.size);
+    backUpAndReplace(files, "Olvek01.qvd", "backups", loaded.data.get(), loaded.size,
+                     [](const std::string&) { return false; });
     check(files.written.size() == size && std::memcmp(files.written.data(), data, size) == 0,
           "an unchanged image is written back byte for byte");
 

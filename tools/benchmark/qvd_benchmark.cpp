@@ -7,6 +7,7 @@
 #include "editor/Unit1.h"
 #include "platform/Application.h"
 #include "platform/QtFileServices.h"
+#include "platform/SystemFiles.h"
 #include "save/SaveLayout.h"
 #include "tools/SampleSave.h"
 #include "tools/benchmark/BenchmarkSupport.h"
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
-#include <QSaveFile>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QThread>
@@ -486,27 +486,39 @@ Comparison measureCityMove(Bench& bench, int runs)
 
 Comparison measureSave(Bench& bench, int runs)
 {
-    Comparison save(QStringLiteral("Save (commit all, safe write, flush to disk)"),
-                    QStringLiteral("QSaveFile over a file of the same bytes, flushed to disk"), 1.3);
+    Comparison save(QStringLiteral("Save (commit all, back up the slot, safe write, flush to disk)"),
+                    QStringLiteral("read the slot, write its bytes as a new file and then the new bytes over it, both "
+                                   "through the editor's own safe write"),
+                    1.3);
     openFirstSlot(bench);
     bench.pages->setCurrentWidget(bench.control("TabSheet1"));
-    const QString floorPath = bench.folder + QStringLiteral("/floor-save.bin");
+    // Every Save changes the year, set outside the clock: the slot on disk then always differs from its newest backup,
+    // so that every Save writes a backup, as after a player's edit.
+    auto* year = bench.control<QLineEdit>("YearData");
+    int edits = 0;
+    const Action edit = [&] {
+        year->setText(QString::number(2000 + ++edits % 2));
+    };
+    const std::string floorSlot = (bench.folder + QStringLiteral("/floor-save.bin")).toStdString();
+    const QString floorBackups = bench.folder + QStringLiteral("/floor-backups");
+    QDir().mkpath(floorBackups);
     {
-        QFile copy(floorPath);
+        QFile copy(QString::fromStdString(floorSlot));
         copy.open(QIODevice::WriteOnly);
         copy.write(bench.bytes(), bench.form->SaveSize);
     }
+    int floorBackupCount = 0;
     const Action nothing = [] {
     };
     alternate(
-        save, runs, nothing, [button = bench.control<QAbstractButton>("Button2")] { button->click(); }, nothing,
+        save, runs, edit, [button = bench.control<QAbstractButton>("Button2")] { button->click(); }, nothing,
         [&] {
-            QSaveFile file(floorPath);
-            file.open(QIODevice::WriteOnly);
-            file.write(bench.bytes(), bench.form->SaveSize);
-            file.flush();
-            ::fsync(file.handle());
-            file.commit();
+            FileBytes old;
+            old.read(QString::fromStdString(floorSlot));
+            const std::string backup
+                = QStringLiteral("%1/%2.bak").arg(floorBackups).arg(++floorBackupCount).toStdString();
+            writeFileSafely(backup, reinterpret_cast<const unsigned char*>(old.data()), old.size());
+            writeFileSafely(floorSlot, reinterpret_cast<const unsigned char*>(bench.bytes()), bench.form->SaveSize);
         });
     return save;
 }
@@ -707,6 +719,8 @@ int main(int argc, char** argv)
         { 3000000, QStringLiteral("Olvek03.qvd") },
         { 30000000, QStringLiteral("Olvek04.qvd") },
     };
+    // The backups every Save keeps go into the benchmark's own folder, never into the user's data folder.
+    qputenv("XDG_DATA_HOME", folder.filePath(QStringLiteral("data")).toLocal8Bit());
     for (const auto& [size, name] : slotFiles) {
         if (!folder.isValid() || !writeSlot(folder.filePath(name), size, 7)) {
             std::fprintf(stderr, "cannot write sample slots under %s\n", qPrintable(parent));
