@@ -119,6 +119,8 @@ public:
     QStringList listed() const { return entries(control<QComboBox>("ComboBox1")); }
     QString status() const { return control<QLabel>("StatusPanel")->text(); }
 
+    // The backups of a Save go into a data folder of the test's own.
+    TemporaryDataFolder data;
     QTemporaryDir saves;
     QTemporaryDir startFolder;
     QTemporaryDir settingsFolder;
