@@ -3,6 +3,7 @@
 #include "SaveFixtures.h"
 
 #include "editor/Unit1.h"
+#include "platform/Application.h"
 #include "platform/MessageBoxes.h"
 #include "platform/QtFileServices.h"
 
@@ -35,7 +36,7 @@ inline void typeCharacters(QWidget* widget, const QString& text)
 // Titles the test's application as the program's own is titled, so that its boxes are captioned alike.
 inline void titleLikeTheProgram()
 {
-    setApplicationTitle(QStringLiteral("Quorvald Editor"));
+    QCoreApplication::setApplicationName(Application::title());
 }
 
 // What a test saw of one message box.

@@ -115,6 +115,10 @@ put_word "$expected" $((knight1 + knight_action_points)) "$next_action_points"
 put_word "$expected" $((city0 + city_money)) "$money"
 
 start_editor "$folder"
+# The caption is the window's own: the window system adds nothing to it (nor to the boxes' captions, which
+# answer_box matches whole).
+caption="$(xdotool getwindowname "$window")"
+[ "$caption" = "Quorvald (쿼르발드) Editor Ver 0.2 Beta" ] || fail "the window's caption is \"$caption\""
 pick_next_slot
 click Button1
 click PageControl1.tab1
