@@ -2,7 +2,7 @@
 
 #include "editor/FieldBinding.h"
 #include "platform/FileServices.h"
-#include "ui_Unit1.h"
+#include "editor/ui_Unit1.h"
 
 #include <QWidget>
 
