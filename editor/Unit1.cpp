@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QStatusBar>
 
+#include <stdexcept>
+
 namespace {
 
 constexpr int StatusBarHeight = 19;
@@ -90,47 +92,66 @@ void TForm1::applyFonts()
 
 void TForm1::bindFields()
 {
-    generalFields = {
-        { GeneralBlock::Month, FieldKind::Index, MonthData },
-        { GeneralBlock::Year, FieldKind::Word, YearData },
-    };
-    knightFields = {
-        { KnightRecord::Status, FieldKind::Index, KnightStatusData },
-        { KnightRecord::Level, FieldKind::Byte, LevelData },
-        { KnightRecord::Experience, FieldKind::Byte, ExpData },
-        { KnightRecord::Intelligence, FieldKind::Word, intdata },
-        { KnightRecord::Attack, FieldKind::Word, AtkData },
-        { KnightRecord::MagicPower, FieldKind::Word, MagicPowerData },
-        { KnightRecord::Defence, FieldKind::Word, DefData },
-        { KnightRecord::MagicDefence, FieldKind::Word, MagicDefData },
-        { KnightRecord::Agility, FieldKind::Word, FastData },
-        { KnightRecord::Health, FieldKind::Word, HealthData },
-        { KnightRecord::MaxHealth, FieldKind::Word, MaxHealthData },
-        { KnightRecord::MagicPoints, FieldKind::Word, MPData },
-        { KnightRecord::MaxMagicPoints, FieldKind::Word, MaxmpData },
-        { KnightRecord::ActionPoints, FieldKind::Word, SPdata },
-        { KnightRecord::Location, FieldKind::Index, CityData },
-        { KnightRecord::Occupation, FieldKind::Byte, occupyData },
-    };
-    cityFields = {
-        { CityRecord::Nation, FieldKind::Index, CityNation },
-        { CityRecord::Size, FieldKind::Index, CitySizeData },
-        { CityRecord::Defence, FieldKind::Word, CityDefData },
-        { CityRecord::Money, FieldKind::Word, CityMoneyData },
-        { CityRecord::Food, FieldKind::Word, CityFoodData },
-        { CityRecord::StoredMagic, FieldKind::Word, CityMPData },
-        { CityRecord::Warriors, FieldKind::Word, CityWarrior },
-        { CityRecord::Mages, FieldKind::Word, CityMagician },
-        { CityRecord::Clerics, FieldKind::Word, CityCleric },
-        { CityRecord::Thieves, FieldKind::Word, CityThief },
-        { CityRecord::Slimes, FieldKind::Word, CitySlime },
-        { CityRecord::Goblins, FieldKind::Word, CityGoblin },
-        { CityRecord::Harpies, FieldKind::Word, CityHarpy },
-        { CityRecord::Lizardmen, FieldKind::Word, CityLizard },
-        { CityRecord::Skeletons, FieldKind::Word, CitySkeleton },
-        { CityRecord::Zombies, FieldKind::Word, CityZombie },
-        { CityRecord::Wights, FieldKind::Word, CityWite },
-    };
+    // In commit order, which is not always the record's.
+    generalFields = bindRecordFields(RecordKind::General,
+                                     {
+                                         { "month", MonthData },
+                                         { "year", YearData },
+                                     });
+    knightFields = bindRecordFields(RecordKind::Knight,
+                                    {
+                                        { "status", KnightStatusData },
+                                        { "level", LevelData },
+                                        { "experience", ExpData },
+                                        { "intelligence", intdata },
+                                        { "attack", AtkData },
+                                        { "magic_power", MagicPowerData },
+                                        { "defence", DefData },
+                                        { "magic_defence", MagicDefData },
+                                        { "agility", FastData },
+                                        { "health", HealthData },
+                                        { "max_health", MaxHealthData },
+                                        { "magic_points", MPData },
+                                        { "max_magic_points", MaxmpData },
+                                        { "action_points", SPdata },
+                                        { "location", CityData },
+                                        { "occupation", occupyData },
+                                    });
+    cityFields = bindRecordFields(RecordKind::City,
+                                  {
+                                      { "nation", CityNation },
+                                      { "size", CitySizeData },
+                                      { "defence", CityDefData },
+                                      { "money", CityMoneyData },
+                                      { "food", CityFoodData },
+                                      { "stored_magic", CityMPData },
+                                      { "warriors", CityWarrior },
+                                      { "mages", CityMagician },
+                                      { "clerics", CityCleric },
+                                      { "thieves", CityThief },
+                                      { "slimes", CitySlime },
+                                      { "goblins", CityGoblin },
+                                      { "harpies", CityHarpy },
+                                      { "lizardmen", CityLizard },
+                                      { "skeletons", CitySkeleton },
+                                      { "zombies", CityZombie },
+                                      { "wights", CityWite },
+                                  });
+    for (const FieldBindings* bindings : { &generalFields, &knightFields, &cityFields })
+        fillFixedLists(*bindings);
+}
+
+const FieldBindings& TForm1::fieldBindings(RecordKind record) const
+{
+    switch (record) {
+    case RecordKind::General:
+        return generalFields;
+    case RecordKind::Knight:
+        return knightFields;
+    case RecordKind::City:
+        return cityFields;
+    }
+    throw std::invalid_argument("unknown record kind");
 }
 
 void TForm1::connectCommands()

@@ -66,6 +66,9 @@ public:
     void Button5Click(); // Prev
     void Button4Click(); // Next
 
+    // Which control shows each field of a record kind, in commit order.
+    const FieldBindings& fieldBindings(RecordKind record) const;
+
 signals:
     // The program ends: Exit, or the close box, after the save question when a file is loaded.
     void programEnded();
@@ -96,7 +99,7 @@ private:
     // The slot as it was on disk when opened or last saved, to notice another program writing it meanwhile.
     std::optional<FileStamp> slotStamp;
 
-    FieldTable generalFields;
-    FieldTable knightFields;
-    FieldTable cityFields;
+    FieldBindings generalFields;
+    FieldBindings knightFields;
+    FieldBindings cityFields;
 };

@@ -5,26 +5,29 @@
 #     exactly the edited bytes of that slot change, and the other slots stay as they were;
 #   - Open, change fields, Exit answered Cancel (the program stays, with the file loaded), then Exit answered No:
 #     the slot stays as it was.
-# Controls are found by the positions the window's own layout gives them (tools/control_points.cpp); the program
-# has nothing in it for this test.
+# Controls are found by the positions the window's own layout gives them (tools/control_points.cpp), and fields in
+# the slot by the save library's field table (tools/field_offset.cpp); the program has nothing in it for this test.
 #
-#   real_input.sh QVD_EDITOR MAKE_SAMPLE_SAVE CONTROL_POINTS
+#   real_input.sh QVD_EDITOR MAKE_SAMPLE_SAVE CONTROL_POINTS FIELD_OFFSET
 set -euo pipefail
 
 editor="$(realpath "$1")"
 make_sample_save="$(realpath "$2")"
 control_points="$(realpath "$3")"
+field_offset="$(realpath "$4")"
 work="$(mktemp -d)"
 source "$(dirname "${BASH_SOURCE[0]}")/../tools/virtual-screen.sh"
 trap 'stop_virtual_screen; rm -rf "$work"' EXIT
 trap 'exit 1' INT TERM
 
-# Where the edited fields lie in a slot: knight n's record, city n's record, and the fields' offsets in them.
-knight_record() { echo $((763 + 85 * $1)); }
-city_record() { echo $((98194 + 2797 * $1)); }
-knight_attack=31
-knight_action_points=76
-city_money=19
+# field_at RECORD INDEX KEY: where a two-byte field of that record lies in a slot.
+field_at() {
+    local answer offset width
+    answer="$("$field_offset" "$@")" || fail "no field $*"
+    read -r offset width <<<"$answer"
+    [ "$width" -eq 2 ] || fail "$* is not a two-byte field"
+    echo "$offset"
+}
 
 # word_at FILE OFFSET: the little-endian two-byte value there.
 word_at() {
@@ -101,18 +104,19 @@ make_slots "$folder" 01 02 05
 slot="$folder/Olvek02.qvd"
 expected="$work/expected.qvd"
 cp "$slot" "$expected"
-knight0="$(knight_record 0)"
-knight1="$(knight_record 1)"
-city0="$(city_record 0)"
-attack="$(new_value "$slot" $((knight0 + knight_attack)) 200)"
-action_points="$(new_value "$slot" $((knight0 + knight_action_points)) 1000)"
-next_action_points="$(new_value "$slot" $((knight1 + knight_action_points)) 77)"
-money="$(new_value "$slot" $((city0 + city_money)) 54321)"
-later_money="$(new_value "$slot" $((city0 + city_money)) 65535)"
-put_word "$expected" $((knight0 + knight_attack)) "$attack"
-put_word "$expected" $((knight0 + knight_action_points)) "$action_points"
-put_word "$expected" $((knight1 + knight_action_points)) "$next_action_points"
-put_word "$expected" $((city0 + city_money)) "$money"
+attack_at="$(field_at knight 0 attack)"
+action_points_at="$(field_at knight 0 action_points)"
+next_action_points_at="$(field_at knight 1 action_points)"
+money_at="$(field_at city 0 money)"
+attack="$(new_value "$slot" "$attack_at" 200)"
+action_points="$(new_value "$slot" "$action_points_at" 1000)"
+next_action_points="$(new_value "$slot" "$next_action_points_at" 77)"
+money="$(new_value "$slot" "$money_at" 54321)"
+later_money="$(new_value "$slot" "$money_at" 65535)"
+put_word "$expected" "$attack_at" "$attack"
+put_word "$expected" "$action_points_at" "$action_points"
+put_word "$expected" "$next_action_points_at" "$next_action_points"
+put_word "$expected" "$money_at" "$money"
 
 start_editor "$folder"
 # The caption is the window's own: the window system adds nothing to it (nor to the boxes' captions, which
@@ -135,7 +139,7 @@ wait_until "Save to write $slot" files_differ "$folder.before/Olvek02.qvd" "$slo
 expect_same_files "$expected" "$slot"
 # An edit after Save reaches the slot only through the Exit question's Yes.
 type_into CityMoneyData "$later_money"
-put_word "$expected" $((city0 + city_money)) "$later_money"
+put_word "$expected" "$money_at" "$later_money"
 click Button6
 answer_box Confirm alt+y
 wait_for_editor_to_end
@@ -149,8 +153,8 @@ expect_same_files "$folder.before/Olvek05.qvd" "$folder/Olvek05.qvd"
 echo "Exit with Cancel keeps the program and the file; Exit with No leaves the slot untouched"
 folder="$work/cancel-no"
 make_slots "$folder" 01
-attack="$(new_value "$folder/Olvek01.qvd" $((knight0 + knight_attack)) 321)"
-money="$(new_value "$folder/Olvek01.qvd" $((city0 + city_money)) 4321)"
+attack="$(new_value "$folder/Olvek01.qvd" "$attack_at" 321)"
+money="$(new_value "$folder/Olvek01.qvd" "$money_at" 4321)"
 start_editor "$folder"
 click Button1
 click PageControl1.tab1

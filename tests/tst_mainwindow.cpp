@@ -1,6 +1,6 @@
 #include "WindowFixture.h"
 
-#include "save/SaveLayout.h"
+#include "save/FieldTable.h"
 
 #include <QStatusBar>
 #include <QTabWidget>
@@ -8,6 +8,8 @@
 #include <sys/time.h>
 
 namespace {
+
+constexpr int Year = fileOffset(generalField("year"));
 
 // Real reads, and a write that fails the way a full disk does.
 class FailingWrites : public QtFileServices
@@ -334,8 +336,8 @@ void TestMainWindow::exitWithFile()
     QCOMPARE(window->isVisible(), !ends);
     QByteArray expected = before;
     if (saves) {
-        expected[GeneralBlock::Year] = char(0xD1);
-        expected[GeneralBlock::Year + 1] = char(0x07);
+        expected[Year] = char(0xD1);
+        expected[Year + 1] = char(0x07);
     }
     QCOMPARE(readBytes(fixture.path("Olvek01.qvd")), expected);
     if (!ends) {
@@ -375,7 +377,7 @@ void TestMainWindow::failedWriteIsReportedAndKeepsEdits()
     failing.failing = false;
     fixture.click("Button2");
     QCOMPARE(fixture.boxes.seen.size(), 3);
-    QCOMPARE(readBytes(fixture.path("Olvek01.qvd")).mid(GeneralBlock::Year, 2), QByteArray("\xD1\x07"));
+    QCOMPARE(readBytes(fixture.path("Olvek01.qvd")).mid(Year, 2), QByteArray("\xD1\x07"));
 }
 
 void TestMainWindow::saveAsksBeforeOverwritingNewerSlot()
@@ -402,7 +404,7 @@ void TestMainWindow::saveAsksBeforeOverwritingNewerSlot()
     fixture.boxes.answer("&Yes");
     fixture.click("Button2");
     QCOMPARE(fixture.boxes.seen.size(), 2);
-    QCOMPARE(readBytes(fixture.path("Olvek01.qvd")).mid(GeneralBlock::Year, 2), QByteArray("\xD1\x07"));
+    QCOMPARE(readBytes(fixture.path("Olvek01.qvd")).mid(Year, 2), QByteArray("\xD1\x07"));
 
     // After our own save the slot is ours again: no question.
     fixture.click("Button2");
