@@ -42,7 +42,6 @@ private:
     void onLineEditEdited();
     void onActivated();
     void reportUserChange();
-    int firstEntryStartingWith(const QString& prefix) const;
 
     QPointer<QLineEdit> m_adoptedEdit;
     bool m_touched = false;
