@@ -1,5 +1,6 @@
 #include "editor/Unit1.h"
 
+#include "editor/WindowFont.h"
 #include "platform/Application.h"
 #include "platform/CodePage949.h"
 #include "platform/MessageBoxes.h"
@@ -7,7 +8,6 @@
 
 #include <QCloseEvent>
 #include <QDir>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QStatusBar>
 
@@ -20,24 +20,6 @@ constexpr int StatusBarHeight = 19;
 QString slotFileName(int slot)
 {
     return QStringLiteral("Olvek%1%2.qvd").arg(slot / 10).arg(slot % 10);
-}
-
-// Tahoma where the system has it. Else NanumGothic, the Korean font the set-up installs: its Latin letters are
-// about as wide as Tahoma's, so "Saveinfo:" and "Lord:" end before the values beside them, which the common sans
-// fonts' wider letters overrun. Else the system's sans font. Hangul falls back to a Korean font by itself.
-QFont windowFont(int pixelSize, bool bold)
-{
-    static const QString family = [] {
-        for (const QString& candidate : { QStringLiteral("Tahoma"), QStringLiteral("NanumGothic") }) {
-            if (QFontDatabase::hasFamily(candidate))
-                return candidate;
-        }
-        return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
-    }();
-    QFont font(family);
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 #include "tools/benchmark/PlainWindow.h"
 
+#include "editor/WindowFont.h"
 #include "tools/benchmark/BenchmarkSupport.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -42,23 +42,12 @@ int fieldCount(RecordKind record, bool lists)
     return count;
 }
 
-// The editor's choice of family: Tahoma where the system has it, else the system's sans font.
-QFont editorFont(int pixelSize, bool bold)
-{
-    QFont font(QFontDatabase::hasFamily(QStringLiteral("Tahoma"))
-                   ? QStringLiteral("Tahoma")
-                   : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
-
 } // namespace
 
 PlainWindow::PlainWindow(bool editorFonts)
 {
     if (editorFonts)
-        setFont(editorFont(11, false));
+        setFont(windowFont(11, false));
     setWindowTitle(QStringLiteral("Plain window"));
     resize(603, 574);
 
@@ -102,8 +91,8 @@ PlainWindow::PlainWindow(bool editorFonts)
 
 void PlainWindow::applyEditorFonts()
 {
-    const QFont label = editorFont(19, true);
-    const QFont value = editorFont(16, true);
+    const QFont label = windowFont(19, true);
+    const QFont value = windowFont(16, true);
     for (Page* page : { &general, &knights, &cities }) {
         for (QLabel* text : page->labels)
             text->setFont(label);
@@ -113,9 +102,9 @@ void PlainWindow::applyEditorFonts()
     // The knight and city pages: a small caption and the record's name in large bold letters.
     for (Page* page : { &knights, &cities }) {
         page->labels[0]->setFont(font());
-        page->labels[1]->setFont(editorFont(21, true));
+        page->labels[1]->setFont(windowFont(21, true));
     }
-    general.boxes[0]->setFont(editorFont(16, false));
+    general.boxes[0]->setFont(windowFont(16, false));
 }
 
 PlainWindow::Page PlainWindow::addPage(const QString& title, int labels, int edits, int listOnlyBoxes,
