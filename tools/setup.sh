@@ -12,8 +12,9 @@ required_packages=(
     fonts-nanum
 )
 
-# For the tests: a virtual X screen and real X input for the editor, and a check of its menu entry.
-test_packages=(xvfb xdotool desktop-file-utils)
+# For the tests: a virtual X screen and real X input for the editor, a check of its menu entry, and Wine's Tahoma
+# (fonts-wine, outside the system's font folders) for the test of the window's font where Tahoma is installed.
+test_packages=(xvfb xdotool desktop-file-utils fonts-wine)
 
 # Clang and its libFuzzer runtime, for the fuzzing build (tools/run-fuzzers.sh).
 fuzz_packages=(clang-14 libclang-rt-14-dev)
