@@ -1,8 +1,8 @@
 #pragma once
 
 #include "editor/FieldBinding.h"
-#include "platform/FileServices.h"
 #include "editor/ui_Unit1.h"
+#include "platform/FileServices.h"
 
 #include <QWidget>
 

@@ -53,8 +53,8 @@ inline constexpr const char* StatusEntries[]
         "11", "12", "13",         "14", "15", "16",      "17", "18", "19", "20" };
 inline constexpr FieldList Status { int(std::size(StatusEntries)), StatusEntries };
 
-inline constexpr const char* NationEntries[] = { "세르빈왕국", "하로산왕국", "무엘왕국", "카로벤왕국", "오스테반",
-                                                 "벨무스왕국", "아르셀",     "루엔",     "보르케" };
+inline constexpr const char* NationEntries[]
+    = { "세르빈왕국", "하로산왕국", "무엘왕국", "카로벤왕국", "오스테반", "벨무스왕국", "아르셀", "루엔", "보르케" };
 inline constexpr FieldList Nation { int(std::size(NationEntries)), NationEntries };
 
 // A city's size is the number itself.
