@@ -194,23 +194,31 @@ constexpr FieldRange fieldsOf(RecordKind record)
     return { first, last };
 }
 
+// Where the field of that kind and key stands in Fields; -1 when there is none. (Lookups in constant expressions go
+// by position: GCC cannot compare an address with null there when null pointer checks are kept, as UBSan keeps them.)
+constexpr int fieldPosition(RecordKind record, std::string_view key)
+{
+    for (int position = 0; position < int(std::size(Fields)); ++position) {
+        if (Fields[position].record == record && std::string_view(Fields[position].key) == key)
+            return position;
+    }
+    return -1;
+}
+
 // The field of that kind and key; nullptr when there is none.
 constexpr const RecordField* findField(RecordKind record, std::string_view key)
 {
-    for (const RecordField& field : fieldsOf(record)) {
-        if (std::string_view(field.key) == key)
-            return &field;
-    }
-    return nullptr;
+    const int position = fieldPosition(record, key);
+    return position < 0 ? nullptr : &Fields[position];
 }
 
 // A field the program names itself: an unknown key does not compile in a constant expression, and throws otherwise.
 constexpr const RecordField& fieldNamed(RecordKind record, std::string_view key)
 {
-    const RecordField* field = findField(record, key);
-    if (!field)
+    const int position = fieldPosition(record, key);
+    if (position < 0)
         throw std::invalid_argument("no such field");
-    return *field;
+    return Fields[position];
 }
 
 constexpr const RecordField& generalField(std::string_view key)
@@ -238,19 +246,20 @@ namespace FieldTableChecks {
 
 constexpr bool isSound()
 {
-    int fieldsSeen = 0;
-    for (const RecordKind record : { RecordKind::General, RecordKind::Knight, RecordKind::City }) {
-        for (const RecordField& field : fieldsOf(record)) {
-            ++fieldsSeen;
-            const bool widthFitsKind = field.width == (field.kind == ValueKind::Word ? 2 : 1);
-            const bool listFitsKind = (field.list != nullptr) == (field.kind == ValueKind::ListPosition);
-            const bool insideRecord = field.offset >= 0 && field.offset + field.width <= recordTable(record).recordSize;
-            if (!widthFitsKind || !listFitsKind || !insideRecord || findField(record, field.key) != &field)
-                return false;
-        }
+    for (int position = 0; position < int(std::size(Fields)); ++position) {
+        const RecordField& field = Fields[position];
+        const bool widthFitsKind = field.width == (field.kind == ValueKind::Word ? 2 : 1);
+        // A list position's list has entries (a row made without one does not compile here).
+        const bool listFitsKind = field.kind != ValueKind::ListPosition || field.list->count > 0;
+        const bool insideRecord
+            = field.offset >= 0 && field.offset + field.width <= recordTable(field.record).recordSize;
+        const bool keyIsUnique = fieldPosition(field.record, field.key) == position;
+        // Every kind's fields stand together, so that fieldsOf() finds all of them.
+        const bool withItsKind = fieldsOf(field.record).begin() <= &field && &field < fieldsOf(field.record).end();
+        if (!widthFitsKind || !listFitsKind || !insideRecord || !keyIsUnique || !withItsKind)
+            return false;
     }
-    // Every kind's fields stand together, so that fieldsOf() finds all of them.
-    return fieldsSeen == int(std::size(Fields));
+    return true;
 }
 
 // The end of the farthest field of the last record of any kind.
