@@ -1,6 +1,7 @@
 #include "editor/Unit1.h"
 
 #include "editor/SaveSlots.h"
+#include "editor/WindowFont.h"
 #include "platform/Application.h"
 #include "platform/BackupFolder.h"
 #include "platform/CodePage949.h"
@@ -10,32 +11,15 @@
 
 #include <QCloseEvent>
 #include <QDir>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
 
+#include <stdexcept>
+
 namespace {
 
 constexpr int StatusBarHeight = 19;
-
-// Tahoma where the system has it. Else NanumGothic, the Korean font the set-up installs: its Latin letters are
-// about as wide as Tahoma's, so "Saveinfo:" and "Lord:" end before the values beside them, which the common sans
-// fonts' wider letters overrun. Else the system's sans font. Hangul falls back to a Korean font by itself.
-QFont windowFont(int pixelSize, bool bold)
-{
-    static const QString family = [] {
-        for (const QString& candidate : { QStringLiteral("Tahoma"), QStringLiteral("NanumGothic") }) {
-            if (QFontDatabase::hasFamily(candidate))
-                return candidate;
-        }
-        return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
-    }();
-    QFont font(family);
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
 
 } // namespace
 
@@ -90,47 +74,66 @@ void TForm1::applyFonts()
 
 void TForm1::bindFields()
 {
-    generalFields = {
-        { GeneralBlock::Month, FieldKind::Index, MonthData },
-        { GeneralBlock::Year, FieldKind::Word, YearData },
-    };
-    knightFields = {
-        { KnightRecord::Status, FieldKind::Index, KnightStatusData },
-        { KnightRecord::Level, FieldKind::Byte, LevelData },
-        { KnightRecord::Experience, FieldKind::Byte, ExpData },
-        { KnightRecord::Intelligence, FieldKind::Word, intdata },
-        { KnightRecord::Attack, FieldKind::Word, AtkData },
-        { KnightRecord::MagicPower, FieldKind::Word, MagicPowerData },
-        { KnightRecord::Defence, FieldKind::Word, DefData },
-        { KnightRecord::MagicDefence, FieldKind::Word, MagicDefData },
-        { KnightRecord::Agility, FieldKind::Word, FastData },
-        { KnightRecord::Health, FieldKind::Word, HealthData },
-        { KnightRecord::MaxHealth, FieldKind::Word, MaxHealthData },
-        { KnightRecord::MagicPoints, FieldKind::Word, MPData },
-        { KnightRecord::MaxMagicPoints, FieldKind::Word, MaxmpData },
-        { KnightRecord::ActionPoints, FieldKind::Word, SPdata },
-        { KnightRecord::Location, FieldKind::Index, CityData },
-        { KnightRecord::Occupation, FieldKind::Byte, occupyData },
-    };
-    cityFields = {
-        { CityRecord::Nation, FieldKind::Index, CityNation },
-        { CityRecord::Size, FieldKind::Index, CitySizeData },
-        { CityRecord::Defence, FieldKind::Word, CityDefData },
-        { CityRecord::Money, FieldKind::Word, CityMoneyData },
-        { CityRecord::Food, FieldKind::Word, CityFoodData },
-        { CityRecord::StoredMagic, FieldKind::Word, CityMPData },
-        { CityRecord::Warriors, FieldKind::Word, CityWarrior },
-        { CityRecord::Mages, FieldKind::Word, CityMagician },
-        { CityRecord::Clerics, FieldKind::Word, CityCleric },
-        { CityRecord::Thieves, FieldKind::Word, CityThief },
-        { CityRecord::Slimes, FieldKind::Word, CitySlime },
-        { CityRecord::Goblins, FieldKind::Word, CityGoblin },
-        { CityRecord::Harpies, FieldKind::Word, CityHarpy },
-        { CityRecord::Lizardmen, FieldKind::Word, CityLizard },
-        { CityRecord::Skeletons, FieldKind::Word, CitySkeleton },
-        { CityRecord::Zombies, FieldKind::Word, CityZombie },
-        { CityRecord::Wights, FieldKind::Word, CityWite },
-    };
+    // In commit order, which is not always the record's.
+    generalFields = bindRecordFields(RecordKind::General,
+                                     {
+                                         { "month", MonthData },
+                                         { "year", YearData },
+                                     });
+    knightFields = bindRecordFields(RecordKind::Knight,
+                                    {
+                                        { "status", KnightStatusData },
+                                        { "level", LevelData },
+                                        { "experience", ExpData },
+                                        { "intelligence", intdata },
+                                        { "attack", AtkData },
+                                        { "magic_power", MagicPowerData },
+                                        { "defence", DefData },
+                                        { "magic_defence", MagicDefData },
+                                        { "agility", FastData },
+                                        { "health", HealthData },
+                                        { "max_health", MaxHealthData },
+                                        { "magic_points", MPData },
+                                        { "max_magic_points", MaxmpData },
+                                        { "action_points", SPdata },
+                                        { "location", CityData },
+                                        { "occupation", occupyData },
+                                    });
+    cityFields = bindRecordFields(RecordKind::City,
+                                  {
+                                      { "nation", CityNation },
+                                      { "size", CitySizeData },
+                                      { "defence", CityDefData },
+                                      { "money", CityMoneyData },
+                                      { "food", CityFoodData },
+                                      { "stored_magic", CityMPData },
+                                      { "warriors", CityWarrior },
+                                      { "mages", CityMagician },
+                                      { "clerics", CityCleric },
+                                      { "thieves", CityThief },
+                                      { "slimes", CitySlime },
+                                      { "goblins", CityGoblin },
+                                      { "harpies", CityHarpy },
+                                      { "lizardmen", CityLizard },
+                                      { "skeletons", CitySkeleton },
+                                      { "zombies", CityZombie },
+                                      { "wights", CityWite },
+                                  });
+    for (const FieldBindings* bindings : { &generalFields, &knightFields, &cityFields })
+        fillFixedLists(*bindings);
+}
+
+const FieldBindings& TForm1::fieldBindings(RecordKind record) const
+{
+    switch (record) {
+    case RecordKind::General:
+        return generalFields;
+    case RecordKind::Knight:
+        return knightFields;
+    case RecordKind::City:
+        return cityFields;
+    }
+    throw std::invalid_argument("unknown record kind");
 }
 
 void TForm1::setUpKeyboard()

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "editor/FieldBinding.h"
+#include "editor/ui_Unit1.h"
 #include "platform/FileServices.h"
-#include "ui_Unit1.h"
 
 #include <QWidget>
 
@@ -69,6 +69,9 @@ public:
     void Button5Click(); // Prev
     void Button4Click(); // Next
 
+    // Which control shows each field of a record kind, in commit order.
+    const FieldBindings& fieldBindings(RecordKind record) const;
+
 signals:
     // The program ends: Exit, or the close box, after the save question when a file is loaded.
     void programEnded();
@@ -106,7 +109,7 @@ private:
     // The slot as it was on disk when opened or last saved, to notice another program writing it meanwhile.
     std::optional<FileStamp> slotStamp;
 
-    FieldTable generalFields;
-    FieldTable knightFields;
-    FieldTable cityFields;
+    FieldBindings generalFields;
+    FieldBindings knightFields;
+    FieldBindings cityFields;
 };

@@ -44,7 +44,6 @@ private:
     void onLineEditEdited();
     void onActivated();
     void reportUserChange();
-    int firstEntryStartingWith(const QString& prefix) const;
 
     QPointer<QLineEdit> m_adoptedEdit;
     bool m_touched = false;

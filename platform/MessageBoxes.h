@@ -4,12 +4,8 @@
 
 class QWidget;
 
-// The message boxes of the program, as its original toolkit showed them. Each box is captioned explicitly: on
-// X11 Qt would otherwise append the application's display name to the caption.
-
-// The application title that captions the program's boxes ("Quorvald Editor").
-QString applicationTitle();
-void setApplicationTitle(const QString& title);
+// The message boxes of the program, as its original toolkit showed them. The application title that captions some of
+// them is QGuiApplication::applicationDisplayName() ("Quorvald Editor", see Application).
 
 // A plain message: captioned with the application title, no icon, one OK button.
 void showMessage(const QString& text);

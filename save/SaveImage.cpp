@@ -1,7 +1,7 @@
 #include "save/SaveImage.h"
 
 #include "platform/FileServices.h"
-#include "save/SaveLayout.h"
+#include "save/FieldTable.h"
 
 #include <limits>
 #include <new>

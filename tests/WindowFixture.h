@@ -3,6 +3,7 @@
 #include "SaveFixtures.h"
 
 #include "editor/Unit1.h"
+#include "platform/Application.h"
 #include "platform/BackupFolder.h"
 #include "platform/MessageBoxes.h"
 #include "platform/QtFileServices.h"
@@ -33,6 +34,12 @@ inline void typeCharacters(QWidget* widget, const QString& text)
     }
 }
 
+// Titles the test's application as the program's own is titled, so that its boxes are captioned alike.
+inline void titleLikeTheProgram()
+{
+    QCoreApplication::setApplicationName(Application::title());
+}
+
 // What a test saw of one message box.
 struct SeenBox
 {
@@ -45,8 +52,9 @@ struct SeenBox
 };
 
 // Answers the program's modal message boxes from a timer, as a player would: by clicking a button by its text, or
-// by pressing Escape. A box that comes with no answer queued is recorded and answered with its first button, so
-// that a test never hangs; the test then fails on what it saw.
+// by pressing Escape. Every box a test meets must have its answer queued: a box that comes with none, or whose
+// queued answer names no button of it, fails the test that met it, and is closed with Escape (its Cancel, No or OK)
+// so that the test runs on to its end instead of hanging.
 class BoxAnswerer : public QObject
 {
 public:
@@ -78,20 +86,32 @@ private:
             record.defaultButton = box->defaultButton()->text();
         seen << record;
 
-        const QString reply = answers.empty() ? QString() : answers.front();
-        if (!answers.empty())
-            answers.pop_front();
+        if (answers.empty()) {
+            fail(QStringLiteral("a message box came that the test did not expect"), record);
+            QTest::keyClick(box, Qt::Key_Escape);
+            return;
+        }
+        const QString reply = answers.front();
+        answers.pop_front();
         if (reply == QLatin1String(Escape)) {
             QTest::keyClick(box, Qt::Key_Escape);
             return;
         }
         for (QAbstractButton* button : box->buttons()) {
-            if (reply.isEmpty() || button->text() == reply) {
+            if (button->text() == reply) {
                 button->click();
                 return;
             }
         }
-        box->buttons().first()->click();
+        fail(QStringLiteral("the answer \"%1\" is no button of the message box").arg(reply), record);
+        QTest::keyClick(box, Qt::Key_Escape);
+    }
+
+    static void fail(const QString& what, const SeenBox& box)
+    {
+        const QString message = QStringLiteral("%1: \"%2\", \"%3\", buttons %4")
+                                    .arg(what, box.title, box.text, box.buttons.join(QLatin1String(", ")));
+        QTest::qFail(message.toUtf8().constData(), __FILE__, __LINE__);
     }
 
     QTimer timer;
@@ -132,7 +152,7 @@ public:
     explicit WindowFixture(FileServices* services = nullptr)
         : files(services ? services : &realFiles)
     {
-        setApplicationTitle(QStringLiteral("Quorvald Editor"));
+        titleLikeTheProgram();
         previousDirectory = QDir::currentPath();
         QDir::setCurrent(folder.path());
     }

@@ -4,7 +4,7 @@
 
 #include "WindowFixture.h"
 
-#include "save/SaveLayout.h"
+#include "save/FieldTable.h"
 #include "save/SlotBackups.h"
 
 #include <QTabWidget>
@@ -22,8 +22,9 @@ QStringList folderEntries(const QString& folder)
 
 QByteArray withYear(QByteArray bytes, int year)
 {
-    bytes[GeneralBlock::Year] = char(year & 0xFF);
-    bytes[GeneralBlock::Year + 1] = char(year >> 8);
+    constexpr int Year = fileOffset(generalField("year"));
+    bytes[Year] = char(year & 0xFF);
+    bytes[Year + 1] = char(year >> 8);
     return bytes;
 }
 

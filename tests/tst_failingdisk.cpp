@@ -6,7 +6,7 @@
 #include "FailingDisk.h"
 #include "WindowFixture.h"
 
-#include "save/SaveLayout.h"
+#include "save/FieldTable.h"
 
 #include <QTabWidget>
 
@@ -36,9 +36,9 @@ void makeEdits(WindowFixture& fixture)
 
 QByteArray withEdits(QByteArray bytes)
 {
-    bytes.replace(GeneralBlock::Year, 2, QByteArray("\xD1\x07"));
-    bytes.replace(knightRecordOffset(0) + KnightRecord::Attack, 2, QByteArray("\xC8\x00", 2));
-    bytes.replace(cityRecordOffset(0) + CityRecord::Money, 2, QByteArray("\x39\x30"));
+    bytes.replace(fileOffset(generalField("year")), 2, QByteArray("\xD1\x07"));
+    bytes.replace(fileOffset(knightField("attack")), 2, QByteArray("\xC8\x00", 2));
+    bytes.replace(fileOffset(cityField("money")), 2, QByteArray("\x39\x30"));
     return bytes;
 }
 

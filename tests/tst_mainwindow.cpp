@@ -1,6 +1,6 @@
 #include "WindowFixture.h"
 
-#include "save/SaveLayout.h"
+#include "save/FieldTable.h"
 
 #include <QStatusBar>
 #include <QTabWidget>
@@ -10,6 +10,8 @@
 #include <utility>
 
 namespace {
+
+constexpr int Year = fileOffset(generalField("year"));
 
 // Real reads, and a write of the slot that fails the way a full disk does (its backup, elsewhere, is written).
 class FailingWrites : public QtFileServices
@@ -373,8 +375,8 @@ void TestMainWindow::exitWithFile()
     QCOMPARE(window->isVisible(), !ends);
     QByteArray expected = before;
     if (saves) {
-        expected[GeneralBlock::Year] = char(0xD1);
-        expected[GeneralBlock::Year + 1] = char(0x07);
+        expected[Year] = char(0xD1);
+        expected[Year + 1] = char(0x07);
     }
     QCOMPARE(readBytes(fixture.path("Olvek01.qvd")), expected);
     if (!ends) {
@@ -414,7 +416,7 @@ void TestMainWindow::failedWriteIsReportedAndKeepsEdits()
     failing.failing = false;
     fixture.click("Button2");
     QCOMPARE(fixture.boxes.seen.size(), 3);
-    QCOMPARE(readBytes(fixture.path("Olvek01.qvd")).mid(GeneralBlock::Year, 2), QByteArray("\xD1\x07"));
+    QCOMPARE(readBytes(fixture.path("Olvek01.qvd")).mid(Year, 2), QByteArray("\xD1\x07"));
 }
 
 void TestMainWindow::saveAsksBeforeOverwritingNewerSlot()
@@ -441,7 +443,7 @@ void TestMainWindow::saveAsksBeforeOverwritingNewerSlot()
     fixture.boxes.answer("&Yes");
     fixture.click("Button2");
     QCOMPARE(fixture.boxes.seen.size(), 2);
-    QCOMPARE(readBytes(fixture.path("Olvek01.qvd")).mid(GeneralBlock::Year, 2), QByteArray("\xD1\x07"));
+    QCOMPARE(readBytes(fixture.path("Olvek01.qvd")).mid(Year, 2), QByteArray("\xD1\x07"));
 
     // After our own save the slot is ours again: no question.
     fixture.click("Button2");
@@ -506,11 +508,11 @@ void TestMainWindow::twoWindowsOnOneSlot()
     click(second, "Button2");
     QCOMPARE(fixture.boxes.seen.size(), 1);
     QCOMPARE(fixture.boxes.seen[0].title, QStringLiteral("Confirm"));
-    QCOMPARE(readBytes(slot).mid(GeneralBlock::Year, 2), QByteArray("\xD1\x07"));
+    QCOMPARE(readBytes(slot).mid(Year, 2), QByteArray("\xD1\x07"));
     fixture.boxes.answer("&Yes");
     click(second, "Button2");
     QCOMPARE(fixture.boxes.seen.size(), 2);
-    QCOMPARE(readBytes(slot).mid(GeneralBlock::Year, 2), QByteArray("\xCF\x07"));
+    QCOMPARE(readBytes(slot).mid(Year, 2), QByteArray("\xCF\x07"));
 
     // The first window's Save lands while the second is opening the slot again, just after its read: the second
     // window's Save still asks.
@@ -522,13 +524,13 @@ void TestMainWindow::twoWindowsOnOneSlot()
     };
     click(second, "Button1");
     QCOMPARE(fixture.boxes.seen.size(), 3);
-    QCOMPARE(readBytes(slot).mid(GeneralBlock::Year, 2), QByteArray("\xD2\x07"));
+    QCOMPARE(readBytes(slot).mid(Year, 2), QByteArray("\xD2\x07"));
     setYear(second, "1998");
     fixture.boxes.answer("&No");
     click(second, "Button2");
     QCOMPARE(fixture.boxes.seen.size(), 4);
     QCOMPARE(fixture.boxes.seen[3].title, QStringLiteral("Confirm"));
-    QCOMPARE(readBytes(slot).mid(GeneralBlock::Year, 2), QByteArray("\xD2\x07"));
+    QCOMPARE(readBytes(slot).mid(Year, 2), QByteArray("\xD2\x07"));
 }
 
 void TestMainWindow::errorBoxEndsWithFullStop_data()

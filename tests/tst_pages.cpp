@@ -3,7 +3,7 @@
 #include "editor/NameLabel.h"
 #include "platform/CodePage949.h"
 #include "platform/CompletingComboBox.h"
-#include "save/SaveLayout.h"
+#include "save/FieldTable.h"
 
 #include <QAccessible>
 #include <QTabBar>
@@ -12,8 +12,21 @@
 
 namespace {
 
-constexpr int Knight0 = 763;
-constexpr int City0 = 98194;
+// Where a field lies in the file: in the general block, in a knight's or a city's record (the first by default).
+int generalAt(const char* key)
+{
+    return fileOffset(generalField(key));
+}
+
+int knightAt(const char* key, int knight = 0)
+{
+    return fileOffset(knightField(key), knight);
+}
+
+int cityAt(const char* key, int city = 0)
+{
+    return fileOffset(cityField(key), city);
+}
 
 // Which page a control lives on, so a test can bring it to the front before typing into it.
 int pageOf(const char* control)
@@ -68,6 +81,7 @@ private slots:
     void movesStopAtTheEnds();
     void untouchedOutOfListBytesSaveIdentical();
     void pickingAnEntryReplacesOutOfListByte();
+    void everyFieldIsBoundOnceBesideItsLabel();
     void labelsNameTheirControls_data();
     void labelsNameTheirControls();
     void pagesLookAsLaidOut();
@@ -134,8 +148,7 @@ void TestPages::roadOfOneEdit()
     QCOMPARE(fixture->window->KnightIndex, 1);
     fixture->click("Button2");
     QByteArray expected = original;
-    expected[Knight0 + 31] = char(0xC8);
-    expected[Knight0 + 32] = char(0x00);
+    expected.replace(knightAt("attack"), 2, QByteArray("\xC8\x00", 2));
     QCOMPARE(saved(), expected);
 }
 
@@ -145,23 +158,28 @@ void TestPages::storesEntries_data()
     QTest::addColumn<QString>("entry");
     QTest::addColumn<int>("offset");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("year") << QByteArray("YearData") << "2001" << 60 << QByteArray("\xD1\x07");
-    QTest::newRow("level 300 wraps to 44") << QByteArray("LevelData") << "300" << Knight0 + 27 << QByteArray("\x2C");
+    QTest::newRow("year") << QByteArray("YearData") << "2001" << generalAt("year") << QByteArray("\xD1\x07");
+    QTest::newRow("level 300 wraps to 44")
+        << QByteArray("LevelData") << "300" << knightAt("level") << QByteArray("\x2C");
     QTest::newRow("experience 256 wraps to 0")
-        << QByteArray("ExpData") << "256" << Knight0 + 28 << QByteArray("\x00", 1);
-    QTest::newRow("action points 1000") << QByteArray("SPdata") << "1000" << Knight0 + 76 << QByteArray("\xE8\x03");
-    QTest::newRow("occupation") << QByteArray("occupyData") << "7" << Knight0 + 53 << QByteArray("\x07");
+        << QByteArray("ExpData") << "256" << knightAt("experience") << QByteArray("\x00", 1);
+    QTest::newRow("action points 1000") << QByteArray("SPdata") << "1000" << knightAt("action_points")
+                                        << QByteArray("\xE8\x03");
+    QTest::newRow("occupation") << QByteArray("occupyData") << "7" << knightAt("occupation") << QByteArray("\x07");
     QTest::newRow("max magic, last statistic")
-        << QByteArray("MaxmpData") << "513" << Knight0 + 47 << QByteArray("\x01\x02");
-    QTest::newRow("money 65535") << QByteArray("CityMoneyData") << "65535" << City0 + 19 << QByteArray("\xFF\xFF");
-    QTest::newRow("wights 65536 wraps") << QByteArray("CityWite") << "65536" << City0 + 45 << QByteArray("\x00\x00", 2);
-    QTest::newRow("hexadecimal with $") << QByteArray("AtkData") << "$C8" << Knight0 + 31 << QByteArray("\xC8\x00", 2);
-    QTest::newRow("hexadecimal with 0x") << QByteArray("CityDefData") << "0x1F4" << City0 + 17
+        << QByteArray("MaxmpData") << "513" << knightAt("max_magic_points") << QByteArray("\x01\x02");
+    QTest::newRow("money 65535") << QByteArray("CityMoneyData") << "65535" << cityAt("money") << QByteArray("\xFF\xFF");
+    QTest::newRow("wights 65536 wraps") << QByteArray("CityWite") << "65536" << cityAt("wights")
+                                        << QByteArray("\x00\x00", 2);
+    QTest::newRow("hexadecimal with $") << QByteArray("AtkData") << "$C8" << knightAt("attack")
+                                        << QByteArray("\xC8\x00", 2);
+    QTest::newRow("hexadecimal with 0x") << QByteArray("CityDefData") << "0x1F4" << cityAt("defence")
                                          << QByteArray("\xF4\x01");
-    QTest::newRow("negative") << QByteArray("intdata") << "-1" << Knight0 + 29 << QByteArray("\xFF\x00", 2);
-    QTest::newRow("signed hexadecimal") << QByteArray("FastData") << "-0x100" << Knight0 + 39
+    QTest::newRow("negative") << QByteArray("intdata") << "-1" << knightAt("intelligence") << QByteArray("\xFF\x00", 2);
+    QTest::newRow("signed hexadecimal") << QByteArray("FastData") << "-0x100" << knightAt("agility")
                                         << QByteArray("\x00\xFF", 2);
-    QTest::newRow("leading blanks") << QByteArray("CityFoodData") << "  42" << City0 + 21 << QByteArray("\x2A\x00", 2);
+    QTest::newRow("leading blanks") << QByteArray("CityFoodData") << "  42" << cityAt("food")
+                                    << QByteArray("\x2A\x00", 2);
 }
 
 void TestPages::storesEntries()
@@ -183,25 +201,32 @@ void TestPages::valuesRoundTripThroughReopen_data()
 {
     QTest::addColumn<QByteArray>("control");
     QTest::addColumn<QString>("entry");
-    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("record");
+    QTest::addColumn<QByteArray>("key");
     QTest::addColumn<int>("stored");
-    QTest::newRow("general: month") << QByteArray("MonthData") << "03" << 62 << 2;
-    QTest::newRow("general: year") << QByteArray("YearData") << "1234" << 60 << 1234;
-    QTest::newRow("knight: status") << QByteArray("KnightStatusData") << QString::fromUtf8("포로(5)") << Knight0 + 26
-                                    << 5;
-    QTest::newRow("knight: level") << QByteArray("LevelData") << "99" << Knight0 + 27 << 99;
-    QTest::newRow("knight: action points") << QByteArray("SPdata") << "777" << Knight0 + 76 << 777;
-    QTest::newRow("knight: location") << QByteArray("CityData") << "#21" << Knight0 + 52 << 21;
-    QTest::newRow("city: nation") << QByteArray("CityNation") << QString::fromUtf8("보르케") << City0 + 15 << 8;
-    QTest::newRow("city: size") << QByteArray("CitySizeData") << "3" << City0 + 16 << 3;
-    QTest::newRow("city: zombies") << QByteArray("CityZombie") << "4321" << City0 + 43 << 4321;
+    const int general = int(RecordKind::General);
+    const int knight = int(RecordKind::Knight);
+    const int city = int(RecordKind::City);
+    QTest::newRow("general: month") << QByteArray("MonthData") << "03" << general << QByteArray("month") << 2;
+    QTest::newRow("general: year") << QByteArray("YearData") << "1234" << general << QByteArray("year") << 1234;
+    QTest::newRow("knight: status") << QByteArray("KnightStatusData") << QString::fromUtf8("포로(5)") << knight
+                                    << QByteArray("status") << 5;
+    QTest::newRow("knight: level") << QByteArray("LevelData") << "99" << knight << QByteArray("level") << 99;
+    QTest::newRow("knight: action points")
+        << QByteArray("SPdata") << "777" << knight << QByteArray("action_points") << 777;
+    QTest::newRow("knight: location") << QByteArray("CityData") << "#21" << knight << QByteArray("location") << 21;
+    QTest::newRow("city: nation") << QByteArray("CityNation") << QString::fromUtf8("보르케") << city
+                                  << QByteArray("nation") << 8;
+    QTest::newRow("city: size") << QByteArray("CitySizeData") << "3" << city << QByteArray("size") << 3;
+    QTest::newRow("city: zombies") << QByteArray("CityZombie") << "4321" << city << QByteArray("zombies") << 4321;
 }
 
 void TestPages::valuesRoundTripThroughReopen()
 {
     QFETCH(QByteArray, control);
     QFETCH(QString, entry);
-    QFETCH(int, offset);
+    QFETCH(int, record);
+    QFETCH(QByteArray, key);
     QFETCH(int, stored);
     openSample();
     QWidget* widget = fixture->control(control.constData());
@@ -223,11 +248,10 @@ void TestPages::valuesRoundTripThroughReopen()
     fixture->click("Button3");
     fixture->open();
 
-    const QByteArray bytes = saved();
-    const int value = offset == 60 || offset == Knight0 + 76 || offset == City0 + 43
-        ? static_cast<unsigned char>(bytes[offset]) + 256 * static_cast<unsigned char>(bytes[offset + 1])
-        : static_cast<unsigned char>(bytes[offset]);
-    QCOMPARE(value, stored);
+    // The field's value as its width gives it, on the first record.
+    QByteArray bytes = saved();
+    const SaveBytes save { reinterpret_cast<unsigned char*>(bytes.data()), std::int32_t(bytes.size()) };
+    QCOMPARE(readField(save, fieldNamed(RecordKind(record), key.toStdString()), 0), stored);
     if (box)
         QCOMPARE(box->currentText(), shown);
     else
@@ -237,8 +261,7 @@ void TestPages::valuesRoundTripThroughReopen()
 void TestPages::showsStoredValues()
 {
     QByteArray bytes = sampleSaveBytes();
-    bytes[60] = char(0xD0);
-    bytes[61] = char(0x07);
+    bytes.replace(generalAt("year"), 2, QByteArray("\xD0\x07"));
     bytes.replace(0, 5, QByteArray::fromStdString(encodeCp949("가나")).append('\0'));
     QVERIFY(writeBytes(fixture->path("Olvek01.qvd"), bytes));
     fixture->start();
@@ -276,7 +299,7 @@ void TestPages::monthShowsItsEntryOrNothing()
     QFETCH(int, index);
     QFETCH(QString, shown);
     QByteArray bytes = sampleSaveBytes();
-    bytes[62] = char(stored);
+    bytes[generalAt("month")] = char(stored);
     QVERIFY(writeBytes(fixture->path("Olvek01.qvd"), bytes));
     fixture->start();
     fixture->open();
@@ -362,8 +385,9 @@ void TestPages::fieldsBeforeARefusedEntryStayStored()
     fixture->boxes.answer("OK");
     fixture->click("Button4");
     QCOMPARE(fixture->window->KnightIndex, 0);
-    QCOMPARE(int(fixture->window->SaveData[Knight0 + 27]), 50);
-    QCOMPARE(int(fixture->window->SaveData[Knight0 + 53]), static_cast<unsigned char>(original[Knight0 + 53]));
+    QCOMPARE(int(fixture->window->SaveData[knightAt("level")]), 50);
+    QCOMPARE(int(fixture->window->SaveData[knightAt("occupation")]),
+             static_cast<unsigned char>(original[knightAt("occupation")]));
     QCOMPARE(saved(), original);
 }
 
@@ -409,9 +433,9 @@ void TestPages::refusedPickLeavesTheSelectorOnTheShownRecord()
     fixture->click(knights ? "Button4" : "Next");
     QCOMPARE(knights ? window->KnightIndex : window->CityIndex, 1);
     QCOMPARE(selector->currentIndex(), 1);
-    const int field = knights ? knightRecordOffset(0) + KnightRecord::Attack : cityRecordOffset(0) + CityRecord::Money;
+    const int field = knights ? knightAt("attack") : cityAt("money");
     QCOMPARE(int(window->SaveData[field]), 201);
-    const int picked = knights ? knightRecordOffset(5) + KnightRecord::Attack : cityRecordOffset(5) + CityRecord::Money;
+    const int picked = knights ? knightAt("attack", 5) : cityAt("money", 5);
     QCOMPARE(window->SaveData[picked], static_cast<unsigned char>(original[picked]));
 }
 
@@ -439,7 +463,7 @@ void TestPages::typingANameMovesThere()
 
     TForm1* window = fixture->window.get();
     QCOMPARE(knights ? window->KnightIndex : window->CityIndex, expected);
-    const int offset = knights ? Knight0 + 31 : City0 + 19;
+    const int offset = knights ? knightAt("attack") : cityAt("money");
     QCOMPARE(int(window->SaveData[offset]) + 256 * int(window->SaveData[offset + 1]), 321);
     const QString shown = fixture->control<QLabel>(knights ? "KnightName_Txt" : "CityName")->text();
     QCOMPARE(shown, QString::fromStdString(names[expected]));
@@ -456,7 +480,7 @@ void TestPages::textThatBeginsNoNameKeepsTheRecord()
     QCOMPARE(fixture->control<QComboBox>("ComboBox3")->currentIndex(), -1);
     QCOMPARE(fixture->control<QComboBox>("ComboBox3")->currentText(), QStringLiteral("zq"));
     // The shown record was committed and shown again.
-    const int attack = knightRecordOffset(1) + KnightRecord::Attack;
+    const int attack = knightAt("attack", 1);
     QCOMPARE(int(window->SaveData[attack]) + 256 * int(window->SaveData[attack + 1]), 555);
     QCOMPARE(fixture->control<QLineEdit>("AtkData")->text(), QStringLiteral("555"));
 }
@@ -472,11 +496,11 @@ void TestPages::statusListCompletesTypedText()
     typeIntoBox("KnightStatusData", "5");
     QCOMPARE(status->currentIndex(), -1);
     fixture->click("Button2");
-    QCOMPARE(int(static_cast<unsigned char>(saved()[Knight0 + 26])), 255);
+    QCOMPARE(int(static_cast<unsigned char>(saved()[knightAt("status")])), 255);
 
     typeIntoBox("CitySizeData", "3");
     fixture->click("Next");
-    QCOMPARE(int(fixture->window->SaveData[City0 + 16]), 3);
+    QCOMPARE(int(fixture->window->SaveData[cityAt("size")]), 3);
 }
 
 void TestPages::movesStopAtTheEnds()
@@ -503,7 +527,7 @@ void TestPages::untouchedOutOfListBytesSaveIdentical()
     SampleSaveOptions options;
     options.statusOutOfList = options.nationOutOfList = options.sizeOutOfList = options.monthOutOfList = true;
     QByteArray bytes = sampleSaveBytes(options);
-    bytes[Knight0 + 52] = char(22); // a location past the last city
+    bytes[knightAt("location")] = char(22); // a location past the last city
     QVERIFY(writeBytes(fixture->path("Olvek01.qvd"), bytes));
     original = bytes;
     fixture->start();
@@ -527,12 +551,59 @@ void TestPages::pickingAnEntryReplacesOutOfListByte()
     typeIntoBox("CityNation", QString::fromUtf8("루"));
     QCOMPARE(fixture->control<QComboBox>("CityNation")->currentIndex(), 7);
     fixture->click("Button2");
-    QCOMPARE(int(static_cast<unsigned char>(saved()[City0 + 15])), 7);
+    QCOMPARE(int(static_cast<unsigned char>(saved()[cityAt("nation")])), 7);
 
     // Text that leaves no entry selected stores "no selection".
     typeIntoBox("CityNation", "Q");
     fixture->click("Button2");
-    QCOMPARE(int(static_cast<unsigned char>(saved()[City0 + 15])), 255);
+    QCOMPARE(int(static_cast<unsigned char>(saved()[cityAt("nation")])), 255);
+}
+
+void TestPages::everyFieldIsBoundOnceBesideItsLabel()
+{
+    fixture->start();
+    QSet<const QWidget*> controls;
+    for (const RecordKind record : { RecordKind::General, RecordKind::Knight, RecordKind::City }) {
+        QStringList bound;
+        for (const FieldBinding& binding : fixture->window->fieldBindings(record)) {
+            const RecordField& field = *binding.field;
+            const QByteArray where = QByteArray(recordKindName(record)) + "." + field.key;
+            bound << QLatin1String(field.key);
+            QVERIFY2(!controls.contains(binding.control), where.constData());
+            controls << binding.control;
+            QVERIFY2(field.kind == ValueKind::ListPosition
+                         ? qobject_cast<CompletingComboBox*>(binding.control) != nullptr
+                         : qobject_cast<QLineEdit*>(binding.control) != nullptr,
+                     where.constData());
+
+            // The field's label is the window's: the control's buddy, or in the date row, whose buddy heads the row,
+            // the label right after the control.
+            QStringList labels;
+            const QRect control = binding.control->geometry();
+            for (const QLabel* label : binding.control->parentWidget()->findChildren<QLabel*>()) {
+                const QRect place = label->geometry();
+                if (label->buddy() == binding.control
+                    || (place.top() == control.top() && place.left() > control.right()
+                        && place.left() - control.right() < 10))
+                    labels << label->text();
+            }
+            QVERIFY2(labels.contains(QString::fromUtf8(field.label)),
+                     qPrintable(QString::fromUtf8(where + ": ") + labels.join(QLatin1String(", "))));
+
+            // A fixed list's entries are the drop-down's.
+            if (field.list && field.list->entries) {
+                auto* box = static_cast<QComboBox*>(binding.control);
+                QCOMPARE(box->count(), field.list->count);
+                for (int position = 0; position < field.list->count; ++position)
+                    QCOMPARE(box->itemText(position), QString::fromUtf8(field.list->entries[position]));
+            }
+        }
+        // Each field once, in the table's order, which is the commit order.
+        QStringList table;
+        for (const RecordField& field : fieldsOf(record))
+            table << QLatin1String(field.key);
+        QCOMPARE(bound, table);
+    }
 }
 
 void TestPages::labelsNameTheirControls_data()
@@ -644,7 +715,7 @@ void TestPages::returnPressesTheFocusedButton()
     else if (button == "Next" || button == "Prev")
         QCOMPARE(window->CityIndex, button == "Next" ? 2 : 0);
     else if (button == "Button2")
-        QCOMPARE(saved().mid(GeneralBlock::Year, 2), QByteArray("\xD1\x07"));
+        QCOMPARE(saved().mid(generalAt("year"), 2), QByteArray("\xD1\x07"));
     else if (button == "Button3") {
         QCOMPARE(window->FileLoaded, std::uint8_t(0));
         // Not on Exit, which with no file loaded would end the program at the next Space.
@@ -755,10 +826,10 @@ void TestPages::wheelTurnsOnlyTheFocusedDropDown_data()
     QTest::addColumn<int>("offset");
     for (const bool focused : { false, true }) {
         const char* how = focused ? "focused" : "not focused";
-        QTest::addRow("status, %s", how) << QByteArray("KnightStatusData") << focused << Knight0 + 26;
-        QTest::addRow("location, %s", how) << QByteArray("CityData") << focused << Knight0 + 52;
-        QTest::addRow("nation, %s", how) << QByteArray("CityNation") << focused << City0 + 15;
-        QTest::addRow("month, %s", how) << QByteArray("MonthData") << focused << 62;
+        QTest::addRow("status, %s", how) << QByteArray("KnightStatusData") << focused << knightAt("status");
+        QTest::addRow("location, %s", how) << QByteArray("CityData") << focused << knightAt("location");
+        QTest::addRow("nation, %s", how) << QByteArray("CityNation") << focused << cityAt("nation");
+        QTest::addRow("month, %s", how) << QByteArray("MonthData") << focused << generalAt("month");
     }
 }
 
@@ -803,9 +874,9 @@ void TestPages::longestNamesAreShownWhole_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("smaller"); // must be drawn smaller than the label's font
     const QString hangul = QString::fromUtf8("윤혁빈칸린벨엘온진서준현우드스르로민");
-    const int knight = Knight0 + KnightRecord::Name;
+    const int knight = knightRecordOffset(0) + KnightRecord::Name;
     const int lord = GeneralBlock::LordNameOffset;
-    const int city = City0 + CityRecord::Name;
+    const int city = cityRecordOffset(0) + CityRecord::Name;
     QTest::newRow("knight, 9 syllables") << QByteArray("KnightName_Txt") << knight << KnightRecord::NameLength
                                          << hangul.left(9) << true;
     QTest::newRow("knight, 18 letters") << QByteArray("KnightName_Txt") << knight << KnightRecord::NameLength

@@ -80,7 +80,7 @@ class StartFixture
 public:
     StartFixture()
     {
-        setApplicationTitle(QStringLiteral("Quorvald Editor"));
+        titleLikeTheProgram();
         previousDirectory = QDir::currentPath();
         QDir::setCurrent(startFolder.path());
     }

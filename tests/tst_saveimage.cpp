@@ -1,6 +1,7 @@
 #include "SaveFixtures.h"
 
 #include "platform/QtFileServices.h"
+#include "save/FieldTable.h"
 #include "save/SaveImage.h"
 #include "save/SaveLayout.h"
 #include "save/SlotBackups.h"
@@ -68,6 +69,7 @@ private slots:
     void oneByteWrite_data();
     void oneByteWrite();
     void readsFields();
+    void tableFieldsTakeTheirWidth();
     void textStopsAtZeroOrLength_data();
     void textStopsAtZeroOrLength();
     void fieldOperationsStayInsideTheBuffer();
@@ -103,7 +105,7 @@ void TestSaveImage::recordAddresses()
 {
     QCOMPARE(knightRecordOffset(0), 763);
     QCOMPARE(knightRecordOffset(246), 21673);
-    QCOMPARE(knightRecordOffset(246) + KnightRecord::ActionPoints + 1, 21750);
+    QCOMPARE(fileOffset(knightField("action_points"), 246) + 1, 21750);
     QCOMPARE(cityRecordOffset(0), 98194);
     QCOMPARE(cityRecordOffset(21), 156931);
     QCOMPARE(MinimumSaveSize, 156978);
@@ -169,6 +171,28 @@ void TestSaveImage::readsFields()
     QCOMPARE(int(buffer[2]), 255);
     writeIndex(save, 2, 8);
     QCOMPARE(int(buffer[2]), 8);
+}
+
+void TestSaveImage::tableFieldsTakeTheirWidth()
+{
+    // Each field of the table, in the last record of its kind, in a buffer that ends where the farthest field does.
+    for (const RecordField& field : Fields) {
+        std::vector<unsigned char> buffer(std::size_t(MinimumSaveSize), 0xAA);
+        const SaveBytes save { buffer.data(), MinimumSaveSize };
+        const int last = recordTable(field.record).count - 1;
+        const int offset = fileOffset(field, last);
+        writeField(save, field, last, 0x1234);
+        const QByteArray where = QByteArray(recordKindName(field.record)) + "." + field.key;
+        QVERIFY2(buffer[offset] == 0x34, where.constData());
+        QVERIFY2(readField(save, field, last) == (field.width == 2 ? 0x1234 : 0x34), where.constData());
+        if (field.width == 2)
+            QVERIFY2(buffer[offset + 1] == 0x12, where.constData());
+        // Nothing before or after the field's own bytes.
+        int changed = 0;
+        for (const unsigned char byte : buffer)
+            changed += byte != 0xAA;
+        QVERIFY2(changed == field.width, where.constData());
+    }
 }
 
 void TestSaveImage::textStopsAtZeroOrLength_data()
@@ -290,11 +314,11 @@ void TestSaveImage::writeBackRewritesSameBytes()
     writeBack(slot("Olvek04.qvd").toStdString(), loaded.data.get(), loaded.size);
     QCOMPARE(readBytes(slot("Olvek04.qvd")), bytes);
 
-    writeWord(SaveBytes { loaded.data.get(), loaded.size }, knightRecordOffset(0) + KnightRecord::Attack, 200);
+    writeWord(SaveBytes { loaded.data.get(), loaded.size }, fileOffset(knightField("attack"), 0), 200);
     writeBack(slot("Olvek04.qvd").toStdString(), loaded.data.get(), loaded.size);
     QByteArray expected = bytes;
-    expected[knightRecordOffset(0) + KnightRecord::Attack] = char(0xC8);
-    expected[knightRecordOffset(0) + KnightRecord::Attack + 1] = 0;
+    expected[fileOffset(knightField("attack"), 0)] = char(0xC8);
+    expected[fileOffset(knightField("attack"), 0) + 1] = 0;
     QCOMPARE(readBytes(slot("Olvek04.qvd")), expected);
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).filter("Olvek04").size(), 1);
 }
@@ -317,10 +341,10 @@ void TestSaveImage::writeBackFollowsSymbolicLink()
     QVERIFY(writeBytes(target, sampleSaveBytes()));
     QVERIFY(QFile::link(target, slot("Olvek06.qvd")));
     LoadedSave loaded = loadSave(files, slot("Olvek06.qvd").toStdString());
-    writeByte(SaveBytes { loaded.data.get(), loaded.size }, knightRecordOffset(1) + KnightRecord::Level, 77);
+    writeByte(SaveBytes { loaded.data.get(), loaded.size }, fileOffset(knightField("level"), 1), 77);
     writeBack(slot("Olvek06.qvd").toStdString(), loaded.data.get(), loaded.size);
     QVERIFY(QFileInfo(slot("Olvek06.qvd")).isSymLink());
-    QCOMPARE(int(static_cast<unsigned char>(readBytes(target)[knightRecordOffset(1) + KnightRecord::Level])), 77);
+    QCOMPARE(int(static_cast<unsigned char>(readBytes(target)[fileOffset(knightField("level"), 1)])), 77);
 }
 
 void TestSaveImage::failedWriteBackLeavesSlotAsItWas()

@@ -9,7 +9,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 seconds="${1:-20}"
 install_missing_packages "${fuzz_packages[@]}"
 fuzz_build="$project_root/build-fuzz"
-build_project "$fuzz_build" -DQVD_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-14
+build_project "$fuzz_build" -DQVD_WERROR=ON -DQVD_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-14
 
 corpus="$fuzz_build/corpus"
 findings="$fuzz_build/findings"

@@ -5,7 +5,7 @@
 //   write_fuzz_seeds FOLDER
 
 #include "platform/CodePage949.h"
-#include "save/SaveLayout.h"
+#include "save/FieldTable.h"
 #include "tools/SampleSave.h"
 
 #include <cstdio>
@@ -84,7 +84,12 @@ int main(int argc, char** argv)
         names.push_back(encodeCp949(name));
     for (const std::string& name : sampleCityNames(1))
         names.push_back(encodeCp949(name));
-    for (const char* text : { "세르빈왕국", "하로산왕국", "현역(IDLE)", "포로(5)", "군주 가나다", "똠" })
+    // The window's own list entries too.
+    for (const RecordField& field : Fields) {
+        for (int position = 0; field.list && field.list->entries && position < field.list->count; ++position)
+            names.push_back(encodeCp949(field.list->entries[position]));
+    }
+    for (const char* text : { "군주 가나다", "똠" })
         names.push_back(encodeCp949(text));
     // A lead byte cut off at the end, bytes that begin no character, and a name with no end inside its field.
     for (const char* bytes : { "A\xB0",

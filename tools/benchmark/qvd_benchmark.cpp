@@ -8,7 +8,7 @@
 #include "platform/Application.h"
 #include "platform/QtFileServices.h"
 #include "platform/SystemFiles.h"
-#include "save/SaveLayout.h"
+#include "save/FieldTable.h"
 #include "tools/SampleSave.h"
 #include "tools/benchmark/BenchmarkSupport.h"
 
@@ -169,66 +169,6 @@ void alternate(Comparison& comparison, int runs, const Action& prepareEditor, co
 
 // --- The window under test -------------------------------------------------------------------------------------
 
-// One field of a record shown directly from the bytes, as a floor does it.
-struct DirectField
-{
-    enum Kind { Byte, Word, Index };
-    int offset;
-    Kind kind;
-    const char* control;
-};
-
-const DirectField GeneralFields[] = {
-    { GeneralBlock::Year, DirectField::Word, "YearData" },
-    { GeneralBlock::Month, DirectField::Index, "MonthData" },
-};
-
-const DirectField KnightFields[] = {
-    { KnightRecord::Status, DirectField::Index, "KnightStatusData" },
-    { KnightRecord::Level, DirectField::Byte, "LevelData" },
-    { KnightRecord::Experience, DirectField::Byte, "ExpData" },
-    { KnightRecord::Intelligence, DirectField::Word, "intdata" },
-    { KnightRecord::Attack, DirectField::Word, "AtkData" },
-    { KnightRecord::MagicPower, DirectField::Word, "MagicPowerData" },
-    { KnightRecord::Defence, DirectField::Word, "DefData" },
-    { KnightRecord::MagicDefence, DirectField::Word, "MagicDefData" },
-    { KnightRecord::Agility, DirectField::Word, "FastData" },
-    { KnightRecord::Health, DirectField::Word, "HealthData" },
-    { KnightRecord::MaxHealth, DirectField::Word, "MaxHealthData" },
-    { KnightRecord::MagicPoints, DirectField::Word, "MPData" },
-    { KnightRecord::MaxMagicPoints, DirectField::Word, "MaxmpData" },
-    { KnightRecord::ActionPoints, DirectField::Word, "SPdata" },
-    { KnightRecord::Location, DirectField::Index, "CityData" },
-    { KnightRecord::Occupation, DirectField::Byte, "occupyData" },
-};
-
-const DirectField CityFields[] = {
-    { CityRecord::Nation, DirectField::Index, "CityNation" },
-    { CityRecord::Size, DirectField::Index, "CitySizeData" },
-    { CityRecord::Defence, DirectField::Word, "CityDefData" },
-    { CityRecord::Money, DirectField::Word, "CityMoneyData" },
-    { CityRecord::Food, DirectField::Word, "CityFoodData" },
-    { CityRecord::StoredMagic, DirectField::Word, "CityMPData" },
-    { CityRecord::Warriors, DirectField::Word, "CityWarrior" },
-    { CityRecord::Mages, DirectField::Word, "CityMagician" },
-    { CityRecord::Clerics, DirectField::Word, "CityCleric" },
-    { CityRecord::Thieves, DirectField::Word, "CityThief" },
-    { CityRecord::Slimes, DirectField::Word, "CitySlime" },
-    { CityRecord::Goblins, DirectField::Word, "CityGoblin" },
-    { CityRecord::Harpies, DirectField::Word, "CityHarpy" },
-    { CityRecord::Lizardmen, DirectField::Word, "CityLizard" },
-    { CityRecord::Skeletons, DirectField::Word, "CitySkeleton" },
-    { CityRecord::Zombies, DirectField::Word, "CityZombie" },
-    { CityRecord::Wights, DirectField::Word, "CityWite" },
-};
-
-struct BoundField
-{
-    int offset;
-    DirectField::Kind kind;
-    QWidget* control;
-};
-
 // The editor's window, built as the program builds it, in a folder of sample slots.
 class Bench
 {
@@ -241,10 +181,10 @@ public:
         form->show();
         settle();
 
-        // Found once, so that no search by name is timed.
-        general = bind(GeneralFields);
-        knight = bind(KnightFields);
-        city = bind(CityFields);
+        // Found once, so that no search by name is timed. The floor sets the controls the editor shows each field in.
+        general = form->fieldBindings(RecordKind::General);
+        knight = form->fieldBindings(RecordKind::Knight);
+        city = form->fieldBindings(RecordKind::City);
         citySelector = control<QComboBox>("ComboBox2");
         locations = control<QComboBox>("CityData");
         knightSelector = control<QComboBox>("ComboBox3");
@@ -281,18 +221,18 @@ public:
 
     const char* bytes() const { return reinterpret_cast<const char*>(form->SaveData.get()); }
 
-    void showDirect(const std::vector<BoundField>& fields, const char* data, int record) const
+    void showDirect(const FieldBindings& fields, const char* data, int record) const
     {
-        for (const BoundField& field : fields) {
-            const auto* at = reinterpret_cast<const unsigned char*>(data + record + field.offset);
-            switch (field.kind) {
-            case DirectField::Byte:
+        for (const FieldBinding& field : fields) {
+            const auto* at = reinterpret_cast<const unsigned char*>(data + record + field.field->offset);
+            switch (field.field->kind) {
+            case ValueKind::Byte:
                 static_cast<QLineEdit*>(field.control)->setText(QString::number(at[0]));
                 break;
-            case DirectField::Word:
+            case ValueKind::Word:
                 static_cast<QLineEdit*>(field.control)->setText(QString::number(at[1] * 256 + at[0]));
                 break;
-            case DirectField::Index: {
+            case ValueKind::ListPosition: {
                 auto* box = static_cast<QComboBox*>(field.control);
                 box->setCurrentIndex(at[0] < box->count() ? at[0] : -1);
                 break;
@@ -360,9 +300,9 @@ public:
     std::unique_ptr<TForm1> form;
     NameDecoder decoder;
     FileBytes floorImage;
-    std::vector<BoundField> general;
-    std::vector<BoundField> knight;
-    std::vector<BoundField> city;
+    FieldBindings general;
+    FieldBindings knight;
+    FieldBindings city;
     QComboBox* citySelector;
     QComboBox* locations;
     QComboBox* knightSelector;
@@ -372,15 +312,6 @@ public:
     QLabel* knightName;
     QLabel* statusPanel;
     QTabWidget* pages;
-
-private:
-    template<std::size_t N> std::vector<BoundField> bind(const DirectField (&fields)[N]) const
-    {
-        std::vector<BoundField> bound;
-        for (const DirectField& field : fields)
-            bound.push_back({ field.offset, field.kind, control(field.control) });
-        return bound;
-    }
 };
 
 // --- The operations --------------------------------------------------------------------------------------------
