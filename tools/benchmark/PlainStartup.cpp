@@ -23,8 +23,7 @@ int main(int argc, char** argv)
     window.listSlots();
 
     settle();
-    const std::int64_t shown = monotonicNanoseconds();
-    std::printf("shown %lld slots %d\n", static_cast<long long>(shown), window.slotList->count());
+    reportShown(window.slotList->count());
 
     if (QCoreApplication::arguments().contains(QStringLiteral("--open"))) {
         const bool loaded = window.showSave(window.slotList->currentText());
