@@ -19,7 +19,10 @@ namespace {
 QStringList windowFamilies()
 {
     static const QStringList families = [] {
-        const QStringList installed = QFontDatabase::families();
+        // A family that more than one foundry makes is listed once for each, as "Family [Foundry]".
+        QStringList installed;
+        for (const QString& listed : QFontDatabase::families())
+            installed << listed.left(listed.indexOf(QLatin1String(" [")));
         QStringList chosen;
         for (const QString& family : { QStringLiteral("Tahoma"), QStringLiteral("NanumGothic") }) {
             if (installed.contains(family, Qt::CaseInsensitive))
