@@ -256,6 +256,32 @@ public:
     }
 
     const char* bytes() const { return reinterpret_cast<const char*>(form->SaveData.get()); }
+    unsigned char* image() const { return form->SaveData.get(); }
+
+    // What every commit must do: each entry's text read as a number and stored, each drop-down's position stored.
+    void commitDirect(const FieldBindings& fields, int record) const
+    {
+        for (const FieldBinding& field : fields) {
+            unsigned char* at = image() + record + field.field->offset;
+            switch (field.field->kind) {
+            case ValueKind::Byte:
+                at[0] = static_cast<unsigned char>(static_cast<QLineEdit*>(field.control)->text().toInt());
+                break;
+            case ValueKind::Word: {
+                const int value = static_cast<QLineEdit*>(field.control)->text().toInt();
+                at[0] = static_cast<unsigned char>(value);
+                at[1] = static_cast<unsigned char>(value >> 8);
+                break;
+            }
+            case ValueKind::ListPosition: {
+                const int position = static_cast<QComboBox*>(field.control)->currentIndex();
+                if (position >= 0)
+                    at[0] = static_cast<unsigned char>(position);
+                break;
+            }
+            }
+        }
+    }
 
     void showDirect(const FieldBindings& fields, const char* data, int record) const
     {
@@ -318,9 +344,11 @@ public:
             firstField->setFocus(Qt::TabFocusReason);
     }
 
-    // The floor of a knight move: the selector, the name and the fields set from another record's bytes.
+    // The floor of a knight move: the shown record committed, then the selector, the name and the fields set from
+    // the next record's bytes.
     void showKnightDirect(int index)
     {
+        commitDirect(knight, knightRecordOffset(index - 1));
         const int record = knightRecordOffset(index);
         knightSelector->setCurrentIndex(index);
         knightName->setText(decoder.decode(bytes() + record, KnightRecord::NameLength));
@@ -329,6 +357,7 @@ public:
 
     void showCityDirect(int index)
     {
+        commitDirect(city, cityRecordOffset(index - 1));
         const int record = cityRecordOffset(index);
         citySelector->setCurrentIndex(index);
         cityName->setText(decoder.decode(bytes() + record, CityRecord::NameLength));
@@ -404,7 +433,8 @@ void openFirstSlot(Bench& bench)
 Comparison measureKnightMove(Bench& bench, int runs)
 {
     Comparison move(QStringLiteral("Knight Next (commit, move, show)"),
-                    QStringLiteral("set the same controls from another record's bytes"), 1.05);
+                    QStringLiteral("commit the shown record, set the same controls from the next record's bytes"),
+                    1.05);
     openFirstSlot(bench);
     bench.pages->setCurrentWidget(bench.control("TabSheet2"));
     TForm1& form = *bench.form;
@@ -437,7 +467,8 @@ Comparison measureKnightMove(Bench& bench, int runs)
 Comparison measureCityMove(Bench& bench, int runs)
 {
     Comparison move(QStringLiteral("City Next (commit, move, show)"),
-                    QStringLiteral("set the same controls from another record's bytes"), 1.05);
+                    QStringLiteral("commit the shown record, set the same controls from the next record's bytes"),
+                    1.05);
     openFirstSlot(bench);
     bench.pages->setCurrentWidget(bench.control("TabSheet3"));
     TForm1& form = *bench.form;
@@ -507,8 +538,9 @@ private:
 Comparison measureSave(Bench& bench, int runs)
 {
     Comparison save(QStringLiteral("Save (commit all, back up the slot, safe write, flush to disk)"),
-                    QStringLiteral("write the slot's bytes as a backup and the new bytes over the slot through the "
-                                   "same safe write (each file and folder flushed once), remove the backup past ten"),
+                    QStringLiteral("commit the pages, write the slot's bytes as a backup and the new bytes over the "
+                                   "slot through the same safe write (each file and folder flushed once), remove the "
+                                   "backup past ten"),
                     1.15);
     save.extraName = QStringLiteral("the bare two writes, with no backup removed");
     openFirstSlot(bench);
@@ -531,10 +563,18 @@ Comparison measureSave(Bench& bench, int runs)
     const Action editor = [button = bench.control<QAbstractButton>("Button2")] {
         button->click();
     };
+    // Save commits the three pages first, and so do both floors.
+    const auto commitAll = [&] {
+        bench.commitDirect(bench.general, 0);
+        bench.commitDirect(bench.knight, knightRecordOffset(bench.form->KnightIndex));
+        bench.commitDirect(bench.city, cityRecordOffset(bench.form->CityIndex));
+    };
     const Action floorSave = [&] {
+        commitAll();
         floor.save(data, count);
     };
     const Action bareSave = [&] {
+        commitAll();
         bare.save(data, count);
     };
     rotate({ { edit, editor, &save.editor }, { nothing, floorSave, &save.plain }, { nothing, bareSave, &save.extra } },
@@ -847,7 +887,7 @@ int main(int argc, char** argv)
 
     const QStringList arguments = QCoreApplication::arguments();
     const bool quick = arguments.contains(QStringLiteral("--quick"));
-    const Sizes runs = quick ? Sizes { 20, 40, 10, 10, 8, 2 } : Sizes { 120, 400, 60, 60, 100, 6 };
+    const Sizes runs = quick ? Sizes { 20, 40, 10, 10, 8, 2 } : Sizes { 120, 400, 150, 60, 100, 6 };
     const auto valueOf = [&](const char* option) {
         const auto at = arguments.indexOf(QLatin1String(option));
         return at > 0 && at + 1 < arguments.size() ? arguments.at(at + 1) : QString();
