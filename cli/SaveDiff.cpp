@@ -52,6 +52,17 @@ std::vector<TextField> textFields()
     return fields;
 }
 
+FieldDifference differenceIn(SaveBytes a, RecordKind kind, int index, const char* key, const char* label)
+{
+    FieldDifference difference;
+    difference.kind = kind;
+    difference.index = index;
+    difference.recordName = recordName(a, kind, index);
+    difference.key = key;
+    difference.label = label;
+    return difference;
+}
+
 void addRuns(SaveDifferences& differences, SaveBytes a, SaveBytes b, const std::vector<bool>& covered)
 {
     const std::int64_t common = std::min(a.size, b.size);
@@ -107,16 +118,11 @@ SaveDifferences diffSaves(SaveBytes a, SaveBytes b)
                 const std::string newBytes = readText(b, text.offset, text.length);
                 if (oldBytes == newBytes)
                     continue;
-                FieldDifference difference;
-                difference.kind = kind;
-                difference.index = index;
-                difference.recordName = recordName(a, kind, index);
-                difference.key = text.key;
-                difference.label = text.label;
+                FieldDifference& difference
+                    = differences.fields.emplace_back(differenceIn(a, kind, index, text.key, text.label));
                 difference.isText = true;
                 difference.oldText = decodeCp949(oldBytes);
                 difference.newText = decodeCp949(newBytes);
-                differences.fields.push_back(difference);
                 // The name's bytes and the zero byte that ends the longer of the two.
                 const std::size_t shown
                     = std::min<std::size_t>(std::size_t(text.length), std::max(oldBytes.size(), newBytes.size()) + 1);
@@ -131,15 +137,10 @@ SaveDifferences diffSaves(SaveBytes a, SaveBytes b)
                     covered[std::size_t(offset + i)] = true;
                 if (oldValue == newValue)
                     continue;
-                FieldDifference difference;
-                difference.kind = kind;
-                difference.index = index;
-                difference.recordName = recordName(a, kind, index);
-                difference.key = field.key;
-                difference.label = field.label;
+                FieldDifference& difference
+                    = differences.fields.emplace_back(differenceIn(a, kind, index, field.key, field.label));
                 difference.oldValue = oldValue;
                 difference.newValue = newValue;
-                differences.fields.push_back(difference);
             }
         }
     }
