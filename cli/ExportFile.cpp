@@ -19,6 +19,11 @@ std::vector<RecordRef> recordsOf(const std::vector<RecordKind>& kinds)
     return records;
 }
 
+std::string spreadsheetText(const std::string& text)
+{
+    return !text.empty() && std::string("=+-@\t\r").find(text.front()) != std::string::npos ? "'" + text : text;
+}
+
 namespace {
 
 // A cell as it goes into the file: quoted when it holds a comma, a quote or a line break, or begins or ends with a
@@ -60,7 +65,7 @@ std::string exportCsv(SaveBytes save, const std::vector<RecordRef>& records, boo
     endRow(header);
     for (const RecordRef& record : records) {
         std::vector<std::string> cells { recordKindName(record.kind), std::to_string(record.index),
-                                         recordName(save, record.kind, record.index) };
+                                         spreadsheetText(recordName(save, record.kind, record.index)) };
         for (std::size_t c = 3; c < columns.size(); ++c) {
             const RecordField* field = findField(record.kind, columns[c]);
             cells.push_back(field ? std::to_string(readField(save, *field, record.index)) : std::string());

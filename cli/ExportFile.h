@@ -20,9 +20,15 @@ struct RecordRef
 // Every record of the kinds, in order: the general block, the knights, the cities.
 std::vector<RecordRef> recordsOf(const std::vector<RecordKind>& kinds);
 
+// A text cell of a CSV export as spreadsheet programs should take it: a text that begins with '=', '+', '-', '@', a tab
+// or a carriage return, which they would read as a formula, gets a leading apostrophe, which they show as text.
+// Names come from the save, which may come from someone else; numbers need no such care.
+std::string spreadsheetText(const std::string& text);
+
 // RFC 4180: a header row, one row per record, CR LF line ends, in UTF-8, after a byte order mark when `byteOrderMark`
 // is set (spreadsheet programs on Windows read a file without one in the system's code page, which mangles Hangul).
-// The columns are those of the records' kinds; a cell of a field that the row's kind lacks is empty.
+// The columns are those of the records' kinds; a cell of a field that the row's kind lacks is empty. Names are given
+// as spreadsheetText() has them.
 std::string exportCsv(SaveBytes save, const std::vector<RecordRef>& records, bool byteOrderMark);
 
 // {"general": {"label", "lord", fields...}, "knights": [{"index", "name", fields...}], "cities": [...]}, with only the

@@ -1,5 +1,6 @@
 #include "cli/ImportFile.h"
 
+#include "cli/ExportFile.h"
 #include "cli/SaveRecords.h"
 #include "cli/TextPosition.h"
 
@@ -251,10 +252,13 @@ void planCsv(const std::string& text, const std::string& fileName, EditCollector
                              + std::to_string(positionAt(text, earlier->second).line) + " already");
             continue;
         }
-        if (nameCell)
-            checkName(edits, kind == RecordKind::General ? "lord's name" : "name of " + recordTitle(kind, index),
-                      recordName(edits.save(), kind, index), GivenValue { GivenValue::Kind::Text, nameCell->text, 0 },
-                      place(nameCell->offset));
+        if (nameCell) {
+            // The export's apostrophe before a name that a spreadsheet would take for a formula is no change.
+            const std::string saved = recordName(edits.save(), kind, index);
+            const std::string given = nameCell->text == spreadsheetText(saved) ? saved : nameCell->text;
+            checkName(edits, kind == RecordKind::General ? "lord's name" : "name of " + recordTitle(kind, index), saved,
+                      GivenValue { GivenValue::Kind::Text, given, 0 }, place(nameCell->offset));
+        }
         for (std::size_t c = 0; c < columns.size(); ++c) {
             const CsvCell& cell = row.cells[c];
             if (columns[c].role != Role::Field || cell.text.empty())

@@ -7,7 +7,8 @@
 // Files of field values to apply to a save, as `qvd export` writes them and a spreadsheet or a script may edit them:
 // CSV (RFC 4180, a header row, UTF-8 with or without a byte order mark) or JSON. A file may hold only some records and
 // some fields: an empty cell, a null or a missing column changes nothing. Names are read-only: a name that differs
-// from the save's is refused. Every refusal names the file, line and column.
+// from the save's is refused; in CSV, the export's apostrophe before a name that begins like a formula is no change.
+// Every refusal names the file, line and column.
 
 enum class FileFormat { Csv, Json };
 

@@ -66,8 +66,10 @@ Every write first keeps the slot's bytes as a backup, in the same folder the edi
     exporting->add_option("-o,--output", output, "write to this file instead of standard output");
     exporting->footer(withExitStatus(R"(
 CSV: RFC 4180, a header row (record,index,name, then one column per field key), CR LF line ends, UTF-8 after a byte
-order mark, so that spreadsheet programs open the Hangul names intact. Values are the numbers the save holds; a list
-field holds its position in the list (month 0 is the first month).)"));
+order mark, so that spreadsheet programs open the Hangul names intact. A name that begins with =, +, -, @, a tab or a
+carriage return gets a leading apostrophe ('), so that a spreadsheet shows it as text and never runs it as a formula;
+import takes the name with or without it. JSON names are as the save holds them. Values are the numbers the save
+holds; a list field holds its position in the list (month 0 is the first month).)"));
 
     CLI::App* importing
         = app.add_subcommand("import", "Applies a CSV or JSON file such as export writes, maybe edited");

@@ -167,6 +167,8 @@ private slots:
     void everyCommandDocumentsItsExitStatus();
     void exportThenImportLeavesTheSlotAsItWas_data();
     void exportThenImportLeavesTheSlotAsItWas();
+    void namesLikeFormulasAreExportedAsText_data();
+    void namesLikeFormulasAreExportedAsText();
     void editedExportChangesExactlyThoseFields_data();
     void editedExportChangesExactlyThoseFields();
     void setByIndexAndByName();
@@ -281,6 +283,65 @@ void TestQvd::exportThenImportLeavesTheSlotAsItWas()
     QVERIFY(imported.out.isEmpty());
     QVERIFY2(imported.err.contains("nothing to change"), imported.err.constData());
     // Nothing written, not even a backup: the out-of-list bytes stay as they were.
+    QCOMPARE(readBytes(slot()), original);
+    QVERIFY(fixture->backups().isEmpty());
+}
+
+void TestQvd::namesLikeFormulasAreExportedAsText_data()
+{
+    // The name knight 2, city 1 and the lord are given, its CSV cell, and a cell that is another name (in UTF-8).
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("cell");
+    QTest::addColumn<QByteArray>("changed");
+    const QByteArray rest = "1+1가";
+    for (const char first : { '=', '+', '-', '@' })
+        QTest::newRow(QByteArray(1, first).constData())
+            << first + rest << QByteArray("'") + first + rest << QByteArray("'") + first + "1+2가";
+    QTest::newRow("tab") << '\t' + rest << "'\t" + rest << "'\t" + rest + "1";
+    QTest::newRow("carriage return") << '\r' + rest << "\"'\r" + rest + "\""
+                                     << "\"'\r" + rest + "1\"";
+    // A name that begins otherwise is as it is; an apostrophe before it is a change.
+    QTest::newRow("ordinary") << 'x' + rest << 'x' + rest << "'x" + rest;
+}
+
+void TestQvd::namesLikeFormulasAreExportedAsText()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, cell);
+    QFETCH(QByteArray, changed);
+    const std::string saved = encodeCp949(name.toStdString());
+    for (const int offset : { knightRecordOffset(2) + KnightRecord::Name, cityRecordOffset(1) + CityRecord::Name,
+                              GeneralBlock::LordNameOffset })
+        original.replace(offset, int(saved.size()) + 1, QByteArray(saved.c_str(), int(saved.size()) + 1));
+    QVERIFY(writeBytes(slot(), original));
+
+    const Run exported = qvd({ QStringLiteral("export"), slot() });
+    QCOMPARE(exported.exitCode, 0);
+    for (const QByteArray row : { "\r\ngeneral,0,", "\r\nknight,2,", "\r\ncity,1," })
+        QVERIFY2(exported.out.contains(row + cell + ','), exported.out.left(400).constData());
+    // JSON is not read as formulas: the name as it is.
+    const Run json = qvd({ QStringLiteral("export"), slot(), QStringLiteral("--format"), QStringLiteral("json") });
+    QCOMPARE(QJsonDocument::fromJson(json.out)[QLatin1String("knights")][2][QLatin1String("name")].toString(),
+             QString::fromUtf8(name));
+
+    // The export as it is, and the names as the save holds them (quoted, for a leading blank), change nothing.
+    QByteArray unescaped = exported.out;
+    for (const QByteArray row : { "\r\ngeneral,0,", "\r\nknight,2,", "\r\ncity,1," })
+        unescaped.replace(row + cell + ',', row + '"' + name + "\",");
+    for (const QByteArray& text : { exported.out, unescaped }) {
+        const Run imported = qvd({ QStringLiteral("import"), slot(), file(QStringLiteral("names.csv"), text) });
+        QCOMPARE(imported.exitCode, 0);
+        QVERIFY2(imported.err.contains("nothing to change"), imported.err.constData());
+        QCOMPARE(readBytes(slot()), original);
+    }
+
+    // Another name is refused, with or without the apostrophe.
+    QByteArray edited = exported.out;
+    edited.replace("\r\nknight,2," + cell + ',', "\r\nknight,2," + changed + ',');
+    const Run refused = qvd({ QStringLiteral("import"), slot(), file(QStringLiteral("changed.csv"), edited) });
+    QCOMPARE(refused.exitCode, 1);
+    QVERIFY2(refused.err.contains("the name of knight 2 is '" + name + "' in the save"), refused.err.constData());
+    QVERIFY(refused.err.contains("names cannot be changed"));
     QCOMPARE(readBytes(slot()), original);
     QVERIFY(fixture->backups().isEmpty());
 }
