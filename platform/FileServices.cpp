@@ -20,3 +20,8 @@ AlignedBytes allocateAlignedBytes(std::size_t count)
 
 InputFile::~InputFile() = default;
 FileServices::~FileServices() = default;
+
+std::string FileServices::openFailureReason(const std::string&)
+{
+    return "it cannot be opened";
+}

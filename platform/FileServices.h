@@ -93,6 +93,9 @@ public:
     // Opens an existing file for reading with no sharing (see InputFile); nullptr when it cannot be opened or is in
     // use.
     virtual std::unique_ptr<InputFile> openForReading(const std::string& path) = 0;
+    // Why openForReading refused the file just now ("No such file or directory", "in use by another program"), for
+    // a program that reports more than "File Open Error".
+    virtual std::string openFailureReason(const std::string& path);
     // Makes these bytes the file's whole content and returns the stamp of the file written; throws WriteError
     // leaving the file untouched, or FolderFlushError when the file holds the new bytes but its folder could not be
     // flushed to the disk after them.

@@ -17,6 +17,13 @@ std::unique_ptr<InputFile> QtFileServices::openForReading(const std::string& pat
     return openFileForReading(path);
 }
 
+std::string QtFileServices::openFailureReason(const std::string& path)
+{
+    const std::string reason = ::openFailureReason(path);
+    // Held a moment ago, free now: the read was refused all the same.
+    return reason.empty() ? "it could not be opened just now" : reason;
+}
+
 FileStamp QtFileServices::writeWhole(const std::string& path, const unsigned char* data, std::int64_t count)
 {
     return writeFileSafely(path, data, count);

@@ -11,6 +11,7 @@ class QtFileServices : public FileServices
 public:
     bool isRegularFile(const std::string& path) override;
     std::unique_ptr<InputFile> openForReading(const std::string& path) override;
+    std::string openFailureReason(const std::string& path) override;
     FileStamp writeWhole(const std::string& path, const unsigned char* data, std::int64_t count) override;
     std::optional<FileStamp> stamp(const std::string& path) override;
     std::optional<FileContent> readWhole(const std::string& path) override;

@@ -15,6 +15,10 @@
 // regular file, or another editor holds it.
 std::unique_ptr<InputFile> openFileForReading(const std::string& path);
 
+// Why openFileForReading refuses the file now, in the system's words where it has them: "No such file or directory",
+// "it is not a regular file", "another program holds it"; empty when it would open it.
+std::string openFailureReason(const std::string& path);
+
 // The file's stamp, or nothing when it does not exist.
 std::optional<FileStamp> fileStampOf(const std::string& path);
 

@@ -192,6 +192,24 @@ std::unique_ptr<InputFile> openFileForReading(const std::string& path)
     return file;
 }
 
+std::string openFailureReason(const std::string& path)
+{
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return reasonOf(errno);
+    PosixInputFile file(descriptor);
+    struct stat info;
+    if (::fstat(descriptor, &info) != 0)
+        return reasonOf(errno);
+    if (S_ISDIR(info.st_mode))
+        return "it is a folder";
+    if (!S_ISREG(info.st_mode))
+        return "it is not a regular file";
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0)
+        return errno == EWOULDBLOCK ? "another program holds it (an editor reading or writing it)" : reasonOf(errno);
+    return std::string();
+}
+
 std::optional<FileStamp> fileStampOf(const std::string& path)
 {
     struct stat info;

@@ -223,6 +223,21 @@ std::unique_ptr<InputFile> openFileForReading(const std::string& path)
     return input;
 }
 
+std::string openFailureReason(const std::string& path)
+{
+    const HANDLE file = ::CreateFileW(widen(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION)
+            return "another program holds it (" + reasonOf(error) + ")";
+        return reasonOf(error);
+    }
+    const bool regular = ::GetFileType(file) == FILE_TYPE_DISK;
+    ::CloseHandle(file);
+    return regular ? std::string() : std::string("it is not a regular file");
+}
+
 std::optional<FileStamp> fileStampOf(const std::string& path)
 {
     // Asking for no access at all opens even a file that another program holds with no sharing.

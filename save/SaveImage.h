@@ -11,11 +11,16 @@
 // The save file held whole in memory. The window owns the buffer and its size; these are the plain operations over
 // them. Every field operation is checked against the loaded size.
 
-// The slot could not be loaded: unopenable, empty, too short to hold the fields, too large, or not read whole.
+// The slot could not be loaded: unopenable, empty, too short to hold the fields, too large, or not read whole. what()
+// is the window's report, "File Open Error"; reason() says which of these it was, for a program that can say more.
 class LoadError : public std::runtime_error
 {
 public:
-    using std::runtime_error::runtime_error;
+    explicit LoadError(const std::string& reason);
+    const std::string& reason() const { return why; }
+
+private:
+    std::string why;
 };
 
 // A field operation that would reach past the loaded bytes.

@@ -190,6 +190,15 @@ std::string backupName(const std::string& slotName, std::chrono::system_clock::t
                         std::chrono::duration_cast<std::chrono::microseconds>(when.time_since_epoch()).count());
 }
 
+std::optional<std::chrono::system_clock::time_point> timeOfBackup(const std::string& name, const std::string& slotName)
+{
+    const std::optional<Microseconds> time = backupTime(name, slotName);
+    if (!time)
+        return std::nullopt;
+    return std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::microseconds(*time)));
+}
+
 SlotReplacement backUpAndReplace(FileServices& files, const std::string& slotPath, const std::string& backupFolder,
                                  const unsigned char* data, std::int64_t count,
                                  const SaveWithoutBackup& saveWithoutBackup, std::chrono::system_clock::time_point now)

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -37,6 +38,9 @@ std::vector<SlotBackup> listSlotBackups(FileServices& files, const std::string& 
 
 // The name of a backup of the slot named `slotName` made at `when`.
 std::string backupName(const std::string& slotName, std::chrono::system_clock::time_point when);
+
+// When the backup of that name was made; nothing when `name` is not a backup name of the slot named `slotName`.
+std::optional<std::chrono::system_clock::time_point> timeOfBackup(const std::string& name, const std::string& slotName);
 
 // Asked, with the reason, when the slot's backup could not be made: true writes the slot without it, false leaves the
 // slot as it is.

@@ -5,6 +5,7 @@
 #   - the file type (update-mime-database into a temporary folder) maps the twenty slot names, in any case, and
 #     nothing else;
 #   - the AppStream data (appstreamcli validate --no-net) names the menu entry and the screenshots of doc/;
+#   - the command line qvd is installed beside the editor and runs;
 #   - every installed program has its manual page, which groff reads without a warning;
 #   - with START_PROBE (tests/StartProbe.cpp), the installed editor is started with arguments: --help, --version,
 #     refused arguments, a save folder, a slot, another file, and the menu's start in a folder without slots.
@@ -32,6 +33,10 @@ for tool in desktop-file-validate update-mime-database appstreamcli groff; do ne
 cmake --install "$build" --prefix "$prefix" >/dev/null
 editor="$prefix/bin/QVD_Editor"
 [ -x "$editor" ] || fail "no program bin/QVD_Editor"
+# The command line beside it, which runs from where it is installed.
+[ -x "$prefix/bin/qvd" ] || fail "no program bin/qvd"
+[ "$("$prefix/bin/qvd" --version)" = "qvd $(sed -n 's/^project(QVD_Editor VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")" ] \
+    || fail "the installed qvd does not run"
 [ -s "$prefix/share/icons/hicolor/scalable/apps/qvd-editor.svg" ] || fail "no icon qvd-editor.svg"
 
 # --- The menu entry -----------------------------------------------------------------------------------------------

@@ -28,12 +28,12 @@ field() { dpkg-deb -f "$package" "$1"; }
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "the package is not for this architecture"
 depends="$(field Depends)"
 echo "Depends: $depends"
-for dependency in fonts-nanum libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6; do
+for dependency in fonts-nanum libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6 libcsv3 libutf8proc2; do
     [[ ", $depends," == *", $dependency"[\ ,]* ]] || fail "the package does not depend on $dependency"
 done
 
 dpkg-deb -c "$package" | awk '{ print $6 }' | sed 's|^\./|/|' >"$work/contents"
-for file in /usr/bin/QVD_Editor \
+for file in /usr/bin/QVD_Editor /usr/bin/qvd /usr/share/man/man1/qvd.1.gz \
     /usr/share/applications/qvd-editor.desktop \
     /usr/share/icons/hicolor/scalable/apps/qvd-editor.svg \
     /usr/share/mime/packages/qvd-editor.xml \

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package on a machine that has never seen the project: a fresh Debian 12 root (debootstrap, minbase)
 # gets the package with apt, which resolves its dependencies; the installed editor is started there (offscreen) on a
-# folder of generated slots and on one of the slots, and must list and open them; the package is then purged, and
-# nothing of it may stay. Needs root (debootstrap, chroot) and the Debian mirror this machine's apt uses.
+# folder of generated slots and on one of the slots, and must list and open them, and the installed qvd must show a
+# slot; the package is then purged, and nothing of it may stay. Needs root (debootstrap, chroot) and the Debian
+# mirror this machine's apt uses.
 #   bash tools/check-package-in-debian.sh [PACKAGE.deb]
 # Without a package it builds one (tools/make-package.sh). Downloads are kept in build/debootstrap-cache/.
 set -euo pipefail
@@ -84,7 +85,10 @@ opened="$(run_editor /tmp/saves/Olvek07.qvd)"
 echo "$opened" | sed 's/^/   QVD_Editor \/tmp\/saves\/Olvek07.qvd: /'
 echo "$opened" | grep -qx 'loaded 1' || fail "the installed editor does not open the slot given"
 echo "$opened" | grep -qx 'status Filename: Olvek07.qvd, Size: 292 KBytes' || fail "the slot opened is not Olvek07.qvd"
-cmp -s "$root/tmp/saves/Olvek07.qvd" "$root/tmp/Olvek07.before" || fail "opening the slot changed it"
+shown="$(in_root qvd show /tmp/saves/Olvek07.qvd general)" || fail "the installed qvd cannot show the slot"
+echo "   qvd --version: $(in_root qvd --version); qvd show /tmp/saves/Olvek07.qvd general: $(echo "$shown" | head -n 1)"
+echo "$shown" | grep -qx 'Olvek07.qvd, 300000 bytes' || fail "the installed qvd does not show the slot"
+cmp -s "$root/tmp/saves/Olvek07.qvd" "$root/tmp/Olvek07.before" || fail "opening and showing the slot changed it"
 
 step "apt-get purge qvd-editor, then autoremove"
 files="$(dpkg-deb -c "$package" | awk '{ print $6 }' | sed 's|^\./|/|' | grep -v '/$')"

@@ -22,10 +22,11 @@ declare -A target_options=(
     [fuzz_load]="-len_control=0"
     [fuzz_strtoint]=""
     [fuzz_codepage949]=""
+    [fuzz_import]="-max_len=8192"
 )
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 total_runs=0
-for target in fuzz_load fuzz_strtoint fuzz_codepage949; do
+for target in fuzz_load fuzz_strtoint fuzz_codepage949 fuzz_import; do
     log="$fuzz_build/$target.log"
     # shellcheck disable=SC2086
     if ! "$fuzz_build/tests/fuzz/$target" -max_total_time="$seconds" -print_final_stats=1 \

@@ -5,11 +5,17 @@ set -euo pipefail
 
 project_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-# Debian packages: compiler and build tools, Qt 6 Widgets with its X11/Wayland platform plugins, a Korean font.
+# The command line's libraries: CLI11 (options and subcommands), nlohmann-json (JSON), libcsv (CSV), utf8proc (how many
+# terminal columns a character takes), found through pkg-config.
+cli_packages=(libcli11-dev nlohmann-json3-dev libcsv-dev libutf8proc-dev pkgconf)
+
+# Debian packages: compiler and build tools, Qt 6 Widgets with its X11/Wayland platform plugins, a Korean font, and the
+# command line's libraries.
 required_packages=(
     g++ make cmake
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
     fonts-nanum
+    "${cli_packages[@]}"
 )
 
 # For the tests: a virtual X screen and real X input for the editor; the validators of the installed tree (menu
@@ -32,8 +38,9 @@ package_check_packages=(debootstrap)
 # Callgrind, for the instruction counts of the start (tools/profile-startup.sh).
 profile_packages=(valgrind)
 
-# Clang and its libFuzzer runtime, for the fuzzing build (tools/run-fuzzers.sh).
-fuzz_packages=(clang-14 libclang-rt-14-dev)
+# Clang and its libFuzzer runtime, for the fuzzing build (tools/run-fuzzers.sh), which builds the command line's
+# import too.
+fuzz_packages=(clang-14 libclang-rt-14-dev "${cli_packages[@]}")
 
 install_missing_packages() {
     local missing=()
