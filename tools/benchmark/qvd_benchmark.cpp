@@ -749,9 +749,9 @@ QString tableRow(const QStringList& cells)
 // The figures with their goals, as a Markdown table; `met` is cleared when one misses its goal.
 QString resultTable(const std::vector<Comparison>& results, const Comparison* memory, bool& met)
 {
-    QString table = tableRow({ QStringLiteral("operation"), QStringLiteral("floor"), QStringLiteral("editor"),
-                               QStringLiteral("floor"), QStringLiteral("editor against floor"), QStringLiteral("goal"),
-                               QString() });
+    QString table = tableRow({ QStringLiteral("operation"), QStringLiteral("what the floor does"),
+                               QStringLiteral("editor"), QStringLiteral("floor"),
+                               QStringLiteral("editor against floor"), QStringLiteral("goal"), QString() });
     table += QStringLiteral("|---|---|---|---|---|---|---|\n");
     for (const Comparison& c : results) {
         const double ratio = c.ratio();
