@@ -419,8 +419,10 @@ int exportCommand(Streams io, const std::string& slot, FileFormat format, const 
     } catch (const WriteError& error) {
         io.err << "qvd: " << output << " could not be written: " << error.what() << "\n";
         return ExitStatus::Refused;
-    } catch (const FolderFlushError&) {
-        // The file holds the export; only its folder's flush failed, which matters little for a copy.
+    } catch (const FolderFlushError& error) {
+        // The file holds the export; only its name may not outlast a power cut. Said, but not a failure.
+        io.err << "qvd: " << output << " written, but its folder could not be flushed to the disk after it ("
+               << error.what() << "): a power cut now could lose it\n";
     }
     return ExitStatus::Success;
 }

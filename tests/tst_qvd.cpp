@@ -181,6 +181,8 @@ private slots:
     void showsRecordsAsTheWindowDoes();
     void backupsAndRestoreRoundTrip();
     void windowAndQvdShareTheBackups();
+    void noBackupMeansNoWriteUnlessAsked_data();
+    void noBackupMeansNoWriteUnlessAsked();
 
 private:
     Run qvd(const QStringList& arguments, const QByteArray& input = QByteArray());
@@ -807,6 +809,42 @@ void TestQvd::windowAndQvdShareTheBackups()
     QCOMPARE(fieldOf(readBytes(fixture->backupFolder() + QLatin1Char('/') + fixture->backups()[1]), RecordKind::General,
                      "year", 0),
              1500);
+}
+
+void TestQvd::noBackupMeansNoWriteUnlessAsked_data()
+{
+    QTest::addColumn<QStringList>("command"); // the command and its arguments after the slot
+    QTest::newRow("set") << QStringList { QStringLiteral("set"), QStringLiteral("year=1001") };
+    QTest::newRow("import") << QStringList { QStringLiteral("import"), QStringLiteral("in.json") };
+}
+
+void TestQvd::noBackupMeansNoWriteUnlessAsked()
+{
+    QFETCH(QStringList, command);
+    file(QStringLiteral("in.json"), QByteArray("{\"general\": {\"year\": 1001}}"));
+    // A file where the slot's backup folder belongs: no backup can be made there.
+    const QString blocker = fixture->backupFolder();
+    QVERIFY(QDir().mkpath(QFileInfo(blocker).path()));
+    QVERIFY(writeBytes(blocker, QByteArray("not a folder")));
+    const QStringList around = filesAround();
+    QStringList arguments = command;
+    arguments.insert(1, slot());
+
+    const Run refused = qvd(arguments);
+    QCOMPARE(refused.exitCode, 1);
+    QVERIFY2(refused.err.contains("no backup of"), refused.err.constData());
+    QVERIFY2(refused.err.contains("nothing written"), refused.err.constData());
+    QCOMPARE(readBytes(slot()), original);
+    QCOMPARE(filesAround(), around);
+
+    const Run written = qvd(arguments << QStringLiteral("--without-backup"));
+    QCOMPARE(written.exitCode, 0);
+    QVERIFY2(written.err.contains("without a backup"), written.err.constData());
+    QByteArray expected = original;
+    setField(expected, RecordKind::General, "year", 0, 1001);
+    QCOMPARE(readBytes(slot()), expected);
+    QCOMPARE(filesAround(), around);
+    QCOMPARE(readBytes(blocker), QByteArray("not a folder"));
 }
 
 QTEST_MAIN(TestQvd)
