@@ -2,10 +2,9 @@
 
 #include "save/SaveLayout.h"
 
+#include <QDateTime>
 #include <QStatusBar>
 #include <QTabWidget>
-
-#include <sys/time.h>
 
 namespace {
 
@@ -35,11 +34,9 @@ QStringList entries(QComboBox* box)
 // Moves the file's modification time, as another program's write would.
 void touchLater(const QString& path)
 {
-    struct timeval times[2];
-    gettimeofday(&times[0], nullptr);
-    times[0].tv_sec += 60;
-    times[1] = times[0];
-    QCOMPARE(::utimes(path.toLocal8Bit().constData(), times), 0);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
 }
 
 } // namespace
@@ -120,14 +117,20 @@ void TestMainWindow::listsOnlyTheTwentySlotsInOrder()
     QVERIFY(QDir(fixture.folder.path()).mkdir("Olvek05.qvd"));
     fixture.start();
     auto* slotList = fixture.control<QComboBox>("ComboBox1");
-    QCOMPARE(entries(slotList), QStringList({ "Olvek01.qvd", "Olvek03.qvd", "Olvek20.qvd" }));
+#ifdef Q_OS_WIN
+    // Windows compares names without regard to case: olvek02.qvd and Olvek07.QVD are slots 2 and 7.
+    const QStringList listed { "Olvek01.qvd", "Olvek02.qvd", "Olvek03.qvd", "Olvek07.qvd", "Olvek20.qvd" };
+#else
+    const QStringList listed { "Olvek01.qvd", "Olvek03.qvd", "Olvek20.qvd" };
+#endif
+    QCOMPARE(entries(slotList), listed);
     QCOMPARE(slotList->currentIndex(), 0);
 
     // The list is built once: a slot that appears later is not offered.
     QVERIFY(writeBytes(fixture.path("Olvek08.qvd"), "x"));
     fixture.window->hide();
     fixture.window->show();
-    QCOMPARE(slotList->count(), 3);
+    QCOMPARE(slotList->count(), listed.size());
 }
 
 void TestMainWindow::emptyFolderListsNothing()
