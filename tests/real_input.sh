@@ -8,12 +8,15 @@
 # Controls are found by the positions the window's own layout gives them (tools/control_points.cpp); the program
 # has nothing in it for this test.
 #
-#   real_input.sh QVD_EDITOR MAKE_SAMPLE_SAVE CONTROL_POINTS
+#   real_input.sh QVD_EDITOR MAKE_SAMPLE_SAVE CONTROL_POINTS [EMULATOR...]
+# EMULATOR is the command that runs the programs of a build for another system (tools/windows/wine-run.sh and its
+# arguments for a Windows build; QVD_SCREEN_PLATFORM then names its Qt platform plugin, see tools/virtual-screen.sh).
 set -euo pipefail
 
 editor="$(realpath "$1")"
 make_sample_save="$(realpath "$2")"
 control_points="$(realpath "$3")"
+emulator=("${@:4}")
 work="$(mktemp -d)"
 source "$(dirname "${BASH_SOURCE[0]}")/../tools/virtual-screen.sh"
 trap 'stop_virtual_screen; rm -rf "$work"' EXIT
@@ -51,7 +54,7 @@ make_slots() {
     shift
     mkdir -p "$folder" "$folder.before"
     for slot in "$@"; do
-        "$make_sample_save" --seed "$slot" "$folder/Olvek$slot.qvd"
+        "${emulator[@]}" "$make_sample_save" --seed "$slot" "$folder/Olvek$slot.qvd"
         cp "$folder/Olvek$slot.qvd" "$folder.before/"
     done
 }
