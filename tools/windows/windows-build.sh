@@ -47,10 +47,27 @@ wine_desktop_xvfb=""
 
 start_wine() {
     export WINEPREFIX="$wine_prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
-    if [ ! -f "$wine_prefix/system.reg" ]; then
+    # Made once, and made again when what it holds changes (the marker's name).
+    local made="$wine_prefix/.qvd-prefix-1"
+    if [ ! -f "$made" ]; then
         echo "Making the Wine prefix $wine_prefix"
+        wineserver -k 2>/dev/null || true
+        rm -rf "$wine_prefix"
         wineboot -i >/dev/null 2>&1
+        # Every Windows has Tahoma, the window's font. Wine ships its own (fonts-wine), yet Debian's Wine 8 looks for
+        # them in a folder it misspells and never finds them: they go into the prefix's Windows fonts folder, where
+        # every program finds them.
+        cp /usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/tahomabd.ttf "$wine_prefix/drive_c/windows/Fonts/"
+        # Text smoothed as Windows smooths it by default (ClearType); unsmoothed, Wine's Tahoma loses strokes at
+        # some sizes.
+        local setting
+        for setting in 'FontSmoothing /t REG_SZ /d 2' 'FontSmoothingType /t REG_DWORD /d 2' \
+            'FontSmoothingOrientation /t REG_DWORD /d 1' 'FontSmoothingGamma /t REG_DWORD /d 1400'; do
+            # shellcheck disable=SC2086 # the setting is the name, type and value, as separate arguments
+            wine reg add 'HKCU\Control Panel\Desktop' /v $setting /f >/dev/null 2>&1
+        done
         wineserver -w
+        touch "$made"
     fi
     # The prefix's desktop, which every window of its programs belongs to, on an X screen of its own that lasts the
     # run: a desktop made without a screen takes no windows at all, and one made on a test's screen ends with it.
