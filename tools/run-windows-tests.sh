@@ -7,11 +7,11 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 source "$project_root/tools/windows/windows-build.sh"
 
-install_missing_packages "${test_packages[@]}"
+install_missing_packages "${required_packages[@]}" "${windows_packages[@]}" "${test_packages[@]}"
 build_windows
 package_windows
-start_wine
 trap stop_wine EXIT
+start_wine
 export QT_QPA_PLATFORM=offscreen
 cd "$windows_build"
 ctest --output-on-failure -j "$(build_jobs)"

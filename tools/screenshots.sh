@@ -15,12 +15,16 @@ before=""
 last=""
 scale=1
 output="$project_root/doc/screenshots"
+emulator=()
+source "$project_root/tools/virtual-screen.sh"
+trap 'stop_virtual_screen; rm -rf "$work"' EXIT
+trap 'exit 1' INT TERM
 if [ "${1:-}" = --windows ]; then
     source "$project_root/tools/windows/windows-build.sh"
     build_windows
     package_windows
-    start_wine
     trap 'stop_virtual_screen; stop_wine; rm -rf "$work"' EXIT
+    start_wine
     # The program as the zip unpacks, with nothing but what lies beside it; control_points beside it too.
     (cd "$work" && cmake -E tar xf "$windows_build/$windows_package_name.zip")
     package="$work/$windows_package_name"
@@ -38,11 +42,8 @@ else
     editor="$project_root/build/QVD_Editor"
     control_points="$project_root/build/tools/control_points"
     make_sample_save="$project_root/build/tools/make_sample_save"
-    trap 'stop_virtual_screen; rm -rf "$work"' EXIT
 fi
 mkdir -p "$output"
-source "$project_root/tools/virtual-screen.sh"
-trap 'exit 1' INT TERM
 
 # The window's pixels, without anything that differs between two pictures of the same look.
 pixels() {

@@ -55,11 +55,22 @@ deb_src_entries() {
         awk -v suite="$suite" '
             $1 == "deb" {
                 i = 2
-                if ($i ~ /^\[/) { while ($i !~ /\]$/) i++; i++ }
+                signed = ""
+                if ($i ~ /^\[/) {
+                    for (; ; i++) {
+                        option = $i
+                        gsub(/[\[\]]/, "", option)
+                        if (option ~ /^signed-by=/) signed = substr(option, 11)
+                        if ($i ~ /\]$/) break
+                    }
+                    i++
+                }
                 if ($(i + 1) != suite && index($(i + 1), suite "-") != 1) next
                 components = ""
                 for (j = i + 2; j <= NF; j++) components = components " " $j
-                printf "Types: deb-src\nURIs: %s\nSuites: %s\nComponents:%s\n\n", $i, $(i + 1), components
+                printf "Types: deb-src\nURIs: %s\nSuites: %s\nComponents:%s\n", $i, $(i + 1), components
+                if (signed != "") printf "Signed-By: %s\n", signed
+                printf "\n"
             }' "$file"
     done
     for file in /etc/apt/sources.list.d/*.sources; do
