@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test headless. Exits non-zero on any failure.
+# Installs what is missing, builds, and runs every test headless: the Linux build, again under the sanitizers, the
+# fuzzers, then the Windows build under Wine. Exits non-zero on any failure.
 #   bash tools/run-tests.sh
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
-install_missing_packages "${required_packages[@]}" "${test_packages[@]}"
+install_missing_packages "${required_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}"
 build_project "$project_root/build"
 
 export QT_QPA_PLATFORM=offscreen
@@ -17,3 +18,7 @@ ctest --output-on-failure -j "$(build_jobs)"
 build_project "$project_root/build-asan" -DQVD_SANITIZE=ON
 (cd "$project_root/build-asan" && ctest --output-on-failure -j "$(build_jobs)")
 bash "$project_root/tools/run-fuzzers.sh" 20
+
+# --- Windows ------------------------------------------------------------------------------------------------------
+# The Windows build, cross-built here (its Qt once, into ~/.cache/qvd-editor), and its tests under Wine.
+bash "$project_root/tools/run-windows-tests.sh"
