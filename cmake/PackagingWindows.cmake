@@ -1,12 +1,12 @@
-# The Windows delivery: QVD_Editor.exe with the Qt and compiler run-time DLLs beside it and Qt's plugins in the
+# The Windows delivery: QVD_Editor.exe and the command line qvd.exe with the Qt and compiler run-time DLLs beside it and Qt's plugins in the
 # folders Qt's deployment tool (windeployqt) puts them in, all stripped; packed as a zip and as an installer made by
 # NSIS with a Start-menu entry:
 #   cpack -G "ZIP;NSIS"        (tools/build-windows.sh runs it)
 # The packages hold what is installed as the component windows_package, and nothing else the project installs.
 set(QVD_PACKAGE_COMPONENT windows_package)
 
-# The program and Qt's libraries, at the top of the folder.
-install(TARGETS QVD_Editor RUNTIME DESTINATION . COMPONENT ${QVD_PACKAGE_COMPONENT})
+# The programs and Qt's libraries, at the top of the folder.
+install(TARGETS QVD_Editor qvd RUNTIME DESTINATION . COMPONENT ${QVD_PACKAGE_COMPONENT})
 foreach(module Core Gui Widgets)
     install(FILES $<TARGET_FILE:Qt6::${module}> DESTINATION . COMPONENT ${QVD_PACKAGE_COMPONENT})
 endforeach()
@@ -64,4 +64,4 @@ set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
 # A 64-bit installer for the 64-bit program.
 set(CPACK_NSIS_DEFINES "Target amd64-unicode")
 
-include(CPack)
+# cmake/Packaging.cmake, which includes this file, includes CPack after it.

@@ -34,7 +34,13 @@ void TForm1::flushCurrentCity()
 
 void TForm1::ComboBox2Change()
 {
-    flushCurrentCity();
+    try {
+        flushCurrentCity();
+    } catch (...) {
+        // The move did not happen: the selector names the record the page still shows, not the refused pick.
+        ComboBox2->selectFromCode(CityIndex);
+        throw;
+    }
     if (ComboBox2->currentIndex() >= 0)
         CityIndex = ComboBox2->currentIndex();
     ParseCity();

@@ -5,28 +5,67 @@
 
 #include <QLineEdit>
 
+#include <stdexcept>
+#include <string>
+
 namespace {
 
-std::int32_t entryValue(const QWidget* control)
+std::int32_t entryValue(QWidget* control)
 {
-    return StrToInt(static_cast<const QLineEdit*>(control)->text().toStdString());
+    try {
+        return StrToInt(static_cast<const QLineEdit*>(control)->text().toStdString());
+    } catch (const ConvertError& error) {
+        throw RefusedEntry(error, control);
+    }
 }
 
 } // namespace
 
-void showFields(const FieldTable& table, SaveBytes save, int recordOffset)
+RefusedEntry::RefusedEntry(const ConvertError& error, QWidget* control)
+    : ConvertError(error)
+    , refusedControl(control)
 {
-    for (const FieldBinding& field : table) {
-        const int offset = recordOffset + field.offset;
-        switch (field.kind) {
-        case FieldKind::Byte:
-            static_cast<QLineEdit*>(field.control)->setText(QString::number(readByte(save, offset)));
+}
+
+FieldBindings bindRecordFields(RecordKind record, std::initializer_list<std::pair<std::string_view, QWidget*>> controls)
+{
+    FieldBindings bindings;
+    for (const auto& [key, control] : controls) {
+        const RecordField* field = findField(record, key);
+        if (!field)
+            throw std::logic_error("the " + std::string(recordKindName(record)) + " record has no field "
+                                   + std::string(key));
+        bindings.push_back({ field, control });
+    }
+    return bindings;
+}
+
+void fillFixedLists(const FieldBindings& bindings)
+{
+    for (const FieldBinding& binding : bindings) {
+        const FieldList* list = binding.field->list;
+        if (!list || !list->entries)
+            continue;
+        QStringList entries;
+        for (int position = 0; position < list->count; ++position)
+            entries << QString::fromUtf8(list->entries[position]);
+        static_cast<CompletingComboBox*>(binding.control)->addItems(entries);
+    }
+}
+
+void showFields(const FieldBindings& bindings, SaveBytes save, int recordOffset)
+{
+    for (const FieldBinding& binding : bindings) {
+        const int offset = recordOffset + binding.field->offset;
+        switch (binding.field->kind) {
+        case ValueKind::Byte:
+            static_cast<QLineEdit*>(binding.control)->setText(QString::number(readByte(save, offset)));
             break;
-        case FieldKind::Word:
-            static_cast<QLineEdit*>(field.control)->setText(QString::number(readWord(save, offset)));
+        case ValueKind::Word:
+            static_cast<QLineEdit*>(binding.control)->setText(QString::number(readWord(save, offset)));
             break;
-        case FieldKind::Index: {
-            auto* box = static_cast<CompletingComboBox*>(field.control);
+        case ValueKind::ListPosition: {
+            auto* box = static_cast<CompletingComboBox*>(binding.control);
             const int position = readByte(save, offset);
             box->selectFromCode(position < box->count() ? position : -1);
             break;
@@ -35,19 +74,19 @@ void showFields(const FieldTable& table, SaveBytes save, int recordOffset)
     }
 }
 
-void commitFields(const FieldTable& table, SaveBytes save, int recordOffset)
+void commitFields(const FieldBindings& bindings, SaveBytes save, int recordOffset)
 {
-    for (const FieldBinding& field : table) {
-        const int offset = recordOffset + field.offset;
-        switch (field.kind) {
-        case FieldKind::Byte:
-            writeByte(save, offset, entryValue(field.control));
+    for (const FieldBinding& binding : bindings) {
+        const int offset = recordOffset + binding.field->offset;
+        switch (binding.field->kind) {
+        case ValueKind::Byte:
+            writeByte(save, offset, entryValue(binding.control));
             break;
-        case FieldKind::Word:
-            writeWord(save, offset, entryValue(field.control));
+        case ValueKind::Word:
+            writeWord(save, offset, entryValue(binding.control));
             break;
-        case FieldKind::Index: {
-            const auto* box = static_cast<const CompletingComboBox*>(field.control);
+        case ValueKind::ListPosition: {
+            const auto* box = static_cast<const CompletingComboBox*>(binding.control);
             if (box->currentIndex() >= 0 || box->touchedByUser())
                 writeIndex(save, offset, box->currentIndex());
             break;

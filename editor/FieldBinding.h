@@ -1,33 +1,51 @@
 #pragma once
 
+#include "platform/IntConvert.h"
+#include "save/FieldTable.h"
 #include "save/SaveImage.h"
 
+#include <initializer_list>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 class QWidget;
 
-// How a record's fields are bound to the window's controls: one table per page, walked in order by both the show
-// and the commit operation. The order is the commit order: when an entry is refused, the fields before it are
-// already stored.
-enum class FieldKind {
-    Byte, // a QLineEdit, one byte
-    Word, // a QLineEdit, two bytes little-endian
-    Index, // a CompletingComboBox, one byte holding the list position
-};
-
+// How a record's fields are bound to the window's controls: each field of the save's field table paired with the
+// control that shows it, one list per page, walked in order by both the show and the commit operation. The order is
+// the commit order: when an entry is refused, the fields before it are already stored.
 struct FieldBinding
 {
-    int offset; // within the record
-    FieldKind kind;
-    QWidget* control;
+    const RecordField* field;
+    QWidget* control; // a QLineEdit for a number, a CompletingComboBox for a list position
 };
 
-using FieldTable = std::vector<FieldBinding>;
+using FieldBindings = std::vector<FieldBinding>;
+
+// Pairs each key, in the order given, with its control; throws std::logic_error for a key that names no field of the
+// record kind.
+FieldBindings bindRecordFields(RecordKind record,
+                               std::initializer_list<std::pair<std::string_view, QWidget*>> controls);
+
+// Fills the drop-down of each list field whose entries are fixed with them; the city list is filled from the save.
+void fillFixedLists(const FieldBindings& bindings);
+
+// An entry that is not an integer, with the control that holds it, so that the window can take the player there to
+// retype it. The message is the conversion failure's own.
+class RefusedEntry : public ConvertError
+{
+public:
+    RefusedEntry(const ConvertError& error, QWidget* control);
+    QWidget* control() const { return refusedControl; }
+
+private:
+    QWidget* refusedControl;
+};
 
 // Shows the record's fields in their controls; a list index outside its list shows no selection.
-void showFields(const FieldTable& table, SaveBytes save, int recordOffset);
+void showFields(const FieldBindings& bindings, SaveBytes save, int recordOffset);
 
-// Stores the controls' values in the record; throws ConvertError at the first entry that is not an integer.
+// Stores the controls' values in the record; throws RefusedEntry at the first entry that is not an integer.
 // A drop-down that shows no selection because its stored index lay outside its list, and that the user left
 // untouched, keeps its stored byte, so that an untouched record is saved unchanged.
-void commitFields(const FieldTable& table, SaveBytes save, int recordOffset);
+void commitFields(const FieldBindings& bindings, SaveBytes save, int recordOffset);

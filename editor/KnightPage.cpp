@@ -33,7 +33,13 @@ void TForm1::flushCurrentKnight()
 
 void TForm1::ComboBox3Change()
 {
-    flushCurrentKnight();
+    try {
+        flushCurrentKnight();
+    } catch (...) {
+        // The move did not happen: the selector names the record the page still shows, not the refused pick.
+        ComboBox3->selectFromCode(KnightIndex);
+        throw;
+    }
     if (ComboBox3->currentIndex() >= 0)
         KnightIndex = ComboBox3->currentIndex();
     ParseKnight();

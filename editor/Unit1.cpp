@@ -1,42 +1,25 @@
 #include "editor/Unit1.h"
 
+#include "editor/SaveSlots.h"
+#include "editor/WindowFont.h"
 #include "platform/Application.h"
+#include "platform/BackupFolder.h"
 #include "platform/CodePage949.h"
 #include "platform/MessageBoxes.h"
 #include "save/SaveLayout.h"
+#include "save/SlotBackups.h"
 
 #include <QCloseEvent>
 #include <QDir>
-#include <QFontDatabase>
 #include <QLabel>
+#include <QPushButton>
 #include <QStatusBar>
+
+#include <stdexcept>
 
 namespace {
 
 constexpr int StatusBarHeight = 19;
-
-QString slotFileName(int slot)
-{
-    return QStringLiteral("Olvek%1%2.qvd").arg(slot / 10).arg(slot % 10);
-}
-
-// Tahoma where the system has it. Else NanumGothic, the Korean font the set-up installs: its Latin letters are
-// about as wide as Tahoma's, so "Saveinfo:" and "Lord:" end before the values beside them, which the common sans
-// fonts' wider letters overrun. Else the system's sans font. Hangul falls back to a Korean font by itself.
-QFont windowFont(int pixelSize, bool bold)
-{
-    static const QString family = [] {
-        for (const QString& candidate : { QStringLiteral("Tahoma"), QStringLiteral("NanumGothic") }) {
-            if (QFontDatabase::hasFamily(candidate))
-                return candidate;
-        }
-        return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
-    }();
-    QFont font(family);
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
 
 } // namespace
 
@@ -57,6 +40,7 @@ TForm1::TForm1(FileServices& files, QWidget* parent)
 
     applyFonts();
     bindFields();
+    setUpKeyboard();
     connectCommands();
     FormCreate();
 }
@@ -90,47 +74,73 @@ void TForm1::applyFonts()
 
 void TForm1::bindFields()
 {
-    generalFields = {
-        { GeneralBlock::Month, FieldKind::Index, MonthData },
-        { GeneralBlock::Year, FieldKind::Word, YearData },
-    };
-    knightFields = {
-        { KnightRecord::Status, FieldKind::Index, KnightStatusData },
-        { KnightRecord::Level, FieldKind::Byte, LevelData },
-        { KnightRecord::Experience, FieldKind::Byte, ExpData },
-        { KnightRecord::Intelligence, FieldKind::Word, intdata },
-        { KnightRecord::Attack, FieldKind::Word, AtkData },
-        { KnightRecord::MagicPower, FieldKind::Word, MagicPowerData },
-        { KnightRecord::Defence, FieldKind::Word, DefData },
-        { KnightRecord::MagicDefence, FieldKind::Word, MagicDefData },
-        { KnightRecord::Agility, FieldKind::Word, FastData },
-        { KnightRecord::Health, FieldKind::Word, HealthData },
-        { KnightRecord::MaxHealth, FieldKind::Word, MaxHealthData },
-        { KnightRecord::MagicPoints, FieldKind::Word, MPData },
-        { KnightRecord::MaxMagicPoints, FieldKind::Word, MaxmpData },
-        { KnightRecord::ActionPoints, FieldKind::Word, SPdata },
-        { KnightRecord::Location, FieldKind::Index, CityData },
-        { KnightRecord::Occupation, FieldKind::Byte, occupyData },
-    };
-    cityFields = {
-        { CityRecord::Nation, FieldKind::Index, CityNation },
-        { CityRecord::Size, FieldKind::Index, CitySizeData },
-        { CityRecord::Defence, FieldKind::Word, CityDefData },
-        { CityRecord::Money, FieldKind::Word, CityMoneyData },
-        { CityRecord::Food, FieldKind::Word, CityFoodData },
-        { CityRecord::StoredMagic, FieldKind::Word, CityMPData },
-        { CityRecord::Warriors, FieldKind::Word, CityWarrior },
-        { CityRecord::Mages, FieldKind::Word, CityMagician },
-        { CityRecord::Clerics, FieldKind::Word, CityCleric },
-        { CityRecord::Thieves, FieldKind::Word, CityThief },
-        { CityRecord::Slimes, FieldKind::Word, CitySlime },
-        { CityRecord::Goblins, FieldKind::Word, CityGoblin },
-        { CityRecord::Harpies, FieldKind::Word, CityHarpy },
-        { CityRecord::Lizardmen, FieldKind::Word, CityLizard },
-        { CityRecord::Skeletons, FieldKind::Word, CitySkeleton },
-        { CityRecord::Zombies, FieldKind::Word, CityZombie },
-        { CityRecord::Wights, FieldKind::Word, CityWite },
-    };
+    // In commit order, which is not always the record's.
+    generalFields = bindRecordFields(RecordKind::General,
+                                     {
+                                         { "month", MonthData },
+                                         { "year", YearData },
+                                     });
+    knightFields = bindRecordFields(RecordKind::Knight,
+                                    {
+                                        { "status", KnightStatusData },
+                                        { "level", LevelData },
+                                        { "experience", ExpData },
+                                        { "intelligence", intdata },
+                                        { "attack", AtkData },
+                                        { "magic_power", MagicPowerData },
+                                        { "defence", DefData },
+                                        { "magic_defence", MagicDefData },
+                                        { "agility", FastData },
+                                        { "health", HealthData },
+                                        { "max_health", MaxHealthData },
+                                        { "magic_points", MPData },
+                                        { "max_magic_points", MaxmpData },
+                                        { "action_points", SPdata },
+                                        { "location", CityData },
+                                        { "occupation", occupyData },
+                                    });
+    cityFields = bindRecordFields(RecordKind::City,
+                                  {
+                                      { "nation", CityNation },
+                                      { "size", CitySizeData },
+                                      { "defence", CityDefData },
+                                      { "money", CityMoneyData },
+                                      { "food", CityFoodData },
+                                      { "stored_magic", CityMPData },
+                                      { "warriors", CityWarrior },
+                                      { "mages", CityMagician },
+                                      { "clerics", CityCleric },
+                                      { "thieves", CityThief },
+                                      { "slimes", CitySlime },
+                                      { "goblins", CityGoblin },
+                                      { "harpies", CityHarpy },
+                                      { "lizardmen", CityLizard },
+                                      { "skeletons", CitySkeleton },
+                                      { "zombies", CityZombie },
+                                      { "wights", CityWite },
+                                  });
+    for (const FieldBindings* bindings : { &generalFields, &knightFields, &cityFields })
+        fillFixedLists(*bindings);
+}
+
+const FieldBindings& TForm1::fieldBindings(RecordKind record) const
+{
+    switch (record) {
+    case RecordKind::General:
+        return generalFields;
+    case RecordKind::Knight:
+        return knightFields;
+    case RecordKind::City:
+        return cityFields;
+    }
+    throw std::invalid_argument("unknown record kind");
+}
+
+void TForm1::setUpKeyboard()
+{
+    // Return and Enter press the focused button, as Space does.
+    for (QPushButton* button : findChildren<QPushButton*>())
+        button->setAutoDefault(true);
 }
 
 void TForm1::connectCommands()
@@ -138,7 +148,7 @@ void TForm1::connectCommands()
     // Each handler runs as one command: a refused entry ends it and is shown in the error box.
     const auto command = [this](void (TForm1::*handler)()) {
         return [this, handler] {
-            runCommand([this, handler] { (this->*handler)(); });
+            runWindowCommand([this, handler] { (this->*handler)(); });
         };
     };
     connect(Button1, &QPushButton::clicked, this, command(&TForm1::Button1Click));
@@ -151,6 +161,49 @@ void TForm1::connectCommands()
     connect(ComboBox3, &CompletingComboBox::changed, this, command(&TForm1::ComboBox3Change));
     connect(Button5, &QPushButton::clicked, this, command(&TForm1::Button5Click));
     connect(Button4, &QPushButton::clicked, this, command(&TForm1::Button4Click));
+}
+
+void TForm1::runWindowCommand(const std::function<void()>& command)
+{
+    QWidget* refused = nullptr;
+    runCommand([&] {
+        try {
+            command();
+        } catch (const RefusedEntry& error) {
+            refused = error.control();
+            throw;
+        }
+    });
+    if (refused)
+        showRefusedEntry(refused);
+}
+
+void TForm1::showRefusedEntry(QWidget* entry)
+{
+    // The entry may lie on a page other than the one in front (Save commits every page).
+    for (QWidget* page : { TabSheet1, TabSheet2, TabSheet3 }) {
+        if (page->isAncestorOf(entry))
+            PageControl1->setCurrentWidget(page);
+    }
+    entry->setFocus(Qt::OtherFocusReason);
+    // Selected whole, so that the player's next keys replace it.
+    if (auto* edit = qobject_cast<QLineEdit*>(entry))
+        edit->selectAll();
+}
+
+void TForm1::focusFirstField()
+{
+    // The page's controls follow the page control in the focus order.
+    QWidget* page = PageControl1->currentWidget();
+    for (QWidget* control = PageControl1->nextInFocusChain(); control != PageControl1;
+         control = control->nextInFocusChain()) {
+        if (page->isAncestorOf(control) && control->isVisible() && control->isEnabled() && !control->focusProxy()
+            && (control->focusPolicy() & Qt::TabFocus)) {
+            // As when tabbing in: an entry comes selected, ready to be typed over.
+            control->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 QString TForm1::imageText(int offset, int maxLength) const
@@ -206,7 +259,7 @@ void TForm1::Button1Click()
     FileLoaded = 1;
     SaveData = std::move(loaded.data);
     SaveSize = loaded.size;
-    slotStamp = files.stamp(name.toStdString());
+    slotStamp = loaded.stamp;
 
     Button1->setEnabled(false);
     ComboBox1->setEnabled(false);
@@ -219,6 +272,8 @@ void TForm1::Button1Click()
     ParseGeneral_Init();
     ParseCity_init();
     ParseKnight_Init();
+    // Open itself is now disabled: the player goes on in the shown page rather than on the next button.
+    focusFirstField();
 }
 
 bool TForm1::saveToSlot()
@@ -238,14 +293,42 @@ bool TForm1::saveToSlot()
         if (!overwrite)
             return false;
     }
+    // The slot's bytes as they are on disk now (the game's, when the player chose to overwrite them) are kept first.
+    const auto saveWithoutBackup = [&name](const std::string& reason) {
+        return askYesNo(QStringLiteral("Confirm"),
+                        QStringLiteral("%1 파일의 백업을 만들지 못했습니다.\n%2\n\n백업 없이 저장하시겠습니까?")
+                            .arg(name, QString::fromStdString(reason)));
+    };
     try {
-        writeBackSave(files, path, SaveData.get(), SaveSize);
+        const SlotReplacement replaced
+            = backUpAndReplace(files, path, backupFolderFor(QDir::currentPath().toStdString()), SaveData.get(),
+                               SaveSize, saveWithoutBackup);
+        if (!replaced.replaced)
+            return false;
+        slotStamp = replaced.stamp;
     } catch (const WriteError& error) {
         showWriteFailure(name, QString::fromStdString(error.what()));
         return false;
+    } catch (const FolderFlushError& error) {
+        // The slot holds the new bytes: the save happened, only its place on the disk is not yet certain.
+        slotStamp = error.written;
+        showFolderFlushWarning(name, QString::fromStdString(error.what()));
     }
-    slotStamp = files.stamp(path);
     return true;
+}
+
+void TForm1::openSlot(const QString& name)
+{
+    if (FileLoaded != 0)
+        return;
+    const int entry = ComboBox1->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (entry < 0) {
+        // Not listed: no such file, or not a regular one. Open would refuse it the same way.
+        showMessage(QStringLiteral("File Open Error"));
+        return;
+    }
+    ComboBox1->selectFromCode(entry);
+    runCommand([this] { Button1Click(); });
 }
 
 void TForm1::Button2Click()
@@ -269,6 +352,8 @@ void TForm1::Button3Click()
     Button2->setEnabled(false);
     Button3->setEnabled(false);
     ComboBox1->setEnabled(true);
+    // FileClose disables itself; the focus goes back to the slot list, as at start, not on to Exit.
+    ComboBox1->setFocus();
 }
 
 bool TForm1::FormCloseQuery()
@@ -304,7 +389,7 @@ void TForm1::closeEvent(QCloseEvent* event)
     }
     // Refused unless the question lets the program end; a refused entry in the save refuses it too.
     event->ignore();
-    runCommand([this, event] {
+    runWindowCommand([this, event] {
         if (FormCloseQuery()) {
             event->accept();
             endProgram();

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "editor/FieldBinding.h"
+#include "editor/ui_Unit1.h"
 #include "platform/FileServices.h"
-#include "ui_Unit1.h"
 
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -45,6 +46,8 @@ public:
     void Button2Click(); // Save
     void Button3Click(); // FileClose
     void Button6Click(); // Exit
+    // Selects the slot of this name in the slot list and opens it as Open does: a slot given when the program starts.
+    void openSlot(const QString& name);
 
     // General page.
     void ParseGeneral_Init();
@@ -66,6 +69,9 @@ public:
     void Button5Click(); // Prev
     void Button4Click(); // Next
 
+    // Which control shows each field of a record kind, in commit order.
+    const FieldBindings& fieldBindings(RecordKind record) const;
+
 signals:
     // The program ends: Exit, or the close box, after the save question when a file is loaded.
     void programEnded();
@@ -82,7 +88,14 @@ private:
 
     void applyFonts();
     void bindFields();
+    void setUpKeyboard();
     void connectCommands();
+    // Runs one of the window's commands; a refused entry ends it with the error box, and the player is then taken
+    // to the entry to retype it.
+    void runWindowCommand(const std::function<void()>& command);
+    void showRefusedEntry(QWidget* entry);
+    // Gives the focus to the shown page's first control in the focus order.
+    void focusFirstField();
     // Commits every page and writes the image back; false when the write did not happen (reported to the player).
     bool saveToSlot();
     void releaseImage();
@@ -96,7 +109,7 @@ private:
     // The slot as it was on disk when opened or last saved, to notice another program writing it meanwhile.
     std::optional<FileStamp> slotStamp;
 
-    FieldTable generalFields;
-    FieldTable knightFields;
-    FieldTable cityFields;
+    FieldBindings generalFields;
+    FieldBindings knightFields;
+    FieldBindings cityFields;
 };

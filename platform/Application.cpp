@@ -5,9 +5,13 @@
 Application::Application(int& argc, char** argv)
     : QApplication(argc, argv)
 {
-    setApplicationName(QStringLiteral("Quorvald Editor"));
-    setApplicationTitle(QStringLiteral("Quorvald Editor"));
+    setApplicationName(title());
     setQuitOnLastWindowClosed(false);
+}
+
+QString Application::title()
+{
+    return QStringLiteral("Quorvald Editor");
 }
 
 bool Application::notify(QObject* receiver, QEvent* event)

@@ -11,6 +11,11 @@ class Application : public QApplication
 public:
     // Titles the application; the program ends through Exit or the close box alone, not when its window closes.
     Application(int& argc, char** argv);
+
+    // "Quorvald Editor". It is the application's name, which Qt's applicationDisplayName() returns and the program's
+    // message boxes are captioned with. No display name is set apart from it: Qt on X11 would append one to every
+    // window's caption.
+    static QString title();
     bool notify(QObject* receiver, QEvent* event) override;
 
     // Shows the error box for a failure that ended a command.

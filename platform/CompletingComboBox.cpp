@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QScopedValueRollback>
 #include <QStringList>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -55,6 +56,8 @@ CompletingComboBox::CompletingComboBox(QWidget* parent)
 {
     // Qt raises activated() for the user's picks only: from the popup, the arrow keys and the wheel.
     connect(this, &QComboBox::activated, this, &CompletingComboBox::onActivated);
+    // Tab and a click give the focus; a wheel passing over does not.
+    setFocusPolicy(Qt::StrongFocus);
     adoptLineEdit();
 }
 
@@ -171,6 +174,16 @@ void CompletingComboBox::inputMethodEvent(QInputMethodEvent* e)
     e->accept();
 }
 
+void CompletingComboBox::wheelEvent(QWheelEvent* e)
+{
+    // A scroll across the page must not change, by the way, a value the player never chose to touch.
+    if (!hasFocus()) {
+        e->ignore();
+        return;
+    }
+    QComboBox::wheelEvent(e);
+}
+
 void CompletingComboBox::typeCharacter(const QString& character)
 {
     if (QLineEdit* edit = lineEdit())
@@ -184,7 +197,9 @@ void CompletingComboBox::typeIntoEdit(QLineEdit* edit, const QString& character)
     const QString text = edit->text();
     const QString typed = (edit->hasSelectedText() ? text.left(edit->selectionStart()) : text) + character;
     const int previous = currentIndex();
-    const int match = firstEntryStartingWith(typed);
+    // The first entry in list order that begins with it; without Qt::MatchCaseSensitive, compared without regard to
+    // case.
+    const int match = findText(typed, Qt::MatchStartsWith);
     if (match >= 0) {
         {
             const QScopedValueRollback<bool> internal(m_editingInternally, true);
@@ -213,7 +228,7 @@ void CompletingComboBox::searchList(const QString& character)
         m_searchPrefix.clear();
     m_sinceLastSearchKey.start();
     m_searchPrefix += character;
-    const int match = firstEntryStartingWith(m_searchPrefix);
+    const int match = findText(m_searchPrefix, Qt::MatchStartsWith);
     if (match < 0 || match == currentIndex())
         return;
     setCurrentIndex(match);
@@ -264,13 +279,4 @@ void CompletingComboBox::reportUserChange()
 {
     m_touched = true;
     emit changed();
-}
-
-int CompletingComboBox::firstEntryStartingWith(const QString& prefix) const
-{
-    for (int i = 0; i < count(); ++i) {
-        if (itemText(i).startsWith(prefix, Qt::CaseInsensitive))
-            return i;
-    }
-    return -1;
 }

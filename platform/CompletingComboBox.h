@@ -8,7 +8,8 @@ class QLineEdit;
 
 // The program's drop-down: completes typed text against its entries as the original toolkit's drop-downs did, in
 // both the editable and the list-only kind (chosen by the ordinary `editable` property, possibly after
-// construction). The owner reacts to changed(), which only the user's actions raise.
+// construction). The owner reacts to changed(), which only the user's actions raise. The mouse wheel turns only a
+// box that has the focus; over any other it passes on to the box's parent.
 class CompletingComboBox : public QComboBox
 {
     Q_OBJECT
@@ -31,6 +32,7 @@ protected:
     bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void inputMethodEvent(QInputMethodEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
 
 private:
     void adoptLineEdit();
@@ -42,7 +44,6 @@ private:
     void onLineEditEdited();
     void onActivated();
     void reportUserChange();
-    int firstEntryStartingWith(const QString& prefix) const;
 
     QPointer<QLineEdit> m_adoptedEdit;
     bool m_touched = false;

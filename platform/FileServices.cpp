@@ -2,3 +2,8 @@
 
 InputFile::~InputFile() = default;
 FileServices::~FileServices() = default;
+
+std::string FileServices::openFailureReason(const std::string&)
+{
+    return "it cannot be opened";
+}

@@ -5,27 +5,11 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
-// The file services the editor needs from its system: an exclusive read of a slot, a safe whole-file write, and
-// tests on a name. Implemented over Qt in QtFileServices; tests substitute their own.
-
-// A file opened for reading with no sharing: no other editor can open it while this object lives.
-class InputFile
-{
-public:
-    virtual ~InputFile();
-    // Size in bytes, or a negative value when it cannot be found.
-    virtual std::int64_t size() = 0;
-    // Reads up to `count` bytes from the start of the file on; returns the count actually read, negative on error.
-    virtual std::int64_t readAll(unsigned char* into, std::int64_t count) = 0;
-};
-
-// A save that did not reach the disk; the file there is as it was. what() is the system's reason.
-class WriteError : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
+// The file services the editor needs from its system: a read of a slot with no sharing, a safe whole-file write, tests
+// on a name, and the few folder operations that keeping backups takes. Implemented in QtFileServices; tests
+// substitute their own.
 
 // What identifies one version of a file on disk: a different size or modification time means another program
 // wrote it.
@@ -40,16 +24,73 @@ struct FileStamp
     bool operator!=(const FileStamp& other) const { return !(*this == other); }
 };
 
+// A file opened for reading, held with no sharing for as long as this object lives: another editor's read of the same
+// file is refused meanwhile. The editor keeps it open only for the length of one read, so two windows can both have
+// loaded the same slot; what protects a slot from the other's write is its stamp, taken here from the very file read.
+class InputFile
+{
+public:
+    virtual ~InputFile();
+    // The stamp of this open file, or nothing when the system cannot tell it.
+    virtual std::optional<FileStamp> stamp() = 0;
+    // Size in bytes, or a negative value when it cannot be found.
+    virtual std::int64_t size() = 0;
+    // Reads up to `count` bytes from the start of the file on; returns the count actually read, negative on error.
+    virtual std::int64_t readAll(unsigned char* into, std::int64_t count) = 0;
+};
+
+// A save that did not reach the disk; the file there is as it was. what() is the system's reason.
+class WriteError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A save that did happen: the file holds the new bytes, flushed to the disk, but the folder that holds it could not
+// be flushed after them, so that a power cut now could bring the old file back. what() is the system's reason.
+class FolderFlushError : public std::runtime_error
+{
+public:
+    FolderFlushError(const std::string& reason, const FileStamp& written)
+        : std::runtime_error(reason)
+        , written(written)
+    {
+    }
+    // The stamp of the file as written.
+    FileStamp written;
+};
+
 class FileServices
 {
 public:
     virtual ~FileServices();
     // True when `path` names an existing regular file (a folder of that name does not count).
     virtual bool isRegularFile(const std::string& path) = 0;
-    // Opens an existing file for reading with no sharing; nullptr when it cannot be opened or is in use.
+    // Opens an existing file for reading with no sharing (see InputFile); nullptr when it cannot be opened or is in
+    // use.
     virtual std::unique_ptr<InputFile> openForReading(const std::string& path) = 0;
-    // Replaces the file's contents with exactly these bytes, or throws WriteError leaving the file untouched.
-    virtual void writeWhole(const std::string& path, const unsigned char* data, std::int64_t count) = 0;
+    // Why openForReading refused the file just now ("No such file or directory", "in use by another program"), for
+    // a program that reports more than "File Open Error".
+    virtual std::string openFailureReason(const std::string& path);
+    // Makes these bytes the file's whole content and returns the stamp of the file written; throws WriteError
+    // leaving the file untouched, or FolderFlushError when the file holds the new bytes but its folder could not be
+    // flushed to the disk after them.
+    virtual FileStamp writeWhole(const std::string& path, const unsigned char* data, std::int64_t count) = 0;
     // The file's current stamp, or nothing when it does not exist.
     virtual std::optional<FileStamp> stamp(const std::string& path) = 0;
+
+    // The file's current bytes, read while others may read it too (for a backup of it); nothing when it cannot be
+    // read whole.
+    virtual std::optional<std::vector<unsigned char>> readWhole(const std::string& path) = 0;
+    // Whether the file holds exactly these bytes; false too when it cannot be read.
+    virtual bool holdsExactly(const std::string& path, const unsigned char* data, std::int64_t count) = 0;
+    // Makes the folder, and the folders above it that are missing; throws WriteError with the system's reason.
+    virtual void createFolder(const std::string& path) = 0;
+    // The names of the files in the folder (not of its folders), in no particular order; none when it cannot be read.
+    virtual std::vector<std::string> listFolder(const std::string& path) = 0;
+    // Removes the file; false when it could not.
+    virtual bool removeFile(const std::string& path) = 0;
+    // Removes every temporary file that writes cut off in this folder left behind, except those a live write holds:
+    // for a folder that is the editor's own (writeWhole itself removes those of the file it writes).
+    virtual void removeStaleTemporaryFiles(const std::string& folder) = 0;
 };

@@ -7,12 +7,6 @@
 
 namespace {
 
-QString& titleStorage()
-{
-    static QString title;
-    return title;
-}
-
 void centreOnScreen(QMessageBox& box)
 {
     box.adjustSize();
@@ -25,19 +19,9 @@ void centreOnScreen(QMessageBox& box)
 
 } // namespace
 
-QString applicationTitle()
-{
-    return titleStorage();
-}
-
-void setApplicationTitle(const QString& title)
-{
-    titleStorage() = title;
-}
-
 void showMessage(const QString& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, applicationTitle(), text, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok);
     box.exec();
 }
 
@@ -50,14 +34,26 @@ QString errorBoxText(const QString& message)
 
 void showErrorBox(const QString& message)
 {
-    QMessageBox box(QMessageBox::Critical, applicationTitle(), errorBoxText(message), QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), errorBoxText(message),
+                    QMessageBox::Ok);
     box.exec();
 }
 
 void showWriteFailure(const QString& fileName, const QString& reason)
 {
-    QMessageBox box(QMessageBox::Warning, applicationTitle(),
+    QMessageBox box(QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
                     QStringLiteral("%1 파일을 저장하지 못했습니다. 디스크의 파일은 바뀌지 않았습니다.").arg(fileName),
+                    QMessageBox::Ok);
+    box.setInformativeText(reason);
+    box.exec();
+}
+
+void showFolderFlushWarning(const QString& fileName, const QString& reason)
+{
+    QMessageBox box(QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
+                    QStringLiteral("%1 파일은 이미 새 내용으로 저장되었습니다. 다만 폴더를 디스크에 기록하지 못해, "
+                                   "곧 전원이 끊기면 이전 내용으로 돌아갈 수 있습니다.")
+                        .arg(fileName),
                     QMessageBox::Ok);
     box.setInformativeText(reason);
     box.exec();

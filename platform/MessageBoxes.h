@@ -4,12 +4,8 @@
 
 class QWidget;
 
-// The message boxes of the program, as its original toolkit showed them. Each box is captioned explicitly: on
-// X11 Qt would otherwise append the application's display name to the caption.
-
-// The application title that captions the program's boxes ("Quorvald Editor").
-QString applicationTitle();
-void setApplicationTitle(const QString& title);
+// The message boxes of the program, as its original toolkit showed them. The application title that captions some of
+// them is QGuiApplication::applicationDisplayName() ("Quorvald Editor", see Application).
 
 // A plain message: captioned with the application title, no icon, one OK button.
 void showMessage(const QString& text);
@@ -21,6 +17,10 @@ QString errorBoxText(const QString& message);
 
 // A save that did not reach the disk, with the system's reason.
 void showWriteFailure(const QString& fileName, const QString& reason);
+
+// A save whose new bytes are in the file, but whose folder could not be flushed to the disk after them, with the
+// system's reason.
+void showFolderFlushWarning(const QString& fileName, const QString& reason);
 
 enum class ConfirmAnswer { Yes, No, Cancel };
 

@@ -2,13 +2,22 @@
 
 #include "platform/FileServices.h"
 
-// File services over QFile and QSaveFile. The exclusive open is an advisory flock(): other editors honour it,
-// which is what keeps two of them from working on one slot at once.
+// The file services of the programs: the system's own file calls (SystemFiles.h) for reading, writing and making
+// folders, Qt Core for the rest. The open with no sharing is held while the file is read: another editor's read of the
+// same slot is refused meanwhile. It does not outlast the read, so it does not keep two editors from having loaded one
+// slot; the slot's stamp is what notices the other's write.
 class QtFileServices : public FileServices
 {
 public:
     bool isRegularFile(const std::string& path) override;
     std::unique_ptr<InputFile> openForReading(const std::string& path) override;
-    void writeWhole(const std::string& path, const unsigned char* data, std::int64_t count) override;
+    std::string openFailureReason(const std::string& path) override;
+    FileStamp writeWhole(const std::string& path, const unsigned char* data, std::int64_t count) override;
     std::optional<FileStamp> stamp(const std::string& path) override;
+    std::optional<std::vector<unsigned char>> readWhole(const std::string& path) override;
+    bool holdsExactly(const std::string& path, const unsigned char* data, std::int64_t count) override;
+    void createFolder(const std::string& path) override;
+    std::vector<std::string> listFolder(const std::string& path) override;
+    bool removeFile(const std::string& path) override;
+    void removeStaleTemporaryFiles(const std::string& folder) override;
 };

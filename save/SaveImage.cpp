@@ -1,7 +1,7 @@
 #include "save/SaveImage.h"
 
 #include "platform/FileServices.h"
-#include "save/SaveLayout.h"
+#include "save/FieldTable.h"
 
 #include <limits>
 #include <new>
@@ -20,6 +20,12 @@ void checkRange(SaveBytes save, int offset, int width)
 
 } // namespace
 
+LoadError::LoadError(const std::string& reason)
+    : std::runtime_error(FileOpenError)
+    , why(reason)
+{
+}
+
 void SaveBufferDeleter::operator()(unsigned char* data) const
 {
     ::operator delete[](data, SaveBufferAlignment);
@@ -29,26 +35,30 @@ LoadedSave loadSave(FileServices& files, const std::string& path)
 {
     std::unique_ptr<InputFile> file = files.openForReading(path);
     if (!file)
-        throw LoadError(FileOpenError);
+        throw LoadError(files.openFailureReason(path));
+    std::optional<FileStamp> stamp = file->stamp();
     const std::int64_t size = file->size();
-    if (size < MinimumSaveSize || size > std::numeric_limits<std::int32_t>::max())
-        throw LoadError(FileOpenError);
+    if (size < 0)
+        throw LoadError("its size cannot be found");
+    if (size == 0)
+        throw LoadError("the file is empty");
+    if (size < MinimumSaveSize)
+        throw LoadError("the file is " + std::to_string(size) + " bytes long; a save holds at least "
+                        + std::to_string(MinimumSaveSize));
+    if (size > std::numeric_limits<std::int32_t>::max())
+        throw LoadError("the file is " + std::to_string(size) + " bytes long, more than a save can be");
 
     LoadedSave loaded;
     // Left uninitialised: the read fills every byte, and a read that falls short is refused below.
     loaded.data.reset(static_cast<unsigned char*>(
         ::operator new[](static_cast<std::size_t>(size), SaveBufferAlignment, std::nothrow)));
     if (!loaded.data)
-        throw LoadError(FileOpenError);
+        throw LoadError("there is not enough memory for it");
     if (file->readAll(loaded.data.get(), size) != size)
-        throw LoadError(FileOpenError);
+        throw LoadError("it could not be read whole");
     loaded.size = static_cast<std::int32_t>(size);
+    loaded.stamp = stamp;
     return loaded;
-}
-
-void writeBackSave(FileServices& files, const std::string& path, const unsigned char* data, std::int32_t size)
-{
-    files.writeWhole(path, data, size);
 }
 
 int readByte(SaveBytes save, int offset)

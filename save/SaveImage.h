@@ -1,20 +1,26 @@
 #pragma once
 
+#include "platform/FileServices.h"
+
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
-
-class FileServices;
 
 // The save file held whole in memory. The window owns the buffer and its size; these are the plain operations over
 // them. Every field operation is checked against the loaded size.
 
-// The slot could not be loaded: unopenable, empty, too short to hold the fields, too large, or not read whole.
+// The slot could not be loaded: unopenable, empty, too short to hold the fields, too large, or not read whole. what()
+// is the window's report, "File Open Error"; reason() says which of these it was, for a program that can say more.
 class LoadError : public std::runtime_error
 {
 public:
-    using std::runtime_error::runtime_error;
+    explicit LoadError(const std::string& reason);
+    const std::string& reason() const { return why; }
+
+private:
+    std::string why;
 };
 
 // A field operation that would reach past the loaded bytes.
@@ -36,13 +42,15 @@ struct LoadedSave
 {
     SaveBuffer data;
     std::int32_t size = 0;
+    // The stamp of the very file read, taken before its first byte was: a write by another program after that has
+    // another stamp, even when it comes before the load returns.
+    std::optional<FileStamp> stamp;
 };
 
 // Reads the slot whole into a new buffer; throws LoadError. The file is open only for the length of the call.
 LoadedSave loadSave(FileServices& files, const std::string& path);
 
-// Writes the whole buffer back over the slot; throws WriteError (FileServices.h) and then the slot is as it was.
-void writeBackSave(FileServices& files, const std::string& path, const unsigned char* data, std::int32_t size);
+// The buffer goes back to the slot through backUpAndReplace (SlotBackups.h), which keeps the slot's bytes first.
 
 // The bytes a page works on.
 struct SaveBytes

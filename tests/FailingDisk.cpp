@@ -12,8 +12,10 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -25,10 +27,11 @@ struct State
     Mode mode = Mode::Off;
     std::string folder;
     FailingDisk::Fault fault;
-    bool unnamedTemporaryFiles = true;
     std::int64_t piece = 0;
     // The files the save created in the folder, with the bytes written to each.
     std::unordered_map<int, std::int64_t> created;
+    // The folders opened in the folder (for their flush).
+    std::unordered_set<int> folders;
 };
 
 // Never destroyed: the replaced calls run until the very end of the process.
@@ -55,19 +58,25 @@ int fail(int error)
     return -1;
 }
 
-// Whether `path` (relative to `directory`, or to the working directory) lies in the armed folder.
+// Whether `path` (relative to the folder open as `directory`, or to the working directory) lies in the armed folder.
 bool inFolder(const State& s, int directory, const char* path)
 {
     if (!path)
         return false;
     std::string absolute = path;
     if (absolute.empty() || absolute[0] != '/') {
-        if (directory != AT_FDCWD)
-            return false;
-        char cwd[PATH_MAX];
-        if (!::getcwd(cwd, sizeof cwd))
-            return false;
-        absolute = std::string(cwd) + "/" + absolute;
+        char base[PATH_MAX];
+        if (directory == AT_FDCWD) {
+            if (!::getcwd(base, sizeof base))
+                return false;
+        } else {
+            const std::string link = "/proc/self/fd/" + std::to_string(directory);
+            const ssize_t length = ::readlink(link.c_str(), base, sizeof base - 1);
+            if (length <= 0)
+                return false;
+            base[length] = '\0';
+        }
+        absolute = absolute == "." ? std::string(base) : std::string(base) + "/" + absolute;
     }
     return absolute == s.folder || absolute.compare(0, s.folder.size() + 1, s.folder + "/") == 0;
 }
@@ -77,18 +86,25 @@ bool creates(int flags)
     return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE;
 }
 
-// The shared part of every open: refuses on purpose, or opens and remembers a file the save created.
+bool opensFolder(int flags)
+{
+    return (flags & O_DIRECTORY) != 0;
+}
+
+// The shared part of every open: refuses on purpose, or opens and remembers a file the save created or a folder.
 template<typename Open> int openFile(int directory, const char* path, int flags, Open&& open)
 {
-    if (!active || !creates(flags))
+    if (!active || !(creates(flags) || opensFolder(flags)))
         return open();
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     if (!inFolder(s, directory, path))
         return open();
-    if ((flags & O_TMPFILE) == O_TMPFILE && !s.unnamedTemporaryFiles) {
-        errno = EOPNOTSUPP;
-        return -1;
+    if (opensFolder(flags)) {
+        const int fd = open();
+        if (fd >= 0)
+            s.folders.insert(fd);
+        return fd;
     }
     if (s.mode == Mode::Fault && s.fault.step == FailingDisk::Step::CreateTemporary)
         return fail(s.fault.error);
@@ -103,28 +119,34 @@ mode_t modeArgument(int flags, va_list arguments)
     return creates(flags) ? static_cast<mode_t>(va_arg(arguments, unsigned int)) : 0;
 }
 
-bool renameFails(int directory, const char* target)
+// Whether the armed fault is `step` and `path` lies in its folder.
+bool fails(FailingDisk::Step step, int directory, const char* path)
 {
     if (!active)
         return false;
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
-    return s.mode == Mode::Fault && s.fault.step == FailingDisk::Step::Replace && inFolder(s, directory, target);
+    return s.mode == Mode::Fault && s.fault.step == step && inFolder(s, directory, path);
+}
+
+bool renameFails(int directory, const char* target)
+{
+    return fails(FailingDisk::Step::Replace, directory, target);
 }
 
 } // namespace
 
 namespace FailingDisk {
 
-void arm(const std::string& folder, const Fault& fault, bool unnamedTemporaryFiles)
+void arm(const std::string& folder, const Fault& fault)
 {
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.mode = Mode::Fault;
     s.folder = folder;
     s.fault = fault;
-    s.unnamedTemporaryFiles = unnamedTemporaryFiles;
     s.created.clear();
+    s.folders.clear();
     injected = 0;
     active = true;
 }
@@ -136,8 +158,8 @@ void armShortWrites(const std::string& folder, std::int64_t piece)
     s.mode = Mode::ShortWrites;
     s.folder = folder;
     s.piece = piece;
-    s.unnamedTemporaryFiles = true;
     s.created.clear();
+    s.folders.clear();
     injected = 0;
     active = true;
 }
@@ -149,6 +171,7 @@ void disarm()
     active = false;
     s.mode = Mode::Off;
     s.created.clear();
+    s.folders.clear();
 }
 
 int faultsInjected()
@@ -253,6 +276,8 @@ int fsync(int fd)
         std::lock_guard<std::mutex> lock(s.mutex);
         if (s.mode == Mode::Fault && s.fault.step == FailingDisk::Step::Sync && s.created.count(fd))
             return fail(s.fault.error);
+        if (s.mode == Mode::Fault && s.fault.step == FailingDisk::Step::SyncFolder && s.folders.count(fd))
+            return fail(s.fault.error);
     }
     return real(fd);
 }
@@ -264,20 +289,41 @@ int close(int fd)
         State& s = state();
         std::lock_guard<std::mutex> lock(s.mutex);
         s.created.erase(fd);
+        s.folders.erase(fd);
     }
     return real(fd);
 }
 
-int linkat(int fromDirectory, const char* from, int toDirectory, const char* to, int flags) noexcept
+int mkdir(const char* path, mode_t mode) noexcept
 {
-    static const auto real = next<int (*)(int, const char*, int, const char*, int)>("linkat");
-    if (active) {
-        State& s = state();
-        std::lock_guard<std::mutex> lock(s.mutex);
-        if (s.mode == Mode::Fault && s.fault.step == FailingDisk::Step::Link && inFolder(s, toDirectory, to))
-            return fail(s.fault.error);
-    }
-    return real(fromDirectory, from, toDirectory, to, flags);
+    static const auto real = next<int (*)(const char*, mode_t)>("mkdir");
+    if (fails(FailingDisk::Step::CreateFolder, AT_FDCWD, path))
+        return fail(state().fault.error);
+    return real(path, mode);
+}
+
+int mkdirat(int directory, const char* path, mode_t mode) noexcept
+{
+    static const auto real = next<int (*)(int, const char*, mode_t)>("mkdirat");
+    if (fails(FailingDisk::Step::CreateFolder, directory, path))
+        return fail(state().fault.error);
+    return real(directory, path, mode);
+}
+
+int unlink(const char* path) noexcept
+{
+    static const auto real = next<int (*)(const char*)>("unlink");
+    if (fails(FailingDisk::Step::Remove, AT_FDCWD, path))
+        return fail(state().fault.error);
+    return real(path);
+}
+
+int unlinkat(int directory, const char* path, int flags) noexcept
+{
+    static const auto real = next<int (*)(int, const char*, int)>("unlinkat");
+    if (fails(FailingDisk::Step::Remove, directory, path))
+        return fail(state().fault.error);
+    return real(directory, path, flags);
 }
 
 int rename(const char* from, const char* to) noexcept

@@ -3,18 +3,20 @@
 #include <cstdint>
 #include <string>
 
-// A disk that fails on purpose, for tests of the real save path (QSaveFile and our fsync). The test executable that
-// links FailingDisk.cpp replaces the C library's open, write, fsync, linkat and rename calls with versions that
-// forward to the real ones; once a fault is armed, the matching call on a file created in the armed folder fails
-// as a failing disk would. Nothing else in the process is affected.
+// A disk that fails on purpose, for tests of the real save path (platform/SystemFilesPosix.cpp). The test executable
+// that links FailingDisk.cpp replaces the C library's open, write, fsync, rename, unlink and mkdir calls with versions
+// that forward to the real ones; once a fault is armed, the matching call on a file or folder in the armed folder
+// fails as a failing disk would. Nothing else in the process is affected.
 namespace FailingDisk {
 
 enum class Step {
     CreateTemporary, // creating the temporary file beside the slot fails
     Write, // the device takes bytes up to `offset`; the write that crosses it is cut short there
     Sync, // fsync of the temporary file fails
-    Link, // giving the unnamed temporary file a name fails
     Replace, // renaming the temporary file over the slot fails
+    SyncFolder, // fsync of the folder, after the rename, fails
+    Remove, // removing a file fails
+    CreateFolder, // making a folder fails
 };
 
 struct Fault
@@ -26,9 +28,8 @@ struct Fault
     std::int64_t offset = 0; // Write only: bytes the device accepts before it fails
 };
 
-// Arms one fault for files created under `folder` (an absolute path). `unnamedTemporaryFiles` false makes the folder
-// refuse O_TMPFILE as a file system without it does, so that the save takes the named temporary file path.
-void arm(const std::string& folder, const Fault& fault, bool unnamedTemporaryFiles = true);
+// Arms one fault for files and folders under `folder` (an absolute path).
+void arm(const std::string& folder, const Fault& fault);
 
 // Cuts every write to a file created under `folder` into pieces of at most `piece` bytes, as a device that takes
 // bytes a little at a time does; nothing fails.
@@ -45,10 +46,7 @@ int totalFaultsInjected();
 class Session
 {
 public:
-    Session(const std::string& folder, const Fault& fault, bool unnamedTemporaryFiles = true)
-    {
-        arm(folder, fault, unnamedTemporaryFiles);
-    }
+    Session(const std::string& folder, const Fault& fault) { arm(folder, fault); }
     ~Session() { disarm(); }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <memory>
 
-// What other programs do to a slot, each in the form this system has it (OtherPrograms.cpp over POSIX,
-// OtherPrograms_windows.cpp over the Windows API). Each is undone when its object goes.
+// What other programs do to a slot, each in the form this system has it (OtherProgramsPosix.cpp over POSIX,
+// OtherProgramsWindows.cpp over the Windows API). Each is undone when its object goes.
 
 // Another editor holding the slot open, as this system's exclusive open holds it: an flock() on Linux, an open with
 // no sharing on Windows.

@@ -3,6 +3,8 @@
 #include "SaveFixtures.h"
 
 #include "editor/Unit1.h"
+#include "platform/Application.h"
+#include "platform/BackupFolder.h"
 #include "platform/MessageBoxes.h"
 #include "platform/QtFileServices.h"
 
@@ -32,6 +34,12 @@ inline void typeCharacters(QWidget* widget, const QString& text)
     }
 }
 
+// Titles the test's application as the program's own is titled, so that its boxes are captioned alike.
+inline void titleLikeTheProgram()
+{
+    QCoreApplication::setApplicationName(Application::title());
+}
+
 // What a test saw of one message box.
 struct SeenBox
 {
@@ -44,8 +52,9 @@ struct SeenBox
 };
 
 // Answers the program's modal message boxes from a timer, as a player would: by clicking a button by its text, or
-// by pressing Escape. A box that comes with no answer queued is recorded and answered with its first button, so
-// that a test never hangs; the test then fails on what it saw.
+// by pressing Escape. Every box a test meets must have its answer queued: a box that comes with none, or whose
+// queued answer names no button of it, fails the test that met it, and is closed with Escape (its Cancel, No or OK)
+// so that the test runs on to its end instead of hanging.
 class BoxAnswerer : public QObject
 {
 public:
@@ -77,40 +86,94 @@ private:
             record.defaultButton = box->defaultButton()->text();
         seen << record;
 
-        const QString reply = answers.empty() ? QString() : answers.front();
-        if (!answers.empty())
-            answers.pop_front();
+        if (answers.empty()) {
+            fail(QStringLiteral("a message box came that the test did not expect"), record);
+            QTest::keyClick(box, Qt::Key_Escape);
+            return;
+        }
+        const QString reply = answers.front();
+        answers.pop_front();
         if (reply == QLatin1String(Escape)) {
             QTest::keyClick(box, Qt::Key_Escape);
             return;
         }
         for (QAbstractButton* button : box->buttons()) {
-            if (reply.isEmpty() || button->text() == reply) {
+            if (button->text() == reply) {
                 button->click();
                 return;
             }
         }
-        box->buttons().first()->click();
+        fail(QStringLiteral("the answer \"%1\" is no button of the message box").arg(reply), record);
+        QTest::keyClick(box, Qt::Key_Escape);
+    }
+
+    static void fail(const QString& what, const SeenBox& box)
+    {
+        const QString message = QStringLiteral("%1: \"%2\", \"%3\", buttons %4")
+                                    .arg(what, box.title, box.text, box.buttons.join(QLatin1String(", ")));
+        QTest::qFail(message.toUtf8().constData(), __FILE__, __LINE__);
     }
 
     QTimer timer;
     std::deque<QString> answers;
 };
 
-// A window on a temporary save folder that is the working directory, as when a player starts the editor there.
+// A temporary folder that is the user's data folder (where the backups go) for as long as it lives, so that no test
+// writes into the real one.
+class TemporaryDataFolder : public QTemporaryDir
+{
+public:
+    TemporaryDataFolder()
+        : previous(qgetenv("XDG_DATA_HOME"))
+        , hadOne(qEnvironmentVariableIsSet("XDG_DATA_HOME"))
+    {
+        qputenv("XDG_DATA_HOME", path().toLocal8Bit());
+    }
+    ~TemporaryDataFolder()
+    {
+        if (hadOne)
+            qputenv("XDG_DATA_HOME", previous);
+        else
+            qunsetenv("XDG_DATA_HOME");
+    }
+    TemporaryDataFolder(const TemporaryDataFolder&) = delete;
+    TemporaryDataFolder& operator=(const TemporaryDataFolder&) = delete;
+
+private:
+    QByteArray previous;
+    bool hadOne;
+};
+
+// A window on a temporary save folder that is the working directory, as when a player starts the editor there, with a
+// temporary data folder of its own.
 class WindowFixture
 {
 public:
     explicit WindowFixture(FileServices* services = nullptr)
         : files(services ? services : &realFiles)
     {
-        setApplicationTitle(QStringLiteral("Quorvald Editor"));
+        titleLikeTheProgram();
         previousDirectory = QDir::currentPath();
         QDir::setCurrent(folder.path());
     }
-    ~WindowFixture() { QDir::setCurrent(previousDirectory); }
+    ~WindowFixture()
+    {
+        // The window first, while the data folder it may still use is there.
+        window.reset();
+        QDir::setCurrent(previousDirectory);
+    }
 
     QString path(const QString& name) const { return folder.filePath(name); }
+
+    // The backup folder of this save folder, and the names in it.
+    QString backupFolder() const { return QString::fromStdString(backupFolderFor(folder.path().toStdString())); }
+    QStringList backups() const
+    {
+        QStringList names
+            = QDir(backupFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        names.sort();
+        return names;
+    }
 
     void writeSlot(const QString& name, const SampleSaveOptions& options = {})
     {
@@ -155,6 +218,7 @@ public:
     }
 
     QTemporaryDir folder;
+    TemporaryDataFolder data;
     QtFileServices realFiles;
     FileServices* files;
     BoxAnswerer boxes;

@@ -1,26 +1,134 @@
 #!/usr/bin/env bash
-# cmake --install puts the program, its menu entry and its icon where a desktop finds them, and the menu entry is
-# valid and starts the installed program.
-#   install_layout.sh BUILD_DIR
+# cmake --install puts the programs and what a desktop needs of them where the platform looks, each part valid by
+# its platform's own validator:
+#   - the menu entry (desktop-file-validate) starts the editor with a file (%f) and lists the slots' file type;
+#   - the file type (update-mime-database into a temporary folder) maps the twenty slot names, in any case, and
+#     nothing else;
+#   - the AppStream data (appstreamcli validate --no-net) names the menu entry and the screenshots of doc/;
+#   - the command line qvd is installed beside the editor and runs;
+#   - every installed program has its manual page, which groff reads without a warning;
+#   - with START_PROBE (tests/StartProbe.cpp), the installed editor is started with arguments: --help, --version,
+#     refused arguments, a save folder, a slot, another file, and the menu's start in a folder without slots.
+#   install_layout.sh BUILD_DIR MAKE_SAMPLE_SAVE [START_PROBE]
 set -euo pipefail
 
 build="$1"
-prefix="$(mktemp -d)"
-trap 'rm -rf "$prefix"' EXIT
+make_sample_save="$(realpath "$2")"
+probe="${3:+$(realpath "$3")}"
+source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+prefix="$work/prefix"
 
 fail() {
     echo "FAIL: $*" >&2
     exit 1
 }
 
+need() {
+    command -v "$1" >/dev/null || fail "$1 is missing (bash tools/run-tests.sh installs it)"
+}
+for tool in desktop-file-validate update-mime-database appstreamcli groff; do need "$tool"; done
+
 cmake --install "$build" --prefix "$prefix" >/dev/null
-[ -x "$prefix/bin/QVD_Editor" ] || fail "no program bin/QVD_Editor"
-entry="$prefix/share/applications/qvd-editor.desktop"
-[ -f "$entry" ] || fail "no menu entry share/applications/qvd-editor.desktop"
+editor="$prefix/bin/QVD_Editor"
+[ -x "$editor" ] || fail "no program bin/QVD_Editor"
+# The command line beside it, which runs from where it is installed.
+[ -x "$prefix/bin/qvd" ] || fail "no program bin/qvd"
+[ "$("$prefix/bin/qvd" --version)" = "qvd $(sed -n 's/^project(QVD_Editor VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")" ] \
+    || fail "the installed qvd does not run"
 [ -s "$prefix/share/icons/hicolor/scalable/apps/qvd-editor.svg" ] || fail "no icon qvd-editor.svg"
 
-command -v desktop-file-validate >/dev/null || fail "desktop-file-validate is missing (bash tools/run-tests.sh installs it)"
+# --- The menu entry -----------------------------------------------------------------------------------------------
+entry="$prefix/share/applications/qvd-editor.desktop"
+[ -f "$entry" ] || fail "no menu entry share/applications/qvd-editor.desktop"
 desktop-file-validate "$entry" || fail "the menu entry is not valid"
-grep -qx 'Exec=QVD_Editor' "$entry" || fail "the menu entry does not start QVD_Editor"
+grep -qx 'Exec=QVD_Editor --choose-folder %f' "$entry" || fail "the menu entry does not start QVD_Editor with a file"
 grep -qx 'Icon=qvd-editor' "$entry" || fail "the menu entry does not name the installed icon"
+grep -qx 'MimeType=application/x-quorvald-save;' "$entry" || fail "the menu entry does not list the slots' file type"
+
+# --- The slots' file type -----------------------------------------------------------------------------------------
+mime="$work/mime"
+mkdir -p "$mime/packages"
+cp "$prefix"/share/mime/packages/*.xml "$mime/packages/"
+XDG_DATA_DIRS="$work" update-mime-database "$mime" >"$work/mime.log" 2>&1 \
+    || { cat "$work/mime.log" >&2; fail "update-mime-database refused the file type"; }
+[ ! -s "$work/mime.log" ] || { cat "$work/mime.log" >&2; fail "update-mime-database complained"; }
+type=application/x-quorvald-save
+for slot in $(seq -w 1 20); do
+    # A pattern without the case-sensitive flag matches the name in any case.
+    grep -qx "50:$type:olvek$slot.qvd" "$mime/globs2" || fail "slot $slot is not mapped to $type (any case)"
+done
+[ "$(grep -c ":$type:" "$mime/globs2")" -eq 20 ] || fail "$type maps names beyond the twenty slots"
+grep -qx "$type:qvd-editor" "$mime/icons" || fail "the slots are not shown with the editor's icon"
+
+# --- The AppStream data -------------------------------------------------------------------------------------------
+metainfo=("$prefix"/share/metainfo/*.metainfo.xml)
+[ ${#metainfo[@]} -eq 1 ] && [ -f "${metainfo[0]}" ] || fail "not exactly one share/metainfo/*.metainfo.xml"
+appstreamcli validate --no-net "${metainfo[0]}" || fail "the AppStream data is not valid"
+appstreamcli validate-tree --no-net "$prefix" >"$work/tree.log" 2>&1 \
+    || { cat "$work/tree.log" >&2; fail "the installed tree's AppStream data is not valid"; }
+grep -q '<launchable type="desktop-id">qvd-editor.desktop</launchable>' "${metainfo[0]}" \
+    || fail "the AppStream data does not name the menu entry"
+shots=$(grep -o '<image[^>]*>[^<]*</image>' "${metainfo[0]}" | sed -E 's|<image[^>]*>([^<]*)</image>|\1|; s|.*/||')
+[ "$(echo "$shots" | wc -l)" -ge 3 ] || fail "the AppStream data shows fewer than three screenshots"
+for shot in $shots; do
+    [ -f "$source_dir/doc/screenshots/$shot" ] || fail "the screenshot $shot is not one of doc/screenshots/"
+done
+
+# --- Manual pages -------------------------------------------------------------------------------------------------
+for program in "$prefix"/bin/*; do
+    page="$prefix/share/man/man1/$(basename "$program").1.gz"
+    [ -s "$page" ] || fail "no manual page for $(basename "$program")"
+    warnings=$(gzip -dc "$page" | groff -man -Tutf8 -ww -z 2>&1)
+    [ -z "$warnings" ] || fail "the manual page of $(basename "$program"): $warnings"
+done
+
+# --- The installed editor, started with arguments -----------------------------------------------------------------
+if [ -n "$probe" ]; then
+    export QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/config"
+    saves="$work/saves"
+    mkdir -p "$saves" "$work/empty"
+    "$make_sample_save" --seed 1 "$saves/Olvek01.qvd"
+    "$make_sample_save" --seed 3 "$saves/Olvek03.qvd"
+    echo "not a save" >"$saves/notes.txt"
+
+    # run EXPECTED_STATUS ARGUMENTS...: the editor's standard output and error in $work/out and $work/err.
+    run() {
+        local expected="$1" status=0
+        shift
+        # The probe ends the editor once it has looked; the time limit is for an editor started without it.
+        LD_PRELOAD="$probe" timeout 60 "$editor" "$@" >"$work/out" 2>"$work/err" || status=$?
+        [ "$status" -eq "$expected" ] || { cat "$work/out" "$work/err" >&2; fail "QVD_Editor $*: status $status, not $expected"; }
+    }
+    expect_out() { grep -qxF -- "$1" "$work/out" || { cat "$work/out" >&2; fail "no line '$1'"; }; }
+    expect_err() { grep -qF -- "$1" "$work/err" || { cat "$work/err" >&2; fail "no '$1' on standard error"; }; }
+
+    run 0 --help
+    expect_out "Usage: $editor [options] [FOLDER | FOLDER/OlvekNN.qvd]"
+    grep -q -- '--choose-folder' "$work/out" || fail "--help does not tell of --choose-folder"
+    run 0 --version
+    expect_out "Quorvald Editor $(sed -n 's/^project(QVD_Editor VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")"
+    # Refused before any window: the probe, which reports the window, says nothing.
+    run 1 "$saves/Olvek09.qvd"
+    expect_err "QVD_Editor: no such file or folder: $saves/Olvek09.qvd"
+    [ ! -s "$work/out" ] || fail "a window came up for a missing path"
+    run 2 "$saves" "$saves/Olvek01.qvd"
+    expect_err "QVD_Editor: one path at most"
+    [ ! -s "$work/out" ] || fail "a window came up for two paths"
+
+    run 0 "$saves"
+    expect_out "slots Olvek01.qvd,Olvek03.qvd"
+    expect_out "loaded 0"
+    run 0 "$saves/Olvek03.qvd"
+    expect_out "selected Olvek03.qvd"
+    expect_out "loaded 1"
+    expect_out "status Filename: Olvek03.qvd, Size: 292 KBytes"
+    run 0 "$saves/notes.txt"
+    expect_out "slots Olvek01.qvd,Olvek03.qvd"
+    grep -q '^box notes.txt.*Olvek01.qvd … Olvek20.qvd' "$work/out" || fail "no notice that notes.txt is not a slot"
+    # The menu's start in a folder without slots asks for the save folder, starting there.
+    (cd "$work/empty" && run 0 --choose-folder)
+    expect_out "question $work/empty"
+fi
 echo "PASS"

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # The built editor on a virtual X screen, driven only by real mouse and keyboard input (xdotool), in a folder of
 # generated slots:
-#   - pick a slot, Open, change a knight's attack and action points, Next, change a city's money, Save, Exit, Yes:
-#     exactly the edited bytes of that slot change, and the other slots stay as they were;
-#   - Open, change fields, Exit answered Cancel (the program stays, with the file loaded), then Exit answered No:
-#     the slot stays as it was.
-# Controls are found by the positions the window's own layout gives them (tools/control_points.cpp); the program
-# has nothing in it for this test.
+#   - pick a slot, Open, change a knight's attack and action points, turn the wheel over the status list (which has
+#     not the focus, so it stays as it was), Next, change a city's money, Save, Exit, Yes: exactly the edited bytes
+#     of that slot change, and the other slots stay as they were;
+#   - Open, change fields, Exit answered Cancel (the program stays, with the file loaded), then Return on the still
+#     focused Exit button, answered No: the slot stays as it was.
+# The backups go into a data folder of the test's own, never the user's.
+# Controls are found by the positions the window's own layout gives them (tools/control_points.cpp), and fields in
+# the slot by the save library's field table (tools/field_offset.cpp); the program has nothing in it for this test.
 #
-#   real_input.sh QVD_EDITOR MAKE_SAMPLE_SAVE CONTROL_POINTS [EMULATOR...]
+#   real_input.sh QVD_EDITOR MAKE_SAMPLE_SAVE CONTROL_POINTS FIELD_OFFSET [EMULATOR...]
 # EMULATOR is the command that runs the programs of a build for another system (tools/windows/wine-run.sh and its
 # arguments for a Windows build; QVD_SCREEN_PLATFORM then names its Qt platform plugin, see tools/virtual-screen.sh).
 set -euo pipefail
@@ -16,24 +18,33 @@ set -euo pipefail
 editor="$(realpath "$1")"
 make_sample_save="$(realpath "$2")"
 control_points="$(realpath "$3")"
-emulator=("${@:4}")
+field_offset="$(realpath "$4")"
+emulator=("${@:5}")
 work="$(mktemp -d)"
 source "$(dirname "${BASH_SOURCE[0]}")/../tools/virtual-screen.sh"
 trap 'stop_virtual_screen; rm -rf "$work"' EXIT
 trap 'exit 1' INT TERM
+export XDG_DATA_HOME="$work/data"
 
-# Where the edited fields lie in a slot: knight n's record, city n's record, and the fields' offsets in them.
-knight_record() { echo $((763 + 85 * $1)); }
-city_record() { echo $((98194 + 2797 * $1)); }
-knight_attack=31
-knight_action_points=76
-city_money=19
+# field_at WIDTH RECORD INDEX KEY: where a field of that width (1 or 2 bytes) of that record lies in a slot.
+field_at() {
+    local wanted="$1" answer offset width
+    shift
+    answer="$("${emulator[@]}" "$field_offset" "$@" | tr -d '\r')" || fail "no field $*"
+    read -r offset width <<<"$answer"
+    [ "$width" -eq "$wanted" ] || fail "$* is not a $wanted-byte field"
+    echo "$offset"
+}
 
 # word_at FILE OFFSET: the little-endian two-byte value there.
 word_at() {
     local low high
     read -r low high <<<"$(od -An -tu1 -j "$2" -N2 "$1")"
     echo $((low + 256 * high))
+}
+
+byte_at() {
+    od -An -tu1 -j "$2" -N1 "$1" | tr -d ' '
 }
 
 # put_word FILE OFFSET VALUE: stores VALUE there as two little-endian bytes.
@@ -104,25 +115,35 @@ make_slots "$folder" 01 02 05
 slot="$folder/Olvek02.qvd"
 expected="$work/expected.qvd"
 cp "$slot" "$expected"
-knight0="$(knight_record 0)"
-knight1="$(knight_record 1)"
-city0="$(city_record 0)"
-attack="$(new_value "$slot" $((knight0 + knight_attack)) 200)"
-action_points="$(new_value "$slot" $((knight0 + knight_action_points)) 1000)"
-next_action_points="$(new_value "$slot" $((knight1 + knight_action_points)) 77)"
-money="$(new_value "$slot" $((city0 + city_money)) 54321)"
-later_money="$(new_value "$slot" $((city0 + city_money)) 65535)"
-put_word "$expected" $((knight0 + knight_attack)) "$attack"
-put_word "$expected" $((knight0 + knight_action_points)) "$action_points"
-put_word "$expected" $((knight1 + knight_action_points)) "$next_action_points"
-put_word "$expected" $((city0 + city_money)) "$money"
+attack_at="$(field_at 2 knight 0 attack)"
+action_points_at="$(field_at 2 knight 0 action_points)"
+next_action_points_at="$(field_at 2 knight 1 action_points)"
+money_at="$(field_at 2 city 0 money)"
+status_at="$(field_at 1 knight 0 status)"
+attack="$(new_value "$slot" "$attack_at" 200)"
+action_points="$(new_value "$slot" "$action_points_at" 1000)"
+next_action_points="$(new_value "$slot" "$next_action_points_at" 77)"
+money="$(new_value "$slot" "$money_at" 54321)"
+later_money="$(new_value "$slot" "$money_at" 65535)"
+put_word "$expected" "$attack_at" "$attack"
+put_word "$expected" "$action_points_at" "$action_points"
+put_word "$expected" "$next_action_points_at" "$next_action_points"
+put_word "$expected" "$money_at" "$money"
 
 start_editor "$folder"
+# The caption is the window's own: the window system adds nothing to it (nor to the boxes' captions, which
+# answer_box matches whole).
+caption="$(xdotool getwindowname "$window")"
+[ "$caption" = "Quorvald (쿼르발드) Editor Ver 0.2 Beta" ] || fail "the window's caption is \"$caption\""
 pick_next_slot
 click Button1
 click PageControl1.tab1
 type_into AtkData "$attack"
 type_into SPdata "$action_points"
+# A wheel notch over the status list, towards an entry there is (the list's last entry is "20"), while the focus
+# is in the action points: the list stays as it is.
+if [ "$(byte_at "$slot" "$status_at")" -ge 20 ]; then wheel_over KnightStatusData up
+else wheel_over KnightStatusData down; fi
 # Next commits knight 0 and shows knight 1.
 click Button4
 type_into SPdata "$next_action_points"
@@ -134,7 +155,7 @@ wait_until "Save to write $slot" files_differ "$folder.before/Olvek02.qvd" "$slo
 expect_same_files "$expected" "$slot"
 # An edit after Save reaches the slot only through the Exit question's Yes.
 type_into CityMoneyData "$later_money"
-put_word "$expected" $((city0 + city_money)) "$later_money"
+put_word "$expected" "$money_at" "$later_money"
 click Button6
 answer_box Confirm alt+y
 wait_for_editor_to_end
@@ -144,12 +165,16 @@ expect_same_files "$folder.before/Olvek01.qvd" "$folder/Olvek01.qvd"
 expect_same_files "$folder.before/Olvek05.qvd" "$folder/Olvek05.qvd"
 [ "$(ls -A "$folder" | tr '\n' ' ')" = "Olvek01.qvd Olvek02.qvd Olvek05.qvd " ] \
     || fail "the save left other files in the folder: $(ls -A "$folder")"
+# Each of the two saves kept the bytes it replaced: first the slot as it was, then the first save's.
+backups=("$XDG_DATA_HOME"/qvd-editor/backups/*/Olvek02.qvd.*.bak)
+[ "${#backups[@]}" -eq 2 ] || fail "expected two backups of the slot, found: ${backups[*]}"
+expect_same_files "$folder.before/Olvek02.qvd" "${backups[0]}"
 
 echo "Exit with Cancel keeps the program and the file; Exit with No leaves the slot untouched"
 folder="$work/cancel-no"
 make_slots "$folder" 01
-attack="$(new_value "$folder/Olvek01.qvd" $((knight0 + knight_attack)) 321)"
-money="$(new_value "$folder/Olvek01.qvd" $((city0 + city_money)) 4321)"
+attack="$(new_value "$folder/Olvek01.qvd" "$attack_at" 321)"
+money="$(new_value "$folder/Olvek01.qvd" "$money_at" 4321)"
 start_editor "$folder"
 click Button1
 click PageControl1.tab1
@@ -159,8 +184,10 @@ type_into CityMoneyData "$money"
 click Button6
 answer_box Confirm Escape
 editor_running || fail "the editor ended on Cancel"
-# The question comes again only while the file is still loaded.
-click Button6
+# The question comes again only while the file is still loaded. The box gave the focus back to Exit, and Return
+# presses it.
+focus_window "$window"
+xdo key Return
 answer_box Confirm alt+n
 wait_for_editor_to_end
 expect_same_files "$folder.before/Olvek01.qvd" "$folder/Olvek01.qvd"

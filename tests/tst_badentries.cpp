@@ -1,5 +1,5 @@
 // Entries that are not integers, in every edit of every page: each command that commits them stops with the error
-// box, stays where it was, and leaves the slot on disk as it was.
+// box, stays where it was, leaves the slot on disk as it was, and puts the focus on the entry.
 
 #include "WindowFixture.h"
 
@@ -9,19 +9,24 @@ namespace {
 
 struct Edit
 {
-    const char* name;
+    QByteArray name;
     int page; // tab index
 };
 
-// Every numeric edit of the window, page by page in commit order.
-const Edit Edits[] = {
-    { "YearData", 0 },       { "LevelData", 1 },     { "ExpData", 1 },      { "intdata", 1 },    { "AtkData", 1 },
-    { "MagicPowerData", 1 }, { "DefData", 1 },       { "MagicDefData", 1 }, { "FastData", 1 },   { "HealthData", 1 },
-    { "MaxHealthData", 1 },  { "MPData", 1 },        { "MaxmpData", 1 },    { "SPdata", 1 },     { "occupyData", 1 },
-    { "CityDefData", 2 },    { "CityMoneyData", 2 }, { "CityFoodData", 2 }, { "CityMPData", 2 }, { "CityWarrior", 2 },
-    { "CityMagician", 2 },   { "CityCleric", 2 },    { "CityThief", 2 },    { "CitySlime", 2 },  { "CityGoblin", 2 },
-    { "CityHarpy", 2 },      { "CityLizard", 2 },    { "CitySkeleton", 2 }, { "CityZombie", 2 }, { "CityWite", 2 },
-};
+// Every numeric edit of the window, page by page in commit order: the edit of each number field.
+QList<Edit> numericEdits(const TForm1& window)
+{
+    QList<Edit> edits;
+    const std::pair<RecordKind, int> pages[]
+        = { { RecordKind::General, 0 }, { RecordKind::Knight, 1 }, { RecordKind::City, 2 } };
+    for (const auto& [record, page] : pages) {
+        for (const FieldBinding& binding : window.fieldBindings(record)) {
+            if (binding.field->kind != ValueKind::ListPosition)
+                edits.push_back({ binding.control->objectName().toLatin1(), page });
+        }
+    }
+    return edits;
+}
 
 // What commits a page besides Save: Exit with Yes for the general page, the moves for the record pages.
 enum class Command { Save, ExitWithYes, Next, Prev, Pick };
@@ -89,14 +94,16 @@ void TestBadEntries::everyEditRefusesBadText()
     QSignalSpy ended(window, &TForm1::programEnded);
     const QString expected = QStringLiteral("'%1' is not a valid integer value.").arg(text);
 
+    const QList<Edit> edits = numericEdits(*window);
+    QCOMPARE(edits.size(), 30);
     int turn = 0;
-    for (const Edit& edit : Edits) {
+    for (const Edit& edit : edits) {
         pages->setCurrentIndex(edit.page);
-        auto* line = fixture.control<QLineEdit>(edit.name);
+        auto* line = fixture.control<QLineEdit>(edit.name.constData());
         const QString shown = line->text();
         for (const Command command : commandsFor(edit.page, turn++)) {
-            const QByteArray where = QByteArray(edit.name) + ", " + commandName(command);
-            fixture.type(edit.name, text);
+            const QByteArray where = edit.name + ", " + commandName(command);
+            fixture.type(edit.name.constData(), text);
             const qsizetype boxesBefore = fixture.boxes.seen.size();
             switch (command) {
             case Command::Save:
@@ -136,9 +143,12 @@ void TestBadEntries::everyEditRefusesBadText()
             QVERIFY2(line->text() == text, where.constData());
             QVERIFY2(window->FileLoaded == 1 && ended.isEmpty(), where.constData());
             QVERIFY2(readBytes(fixture.path("Olvek01.qvd")) == original, where.constData());
+            // The player is taken to the entry, selected whole, to retype it.
+            QVERIFY2(pages->currentIndex() == edit.page, where.constData());
+            QVERIFY2(window->focusWidget() == line && line->selectedText() == text, where.constData());
             ++refusals;
         }
-        fixture.type(edit.name, shown);
+        fixture.type(edit.name.constData(), shown);
     }
 
     // Only shown values were stored along the way: a save now writes the file as it was, with nothing to say.

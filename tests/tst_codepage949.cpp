@@ -10,6 +10,8 @@ private slots:
     void decodes_data();
     void decodes();
     void encodesWhatItDecodes();
+    void encodesOneMarkPerMissingCharacter_data();
+    void encodesOneMarkPerMissingCharacter();
     void neverReadsPastItsInput();
 };
 
@@ -51,6 +53,36 @@ void TestCodePage949::encodesWhatItDecodes()
     const std::string names = "세르빈왕국 하로산왕국 현역(IDLE) 포로(5)";
     QCOMPARE(decodeCp949(encodeCp949(names)), names);
     QCOMPARE(encodeCp949("가").size(), std::size_t(2));
+}
+
+void TestCodePage949::encodesOneMarkPerMissingCharacter_data()
+{
+    QTest::addColumn<QByteArray>("utf8");
+    QTest::addColumn<QByteArray>("encoded");
+    // Characters the code page lacks, of every UTF-8 length: each becomes one '?'.
+    QTest::newRow("two-byte character") << QByteArray("\xC4\x80") << QByteArray("?");
+    QTest::newRow("three-byte character") << QByteArray("\xE2\x98\x83") << QByteArray("?");
+    QTest::newRow("four-byte character") << QByteArray("\xF0\x9F\x98\x80") << QByteArray("?");
+    QTest::newRow("between letters") << QByteArray("a\xF0\x9F\x98\x80"
+                                                   "b")
+                                     << QByteArray("a?b");
+    QTest::newRow("between syllables") << QByteArray("\xEA\xB0\x80\xF0\x9F\x98\x80\xEB\x82\x98")
+                                       << QByteArray("\xB0\xA1?\xB3\xAA");
+    QTest::newRow("two in a row") << QByteArray("\xE2\x98\x83\xC4\x80") << QByteArray("??");
+    // Bytes that are not UTF-8 at all: one mark for each, and the text after them is kept.
+    QTest::newRow("stray continuation byte") << QByteArray("\x80"
+                                                           "A")
+                                             << QByteArray("?A");
+    QTest::newRow("four-byte lead cut short") << QByteArray("\xF0"
+                                                            "AB")
+                                              << QByteArray("?AB");
+}
+
+void TestCodePage949::encodesOneMarkPerMissingCharacter()
+{
+    QFETCH(QByteArray, utf8);
+    QFETCH(QByteArray, encoded);
+    QCOMPARE(QByteArray::fromStdString(encodeCp949(utf8.toStdString())), encoded);
 }
 
 void TestCodePage949::neverReadsPastItsInput()

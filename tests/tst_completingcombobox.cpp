@@ -591,6 +591,8 @@ void TestCompletingComboBox::listOnlyPrefix_data()
     QTest::newRow("the selected entry again") << months << 9 << false << "1" << 9 << 0;
     QTest::newRow("case blind") << names << -1 << false << "k" << int(Kasel) << 1;
     QTest::newRow("case blind prefix") << names << -1 << false << "ALD" << int(Alden) << 2;
+    QTest::newRow("case blind beyond ASCII")
+        << QStringList { "élan", "ÉCLAIR", "Ωmega" } << -1 << false << "éCω" << 1 << 2;
     QTest::newRow("Hangul key") << names << -1 << false << "보" << int(Borke) << 1;
     QTest::newRow("Hangul committed") << names << -1 << true << "하" << int(Haro) << 1;
     QTest::newRow("Hangul committed at once") << names << -1 << true << "아르카" << int(Arkana) << 2;

@@ -1,10 +1,12 @@
-// Save on a failing disk: every step of the real write path (temporary file, write, fsync, naming, replacing) fails
-// in turn, and each time the player is told, the slot keeps its bytes and no temporary file is left behind.
+// Save on a failing disk: every step of the real write path (temporary file, write, fsync, replacing) fails in turn,
+// and each time the player is told, the slot keeps its bytes and no temporary file is left behind. The steps around
+// them fail too: removing a stale temporary file (the save still happens) and flushing the folder after the rename
+// (the save happened, and the player is told that the slot holds the new bytes).
 
 #include "FailingDisk.h"
 #include "WindowFixture.h"
 
-#include "save/SaveLayout.h"
+#include "save/FieldTable.h"
 
 #include <QTabWidget>
 
@@ -34,9 +36,9 @@ void makeEdits(WindowFixture& fixture)
 
 QByteArray withEdits(QByteArray bytes)
 {
-    bytes.replace(GeneralBlock::Year, 2, QByteArray("\xD1\x07"));
-    bytes.replace(knightRecordOffset(0) + KnightRecord::Attack, 2, QByteArray("\xC8\x00", 2));
-    bytes.replace(cityRecordOffset(0) + CityRecord::Money, 2, QByteArray("\x39\x30"));
+    bytes.replace(fileOffset(generalField("year")), 2, QByteArray("\xD1\x07"));
+    bytes.replace(fileOffset(knightField("attack")), 2, QByteArray("\xC8\x00", 2));
+    bytes.replace(fileOffset(cityField("money")), 2, QByteArray("\x39\x30"));
     return bytes;
 }
 
@@ -49,6 +51,12 @@ class TestFailingDisk : public QObject
 private slots:
     void failedSaveLosesNothing_data();
     void failedSaveLosesNothing();
+    void staleFileThatCannotBeRemovedDoesNotStopTheSave_data();
+    void staleFileThatCannotBeRemovedDoesNotStopTheSave();
+    void failedFolderFlushIsReportedAsSaved_data();
+    void failedFolderFlushIsReportedAsSaved();
+    void failedBackupAsksAndLosesNothing_data();
+    void failedBackupAsksAndLosesNothing();
     void writesCutIntoPiecesStillSaveEverything_data();
     void writesCutIntoPiecesStillSaveEverything();
     void cleanupTestCase();
@@ -60,40 +68,25 @@ private:
 void TestFailingDisk::failedSaveLosesNothing_data()
 {
     using FailingDisk::Step;
-    QTest::addColumn<bool>("unnamed");
     QTest::addColumn<int>("step");
     QTest::addColumn<int>("error");
     QTest::addColumn<qint64>("offset");
 
-    // Qt writes through an unnamed temporary file where the file system has them, else through a named one.
-    for (const bool unnamed : { true, false }) {
-        const char* temporary = unnamed ? "unnamed temporary" : "named temporary";
-        for (const int error : { ENOSPC, EACCES })
-            QTest::addRow("%s: create, %s", temporary, strerrorname_np(error))
-                << unnamed << int(Step::CreateTemporary) << error << qint64(0);
-        for (const qint64 offset : { qint64(0), qint64(1), qint64(4096), qint64(150000), qint64(SlotSize - 1) }) {
-            QTest::addRow("%s: write, disk full at byte %lld", temporary, offset)
-                << unnamed << int(Step::Write) << ENOSPC << offset;
-            QTest::addRow("%s: write, I/O error at byte %lld", temporary, offset)
-                << unnamed << int(Step::Write) << EIO << offset;
-            QTest::addRow("%s: write, device takes nothing after byte %lld", temporary, offset)
-                << unnamed << int(Step::Write) << 0 << offset;
-        }
-        QTest::addRow("%s: fsync, EIO", temporary) << unnamed << int(Step::Sync) << EIO << qint64(0);
-        QTest::addRow("%s: fsync, ENOSPC", temporary) << unnamed << int(Step::Sync) << ENOSPC << qint64(0);
-        if (unnamed) {
-            QTest::addRow("%s: naming the file, ENOSPC", temporary)
-                << unnamed << int(Step::Link) << ENOSPC << qint64(0);
-            QTest::addRow("%s: naming the file, EIO", temporary) << unnamed << int(Step::Link) << EIO << qint64(0);
-        }
-        QTest::addRow("%s: replace, EIO", temporary) << unnamed << int(Step::Replace) << EIO << qint64(0);
-        QTest::addRow("%s: replace, EACCES", temporary) << unnamed << int(Step::Replace) << EACCES << qint64(0);
+    for (const int error : { ENOSPC, EACCES })
+        QTest::addRow("create, %s", strerrorname_np(error)) << int(Step::CreateTemporary) << error << qint64(0);
+    for (const qint64 offset : { qint64(0), qint64(1), qint64(4096), qint64(150000), qint64(SlotSize - 1) }) {
+        QTest::addRow("write, disk full at byte %lld", offset) << int(Step::Write) << ENOSPC << offset;
+        QTest::addRow("write, I/O error at byte %lld", offset) << int(Step::Write) << EIO << offset;
+        QTest::addRow("write, device takes nothing after byte %lld", offset) << int(Step::Write) << 0 << offset;
     }
+    QTest::addRow("fsync, EIO") << int(Step::Sync) << EIO << qint64(0);
+    QTest::addRow("fsync, ENOSPC") << int(Step::Sync) << ENOSPC << qint64(0);
+    QTest::addRow("replace, EIO") << int(Step::Replace) << EIO << qint64(0);
+    QTest::addRow("replace, EACCES") << int(Step::Replace) << EACCES << qint64(0);
 }
 
 void TestFailingDisk::failedSaveLosesNothing()
 {
-    QFETCH(bool, unnamed);
     QFETCH(int, step);
     QFETCH(int, error);
     QFETCH(qint64, offset);
@@ -112,7 +105,7 @@ void TestFailingDisk::failedSaveLosesNothing()
         fault.step = static_cast<FailingDisk::Step>(step);
         fault.error = error;
         fault.offset = offset;
-        const FailingDisk::Session disk(fixture.folder.path().toStdString(), fault, unnamed);
+        const FailingDisk::Session disk(fixture.folder.path().toStdString(), fault);
         fixture.boxes.answer("OK");
         fixture.click("Button2");
         QVERIFY2(FailingDisk::faultsInjected() > 0, "the save never reached the step that was to fail");
@@ -140,6 +133,196 @@ void TestFailingDisk::failedSaveLosesNothing()
     QCOMPARE(fixture.boxes.seen.size(), 1);
     QCOMPARE(readBytes(slot), withEdits(before));
     QCOMPARE(folderEntries(fixture.folder.path()), QStringList({ "Olvek01.qvd" }));
+}
+
+void TestFailingDisk::staleFileThatCannotBeRemovedDoesNotStopTheSave_data()
+{
+    QTest::addColumn<int>("error");
+    for (const int error : { EACCES, EBUSY, EIO })
+        QTest::addRow("%s", strerrorname_np(error)) << error;
+}
+
+void TestFailingDisk::staleFileThatCannotBeRemovedDoesNotStopTheSave()
+{
+    QFETCH(int, error);
+    WindowFixture fixture;
+    fixture.writeSlot("Olvek01.qvd");
+    const QString slot = fixture.path("Olvek01.qvd");
+    const QByteArray before = readBytes(slot);
+    // A temporary file that a save of this slot left behind when it was cut off, one of another slot, and files
+    // that are not ours although their names begin like the slot's.
+    const QStringList others = { "Olvek01.qvd.qvd-editor-save-AbCd1234.tmp", "Olvek02.qvd.qvd-editor-save-XyZ98765.tmp",
+                                 "Olvek01.qvd.qaTsIy", "Olvek01.qvd.bak" };
+    for (const QString& name : others)
+        QVERIFY(writeBytes(fixture.path(name), name.toUtf8()));
+    fixture.start();
+    fixture.open();
+    makeEdits(fixture);
+
+    {
+        FailingDisk::Fault fault;
+        fault.step = FailingDisk::Step::Remove;
+        fault.error = error;
+        const FailingDisk::Session disk(fixture.folder.path().toStdString(), fault);
+        fixture.click("Button2");
+        QVERIFY2(FailingDisk::faultsInjected() > 0, "the save never tried to remove the stale file");
+    }
+    ++casesRun;
+
+    QVERIFY(fixture.boxes.seen.isEmpty());
+    QCOMPARE(readBytes(slot), withEdits(before));
+    QStringList expected = others;
+    expected << "Olvek01.qvd";
+    expected.sort();
+    QCOMPARE(folderEntries(fixture.folder.path()), expected);
+    for (const QString& name : others)
+        QCOMPARE(readBytes(fixture.path(name)), name.toUtf8());
+
+    // Once it can be removed, the next save removes it, and only it.
+    fixture.click("Button2");
+    QVERIFY(fixture.boxes.seen.isEmpty());
+    expected.removeOne(others[0]);
+    QCOMPARE(folderEntries(fixture.folder.path()), expected);
+}
+
+void TestFailingDisk::failedFolderFlushIsReportedAsSaved_data()
+{
+    QTest::addColumn<int>("error");
+    for (const int error : { EIO, ENOSPC })
+        QTest::addRow("%s", strerrorname_np(error)) << error;
+}
+
+void TestFailingDisk::failedFolderFlushIsReportedAsSaved()
+{
+    QFETCH(int, error);
+    WindowFixture fixture;
+    fixture.writeSlot("Olvek01.qvd");
+    const QString slot = fixture.path("Olvek01.qvd");
+    const QByteArray before = readBytes(slot);
+    TForm1* window = fixture.start();
+    fixture.open();
+    makeEdits(fixture);
+
+    FailingDisk::Fault fault;
+    fault.step = FailingDisk::Step::SyncFolder;
+    fault.error = error;
+    {
+        const FailingDisk::Session disk(fixture.folder.path().toStdString(), fault);
+        fixture.boxes.answer("OK");
+        fixture.click("Button2");
+        QVERIFY2(FailingDisk::faultsInjected() > 0, "the save never flushed the folder");
+    }
+    ++casesRun;
+
+    // A warning, not the failure box: the slot already holds the new bytes.
+    QCOMPARE(fixture.boxes.seen.size(), 1);
+    const SeenBox& box = fixture.boxes.seen[0];
+    QCOMPARE(box.title, QStringLiteral("Quorvald Editor"));
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QVERIFY(box.text.contains(QStringLiteral("Olvek01.qvd")));
+    QVERIFY(box.text.contains(QStringLiteral("이미 새 내용으로 저장되었습니다")));
+    QCOMPARE(box.informativeText, QString::fromLocal8Bit(std::strerror(error)));
+    QCOMPARE(readBytes(slot), withEdits(before));
+    QCOMPARE(folderEntries(fixture.folder.path()), QStringList({ "Olvek01.qvd" }));
+    QCOMPARE(window->FileLoaded, std::uint8_t(1));
+
+    // The slot is the editor's own write: the next Save asks nothing.
+    fixture.click("Button2");
+    QCOMPARE(fixture.boxes.seen.size(), 1);
+
+    // Exit with Yes: the save happened, so after the warning the program ends.
+    QSignalSpy ended(window, &TForm1::programEnded);
+    {
+        const FailingDisk::Session disk(fixture.folder.path().toStdString(), fault);
+        fixture.boxes.answer("&Yes");
+        fixture.boxes.answer("OK");
+        fixture.click("Button6");
+    }
+    QCOMPARE(fixture.boxes.seen.size(), 3);
+    QVERIFY(fixture.boxes.seen[2].text.contains(QStringLiteral("이미 새 내용으로 저장되었습니다")));
+    QCOMPARE(ended.count(), 1);
+}
+
+void TestFailingDisk::failedBackupAsksAndLosesNothing_data()
+{
+    using FailingDisk::Step;
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<qint64>("offset");
+    for (const int error : { ENOSPC, EACCES })
+        QTest::addRow("backup folder, %s", strerrorname_np(error)) << int(Step::CreateFolder) << error << qint64(0);
+    for (const int error : { ENOSPC, EACCES })
+        QTest::addRow("create, %s", strerrorname_np(error)) << int(Step::CreateTemporary) << error << qint64(0);
+    QTest::addRow("write, disk full at byte 0") << int(Step::Write) << ENOSPC << qint64(0);
+    QTest::addRow("write, disk full at byte 150000") << int(Step::Write) << ENOSPC << qint64(150000);
+    QTest::addRow("write, I/O error at byte 4096") << int(Step::Write) << EIO << qint64(4096);
+    QTest::addRow("write, device takes nothing after byte 1") << int(Step::Write) << 0 << qint64(1);
+    QTest::addRow("fsync, EIO") << int(Step::Sync) << EIO << qint64(0);
+    QTest::addRow("replace, EIO") << int(Step::Replace) << EIO << qint64(0);
+    QTest::addRow("folder flush, EIO") << int(Step::SyncFolder) << EIO << qint64(0);
+}
+
+void TestFailingDisk::failedBackupAsksAndLosesNothing()
+{
+    QFETCH(int, step);
+    QFETCH(int, error);
+    QFETCH(qint64, offset);
+
+    WindowFixture fixture;
+    fixture.writeSlot("Olvek01.qvd");
+    const QString slot = fixture.path("Olvek01.qvd");
+    const QByteArray before = readBytes(slot);
+    TForm1* window = fixture.start();
+    fixture.open();
+    makeEdits(fixture);
+    // What the backup folder may hold after a failed backup: nothing, or (when only its folder's flush failed) a
+    // whole backup of the slot as it is; never a temporary file.
+    const auto backupsLeft = [&] {
+        for (const QString& name : fixture.backups())
+            QVERIFY2(name.endsWith(QStringLiteral(".bak")) && readBytes(fixture.backupFolder() + '/' + name) == before,
+                     qPrintable(name));
+    };
+
+    FailingDisk::Fault fault;
+    fault.step = static_cast<FailingDisk::Step>(step);
+    fault.error = error;
+    fault.offset = offset;
+    {
+        const FailingDisk::Session disk(fixture.data.path().toStdString(), fault);
+        // No: the slot and the edits stay as they are.
+        fixture.boxes.answer("&No");
+        fixture.click("Button2");
+        QVERIFY2(FailingDisk::faultsInjected() > 0, "the backup never reached the step that was to fail");
+    }
+    ++casesRun;
+    QCOMPARE(fixture.boxes.seen.size(), 1);
+    const SeenBox& box = fixture.boxes.seen[0];
+    QCOMPARE(box.title, QStringLiteral("Confirm"));
+    QCOMPARE(box.defaultButton, QStringLiteral("&No"));
+    QVERIFY(box.text.contains(QStringLiteral("Olvek01.qvd")));
+    QVERIFY(box.text.contains(QStringLiteral("백업 없이 저장하시겠습니까?")));
+    if (error != 0)
+        QVERIFY2(box.text.contains(QString::fromLocal8Bit(std::strerror(error))), qPrintable(box.text));
+    QCOMPARE(readBytes(slot), before);
+    QCOMPARE(folderEntries(fixture.folder.path()), QStringList({ "Olvek01.qvd" }));
+    backupsLeft();
+    QCOMPARE(window->FileLoaded, std::uint8_t(1));
+    QCOMPARE(fixture.control<QLineEdit>("YearData")->text(), QStringLiteral("2001"));
+
+    // Yes: the slot is written without a backup. Where the backup was written and only its folder's flush failed, it
+    // holds the slot's bytes already, and the Save asks nothing.
+    const bool backupThere = !fixture.backups().isEmpty();
+    QCOMPARE(backupThere, step == int(FailingDisk::Step::SyncFolder));
+    {
+        const FailingDisk::Session disk(fixture.data.path().toStdString(), fault);
+        if (!backupThere)
+            fixture.boxes.answer("&Yes");
+        fixture.click("Button2");
+    }
+    QCOMPARE(fixture.boxes.seen.size(), backupThere ? 1 : 2);
+    QCOMPARE(readBytes(slot), withEdits(before));
+    QCOMPARE(folderEntries(fixture.folder.path()), QStringList({ "Olvek01.qvd" }));
+    backupsLeft();
 }
 
 void TestFailingDisk::writesCutIntoPiecesStillSaveEverything_data()

@@ -128,17 +128,33 @@ protected:
     }
 };
 
-// Real reads, and writes that fail as on a full disk.
+enum class Message { ExitQuestion, OverwriteQuestion, WriteFailure, BackupQuestion, FolderFlushWarning, RefusedEntry };
+
+// Real reads, and the write that the message is about failing: the slot's, as on a full disk; the backup's; or only
+// the flush of the slot's folder.
 class FailingWrites : public QtFileServices
 {
 public:
-    void writeWhole(const std::string&, const unsigned char*, std::int64_t) override
+    explicit FailingWrites(Message message)
+        : message(message)
     {
-        throw WriteError("No space left on device");
     }
-};
+    FileStamp writeWhole(const std::string& path, const unsigned char* data, std::int64_t count) override
+    {
+        const bool backup = QString::fromStdString(path).endsWith(QStringLiteral(".bak"));
+        if (message == Message::WriteFailure && !backup)
+            throw WriteError("No space left on device");
+        if (message == Message::BackupQuestion && backup)
+            throw WriteError("No space left on device");
+        const FileStamp written = QtFileServices::writeWhole(path, data, count);
+        if (message == Message::FolderFlushWarning && !backup)
+            throw FolderFlushError("Input/output error", written);
+        return written;
+    }
 
-enum class Message { ExitQuestion, OverwriteQuestion, WriteFailure, RefusedEntry };
+private:
+    Message message;
+};
 
 } // namespace
 
@@ -212,6 +228,10 @@ void TestKoreanText::messagesHaveGlyphs_data()
     QTest::newRow("overwrite question") << Message::OverwriteQuestion
                                         << QString::fromUtf8("파일이 불러온 뒤에 바뀌었습니다") << "&No";
     QTest::newRow("write failure") << Message::WriteFailure << QString::fromUtf8("파일을 저장하지 못했습니다") << "OK";
+    QTest::newRow("backup question") << Message::BackupQuestion << QString::fromUtf8("백업 없이 저장하시겠습니까?")
+                                     << "&No";
+    QTest::newRow("folder flush warning")
+        << Message::FolderFlushWarning << QString::fromUtf8("이미 새 내용으로 저장되었습니다") << "OK";
     QTest::newRow("refused Korean entry")
         << Message::RefusedEntry << QString::fromUtf8("'가나' is not a valid integer value.") << "OK";
 }
@@ -222,8 +242,8 @@ void TestKoreanText::messagesHaveGlyphs()
     QFETCH(QString, text);
     QFETCH(QString, answer);
 
-    FailingWrites failingWrites;
-    WindowFixture fixture(message == Message::WriteFailure ? &failingWrites : nullptr);
+    FailingWrites failingWrites(message);
+    WindowFixture fixture(&failingWrites);
     fixture.writeSlot("Olvek01.qvd");
     fixture.start();
     fixture.open();
@@ -243,6 +263,8 @@ void TestKoreanText::messagesHaveGlyphs()
         break;
     }
     case Message::WriteFailure:
+    case Message::BackupQuestion:
+    case Message::FolderFlushWarning:
         fixture.click("Button2");
         break;
     case Message::RefusedEntry: {
@@ -267,7 +289,7 @@ void TestKoreanText::fixedTextsFitTheirPlaces()
 {
     WindowFixture fixture;
     fixture.start();
-    // The names from the save are left out: a name of the longest kind may well not fit, as in the original.
+    // The names from the save are left out: one too long for its box is drawn smaller (tst_pages tests that).
     const QStringList fromTheSave = { "SaveFileInfo", "LordNameData", "KnightName_Txt", "CityName", "StatusPanel" };
     QStringList faults;
     for (QWidget* control : fixture.window->findChildren<QWidget*>()) {

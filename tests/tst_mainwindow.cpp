@@ -1,25 +1,65 @@
 #include "WindowFixture.h"
 
-#include "save/SaveLayout.h"
+#include "save/FieldTable.h"
 
 #include <QDateTime>
 #include <QStatusBar>
 #include <QTabWidget>
 
+#include <functional>
+#include <utility>
+
 namespace {
 
-// Real reads, and a write that fails the way a full disk does.
+constexpr int Year = fileOffset(generalField("year"));
+
+// Real reads, and a write of the slot that fails the way a full disk does (its backup, elsewhere, is written).
 class FailingWrites : public QtFileServices
 {
 public:
     bool failing = true;
     int attempts = 0;
-    void writeWhole(const std::string& path, const unsigned char* data, std::int64_t count) override
+    FileStamp writeWhole(const std::string& path, const unsigned char* data, std::int64_t count) override
     {
+        if (QString::fromStdString(path).endsWith(QStringLiteral(".bak")))
+            return QtFileServices::writeWhole(path, data, count);
         ++attempts;
         if (failing)
             throw WriteError("No space left on device");
-        QtFileServices::writeWhole(path, data, count);
+        return QtFileServices::writeWhole(path, data, count);
+    }
+};
+
+// Real files, and something that happens on disk right after the next Open has read the slot: the game writing it,
+// or another window saving it.
+class ReadsThenSomethingHappens : public QtFileServices
+{
+public:
+    std::function<void()> afterNextRead;
+
+    std::unique_ptr<InputFile> openForReading(const std::string& path) override
+    {
+        struct Input : InputFile
+        {
+            std::unique_ptr<InputFile> real;
+            ReadsThenSomethingHappens* owner = nullptr;
+            std::int64_t size() override { return real->size(); }
+            std::optional<FileStamp> stamp() override { return real->stamp(); }
+            std::int64_t readAll(unsigned char* into, std::int64_t count) override
+            {
+                const std::int64_t read = real->readAll(into, count);
+                if (const std::function<void()> happen = std::exchange(owner->afterNextRead, nullptr))
+                    happen();
+                return read;
+            }
+        };
+        std::unique_ptr<InputFile> real = QtFileServices::openForReading(path);
+        if (!real)
+            return nullptr;
+        auto input = std::make_unique<Input>();
+        input->real = std::move(real);
+        input->owner = this;
+        return input;
     }
 };
 
@@ -61,6 +101,8 @@ private slots:
     void exitWithFile();
     void failedWriteIsReportedAndKeepsEdits();
     void saveAsksBeforeOverwritingNewerSlot();
+    void gameWriteJustAfterTheReadIsNoticed();
+    void twoWindowsOnOneSlot();
     void errorBoxEndsWithFullStop_data();
     void errorBoxEndsWithFullStop();
 };
@@ -337,8 +379,8 @@ void TestMainWindow::exitWithFile()
     QCOMPARE(window->isVisible(), !ends);
     QByteArray expected = before;
     if (saves) {
-        expected[GeneralBlock::Year] = char(0xD1);
-        expected[GeneralBlock::Year + 1] = char(0x07);
+        expected[Year] = char(0xD1);
+        expected[Year + 1] = char(0x07);
     }
     QCOMPARE(readBytes(fixture.path("Olvek01.qvd")), expected);
     if (!ends) {
@@ -378,7 +420,7 @@ void TestMainWindow::failedWriteIsReportedAndKeepsEdits()
     failing.failing = false;
     fixture.click("Button2");
     QCOMPARE(fixture.boxes.seen.size(), 3);
-    QCOMPARE(readBytes(fixture.path("Olvek01.qvd")).mid(GeneralBlock::Year, 2), QByteArray("\xD1\x07"));
+    QCOMPARE(readBytes(fixture.path("Olvek01.qvd")).mid(Year, 2), QByteArray("\xD1\x07"));
 }
 
 void TestMainWindow::saveAsksBeforeOverwritingNewerSlot()
@@ -405,11 +447,94 @@ void TestMainWindow::saveAsksBeforeOverwritingNewerSlot()
     fixture.boxes.answer("&Yes");
     fixture.click("Button2");
     QCOMPARE(fixture.boxes.seen.size(), 2);
-    QCOMPARE(readBytes(fixture.path("Olvek01.qvd")).mid(GeneralBlock::Year, 2), QByteArray("\xD1\x07"));
+    QCOMPARE(readBytes(fixture.path("Olvek01.qvd")).mid(Year, 2), QByteArray("\xD1\x07"));
 
     // After our own save the slot is ours again: no question.
     fixture.click("Button2");
     QCOMPARE(fixture.boxes.seen.size(), 2);
+}
+
+void TestMainWindow::gameWriteJustAfterTheReadIsNoticed()
+{
+    ReadsThenSomethingHappens files;
+    WindowFixture fixture(&files);
+    fixture.writeSlot("Olvek01.qvd");
+    fixture.start();
+    SampleSaveOptions newer;
+    newer.seed = 78;
+    QByteArray gameBytes;
+    // The game saves the slot after the editor has read it, before Open has finished.
+    files.afterNextRead = [&] {
+        fixture.writeSlot("Olvek01.qvd", newer);
+        touchLater(fixture.path("Olvek01.qvd"));
+        gameBytes = readBytes(fixture.path("Olvek01.qvd"));
+    };
+    fixture.open();
+    QVERIFY(!gameBytes.isEmpty());
+    fixture.type("YearData", "2001");
+
+    // The editor holds the bytes from before the game's write: Save asks, and No keeps the game's save.
+    fixture.boxes.answer("&No");
+    fixture.click("Button2");
+    QCOMPARE(fixture.boxes.seen.size(), 1);
+    QCOMPARE(fixture.boxes.seen[0].title, QStringLiteral("Confirm"));
+    QCOMPARE(readBytes(fixture.path("Olvek01.qvd")), gameBytes);
+}
+
+void TestMainWindow::twoWindowsOnOneSlot()
+{
+    ReadsThenSomethingHappens files;
+    WindowFixture fixture(&files);
+    fixture.writeSlot("Olvek01.qvd");
+    const QString slot = fixture.path("Olvek01.qvd");
+    TForm1* first = fixture.start();
+    TForm1 second(files);
+    second.show();
+    const auto click = [](TForm1& window, const char* button) {
+        QTest::mouseClick(window.findChild<QAbstractButton*>(QLatin1String(button)), Qt::LeftButton);
+    };
+    const auto setYear = [](TForm1& window, const QString& year) {
+        window.findChild<QLineEdit*>(QStringLiteral("YearData"))->setText(year);
+    };
+
+    // The slot is held only while it is read: a second window opens it too.
+    click(*first, "Button1");
+    click(second, "Button1");
+    QCOMPARE(first->FileLoaded, std::uint8_t(1));
+    QCOMPARE(second.FileLoaded, std::uint8_t(1));
+
+    // What protects the slot is its stamp: the window that saves second asks, since the slot changed after it read it.
+    setYear(*first, "2001");
+    click(*first, "Button2");
+    QVERIFY(fixture.boxes.seen.isEmpty());
+    setYear(second, "1999");
+    fixture.boxes.answer("&No");
+    click(second, "Button2");
+    QCOMPARE(fixture.boxes.seen.size(), 1);
+    QCOMPARE(fixture.boxes.seen[0].title, QStringLiteral("Confirm"));
+    QCOMPARE(readBytes(slot).mid(Year, 2), QByteArray("\xD1\x07"));
+    fixture.boxes.answer("&Yes");
+    click(second, "Button2");
+    QCOMPARE(fixture.boxes.seen.size(), 2);
+    QCOMPARE(readBytes(slot).mid(Year, 2), QByteArray("\xCF\x07"));
+
+    // The first window's Save lands while the second is opening the slot again, just after its read: the second
+    // window's Save still asks.
+    click(second, "Button3");
+    setYear(*first, "2002");
+    files.afterNextRead = [&] {
+        fixture.boxes.answer("&Yes");
+        click(*first, "Button2");
+    };
+    click(second, "Button1");
+    QCOMPARE(fixture.boxes.seen.size(), 3);
+    QCOMPARE(readBytes(slot).mid(Year, 2), QByteArray("\xD2\x07"));
+    setYear(second, "1998");
+    fixture.boxes.answer("&No");
+    click(second, "Button2");
+    QCOMPARE(fixture.boxes.seen.size(), 4);
+    QCOMPARE(fixture.boxes.seen[3].title, QStringLiteral("Confirm"));
+    QCOMPARE(readBytes(slot).mid(Year, 2), QByteArray("\xD2\x07"));
 }
 
 void TestMainWindow::errorBoxEndsWithFullStop_data()

@@ -1,24 +1,54 @@
 #include "WindowFixture.h"
 
+#include "editor/NameLabel.h"
 #include "platform/CodePage949.h"
 #include "platform/CompletingComboBox.h"
-#include "save/SaveLayout.h"
+#include "save/FieldTable.h"
 
 #include <QAccessible>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QWheelEvent>
 
 namespace {
 
-constexpr int Knight0 = 763;
-constexpr int City0 = 98194;
+// Where a field lies in the file: in the general block, in a knight's or a city's record (the first by default).
+int generalAt(const char* key)
+{
+    return fileOffset(generalField(key));
+}
+
+int knightAt(const char* key, int knight = 0)
+{
+    return fileOffset(knightField(key), knight);
+}
+
+int cityAt(const char* key, int city = 0)
+{
+    return fileOffset(cityField(key), city);
+}
 
 // Which page a control lives on, so a test can bring it to the front before typing into it.
 int pageOf(const char* control)
 {
     const QString name = QLatin1String(control);
-    if (name == QLatin1String("YearData") || name == QLatin1String("MonthData"))
+    if (name == QLatin1String("YearData") || name == QLatin1String("MonthData") || name == QLatin1String("SaveFileInfo")
+        || name == QLatin1String("LordNameData"))
         return 0;
+    if (name == QLatin1String("ComboBox2") || name == QLatin1String("Prev") || name == QLatin1String("Next"))
+        return 2;
     return name.startsWith(QLatin1String("City")) && name != QLatin1String("CityData") ? 2 : 1;
+}
+
+// The name of the control that has the window's focus; the page control's tab bar counts as the page control.
+QString focusedName(const QWidget* window)
+{
+    const QWidget* focused = window->focusWidget();
+    if (!focused)
+        return QString();
+    if (qobject_cast<const QTabBar*>(focused))
+        return focused->parentWidget()->objectName();
+    return focused->objectName();
 }
 
 } // namespace
@@ -42,7 +72,8 @@ private slots:
     void refusedEntryStopsTheCommand_data();
     void refusedEntryStopsTheCommand();
     void fieldsBeforeARefusedEntryStayStored();
-    void refusedEntryKeepsTheOldRecordAfterAPick();
+    void refusedPickLeavesTheSelectorOnTheShownRecord_data();
+    void refusedPickLeavesTheSelectorOnTheShownRecord();
     void typingANameMovesThere_data();
     void typingANameMovesThere();
     void textThatBeginsNoNameKeepsTheRecord();
@@ -50,9 +81,20 @@ private slots:
     void movesStopAtTheEnds();
     void untouchedOutOfListBytesSaveIdentical();
     void pickingAnEntryReplacesOutOfListByte();
+    void everyFieldIsBoundOnceBesideItsLabel();
     void labelsNameTheirControls_data();
     void labelsNameTheirControls();
     void pagesLookAsLaidOut();
+    void returnPressesTheFocusedButton_data();
+    void returnPressesTheFocusedButton();
+    void openFocusesTheShownPage_data();
+    void openFocusesTheShownPage();
+    void tabFollowsThePageAsItReads_data();
+    void tabFollowsThePageAsItReads();
+    void wheelTurnsOnlyTheFocusedDropDown_data();
+    void wheelTurnsOnlyTheFocusedDropDown();
+    void longestNamesAreShownWhole_data();
+    void longestNamesAreShownWhole();
 
 private:
     void openSample(const SampleSaveOptions& options = {});
@@ -106,8 +148,7 @@ void TestPages::roadOfOneEdit()
     QCOMPARE(fixture->window->KnightIndex, 1);
     fixture->click("Button2");
     QByteArray expected = original;
-    expected[Knight0 + 31] = char(0xC8);
-    expected[Knight0 + 32] = char(0x00);
+    expected.replace(knightAt("attack"), 2, QByteArray("\xC8\x00", 2));
     QCOMPARE(saved(), expected);
 }
 
@@ -117,23 +158,28 @@ void TestPages::storesEntries_data()
     QTest::addColumn<QString>("entry");
     QTest::addColumn<int>("offset");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("year") << QByteArray("YearData") << "2001" << 60 << QByteArray("\xD1\x07");
-    QTest::newRow("level 300 wraps to 44") << QByteArray("LevelData") << "300" << Knight0 + 27 << QByteArray("\x2C");
+    QTest::newRow("year") << QByteArray("YearData") << "2001" << generalAt("year") << QByteArray("\xD1\x07");
+    QTest::newRow("level 300 wraps to 44")
+        << QByteArray("LevelData") << "300" << knightAt("level") << QByteArray("\x2C");
     QTest::newRow("experience 256 wraps to 0")
-        << QByteArray("ExpData") << "256" << Knight0 + 28 << QByteArray("\x00", 1);
-    QTest::newRow("action points 1000") << QByteArray("SPdata") << "1000" << Knight0 + 76 << QByteArray("\xE8\x03");
-    QTest::newRow("occupation") << QByteArray("occupyData") << "7" << Knight0 + 53 << QByteArray("\x07");
+        << QByteArray("ExpData") << "256" << knightAt("experience") << QByteArray("\x00", 1);
+    QTest::newRow("action points 1000") << QByteArray("SPdata") << "1000" << knightAt("action_points")
+                                        << QByteArray("\xE8\x03");
+    QTest::newRow("occupation") << QByteArray("occupyData") << "7" << knightAt("occupation") << QByteArray("\x07");
     QTest::newRow("max magic, last statistic")
-        << QByteArray("MaxmpData") << "513" << Knight0 + 47 << QByteArray("\x01\x02");
-    QTest::newRow("money 65535") << QByteArray("CityMoneyData") << "65535" << City0 + 19 << QByteArray("\xFF\xFF");
-    QTest::newRow("wights 65536 wraps") << QByteArray("CityWite") << "65536" << City0 + 45 << QByteArray("\x00\x00", 2);
-    QTest::newRow("hexadecimal with $") << QByteArray("AtkData") << "$C8" << Knight0 + 31 << QByteArray("\xC8\x00", 2);
-    QTest::newRow("hexadecimal with 0x") << QByteArray("CityDefData") << "0x1F4" << City0 + 17
+        << QByteArray("MaxmpData") << "513" << knightAt("max_magic_points") << QByteArray("\x01\x02");
+    QTest::newRow("money 65535") << QByteArray("CityMoneyData") << "65535" << cityAt("money") << QByteArray("\xFF\xFF");
+    QTest::newRow("wights 65536 wraps") << QByteArray("CityWite") << "65536" << cityAt("wights")
+                                        << QByteArray("\x00\x00", 2);
+    QTest::newRow("hexadecimal with $") << QByteArray("AtkData") << "$C8" << knightAt("attack")
+                                        << QByteArray("\xC8\x00", 2);
+    QTest::newRow("hexadecimal with 0x") << QByteArray("CityDefData") << "0x1F4" << cityAt("defence")
                                          << QByteArray("\xF4\x01");
-    QTest::newRow("negative") << QByteArray("intdata") << "-1" << Knight0 + 29 << QByteArray("\xFF\x00", 2);
-    QTest::newRow("signed hexadecimal") << QByteArray("FastData") << "-0x100" << Knight0 + 39
+    QTest::newRow("negative") << QByteArray("intdata") << "-1" << knightAt("intelligence") << QByteArray("\xFF\x00", 2);
+    QTest::newRow("signed hexadecimal") << QByteArray("FastData") << "-0x100" << knightAt("agility")
                                         << QByteArray("\x00\xFF", 2);
-    QTest::newRow("leading blanks") << QByteArray("CityFoodData") << "  42" << City0 + 21 << QByteArray("\x2A\x00", 2);
+    QTest::newRow("leading blanks") << QByteArray("CityFoodData") << "  42" << cityAt("food")
+                                    << QByteArray("\x2A\x00", 2);
 }
 
 void TestPages::storesEntries()
@@ -155,25 +201,32 @@ void TestPages::valuesRoundTripThroughReopen_data()
 {
     QTest::addColumn<QByteArray>("control");
     QTest::addColumn<QString>("entry");
-    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("record");
+    QTest::addColumn<QByteArray>("key");
     QTest::addColumn<int>("stored");
-    QTest::newRow("general: month") << QByteArray("MonthData") << "03" << 62 << 2;
-    QTest::newRow("general: year") << QByteArray("YearData") << "1234" << 60 << 1234;
-    QTest::newRow("knight: status") << QByteArray("KnightStatusData") << QString::fromUtf8("포로(5)") << Knight0 + 26
-                                    << 5;
-    QTest::newRow("knight: level") << QByteArray("LevelData") << "99" << Knight0 + 27 << 99;
-    QTest::newRow("knight: action points") << QByteArray("SPdata") << "777" << Knight0 + 76 << 777;
-    QTest::newRow("knight: location") << QByteArray("CityData") << "#21" << Knight0 + 52 << 21;
-    QTest::newRow("city: nation") << QByteArray("CityNation") << QString::fromUtf8("보르케") << City0 + 15 << 8;
-    QTest::newRow("city: size") << QByteArray("CitySizeData") << "3" << City0 + 16 << 3;
-    QTest::newRow("city: zombies") << QByteArray("CityZombie") << "4321" << City0 + 43 << 4321;
+    const int general = int(RecordKind::General);
+    const int knight = int(RecordKind::Knight);
+    const int city = int(RecordKind::City);
+    QTest::newRow("general: month") << QByteArray("MonthData") << "03" << general << QByteArray("month") << 2;
+    QTest::newRow("general: year") << QByteArray("YearData") << "1234" << general << QByteArray("year") << 1234;
+    QTest::newRow("knight: status") << QByteArray("KnightStatusData") << QString::fromUtf8("포로(5)") << knight
+                                    << QByteArray("status") << 5;
+    QTest::newRow("knight: level") << QByteArray("LevelData") << "99" << knight << QByteArray("level") << 99;
+    QTest::newRow("knight: action points")
+        << QByteArray("SPdata") << "777" << knight << QByteArray("action_points") << 777;
+    QTest::newRow("knight: location") << QByteArray("CityData") << "#21" << knight << QByteArray("location") << 21;
+    QTest::newRow("city: nation") << QByteArray("CityNation") << QString::fromUtf8("보르케") << city
+                                  << QByteArray("nation") << 8;
+    QTest::newRow("city: size") << QByteArray("CitySizeData") << "3" << city << QByteArray("size") << 3;
+    QTest::newRow("city: zombies") << QByteArray("CityZombie") << "4321" << city << QByteArray("zombies") << 4321;
 }
 
 void TestPages::valuesRoundTripThroughReopen()
 {
     QFETCH(QByteArray, control);
     QFETCH(QString, entry);
-    QFETCH(int, offset);
+    QFETCH(int, record);
+    QFETCH(QByteArray, key);
     QFETCH(int, stored);
     openSample();
     QWidget* widget = fixture->control(control.constData());
@@ -195,11 +248,10 @@ void TestPages::valuesRoundTripThroughReopen()
     fixture->click("Button3");
     fixture->open();
 
-    const QByteArray bytes = saved();
-    const int value = offset == 60 || offset == Knight0 + 76 || offset == City0 + 43
-        ? static_cast<unsigned char>(bytes[offset]) + 256 * static_cast<unsigned char>(bytes[offset + 1])
-        : static_cast<unsigned char>(bytes[offset]);
-    QCOMPARE(value, stored);
+    // The field's value as its width gives it, on the first record.
+    QByteArray bytes = saved();
+    const SaveBytes save { reinterpret_cast<unsigned char*>(bytes.data()), std::int32_t(bytes.size()) };
+    QCOMPARE(readField(save, fieldNamed(RecordKind(record), key.toStdString()), 0), stored);
     if (box)
         QCOMPARE(box->currentText(), shown);
     else
@@ -209,8 +261,7 @@ void TestPages::valuesRoundTripThroughReopen()
 void TestPages::showsStoredValues()
 {
     QByteArray bytes = sampleSaveBytes();
-    bytes[60] = char(0xD0);
-    bytes[61] = char(0x07);
+    bytes.replace(generalAt("year"), 2, QByteArray("\xD0\x07"));
     bytes.replace(0, 5, QByteArray::fromStdString(encodeCp949("가나")).append('\0'));
     QVERIFY(writeBytes(fixture->path("Olvek01.qvd"), bytes));
     fixture->start();
@@ -248,7 +299,7 @@ void TestPages::monthShowsItsEntryOrNothing()
     QFETCH(int, index);
     QFETCH(QString, shown);
     QByteArray bytes = sampleSaveBytes();
-    bytes[62] = char(stored);
+    bytes[generalAt("month")] = char(stored);
     QVERIFY(writeBytes(fixture->path("Olvek01.qvd"), bytes));
     fixture->start();
     fixture->open();
@@ -260,31 +311,51 @@ void TestPages::monthShowsItsEntryOrNothing()
 void TestPages::refusedEntryStopsTheCommand_data()
 {
     QTest::addColumn<QByteArray>("control");
-    QTest::addColumn<QByteArray>("command");
-    QTest::newRow("knight Next") << QByteArray("AtkData") << QByteArray("Button4");
-    QTest::newRow("knight Prev") << QByteArray("occupyData") << QByteArray("Button5");
-    QTest::newRow("city Next") << QByteArray("CityMoneyData") << QByteArray("Next");
-    QTest::newRow("city Prev") << QByteArray("CityWite") << QByteArray("Prev");
-    QTest::newRow("Save, general page") << QByteArray("YearData") << QByteArray("Button2");
-    QTest::newRow("Save, knight page") << QByteArray("SPdata") << QByteArray("Button2");
-    QTest::newRow("Save, city page") << QByteArray("CityDefData") << QByteArray("Button2");
-    QTest::newRow("Exit with Yes") << QByteArray("LevelData") << QByteArray("Button6");
+    QTest::addColumn<QByteArray>("command"); // a button, a selector picked from, or "close" for the close box
+    QTest::addColumn<int>("from"); // the page in front when the command is given
+    QTest::newRow("knight Next") << QByteArray("AtkData") << QByteArray("Button4") << 1;
+    QTest::newRow("knight Prev") << QByteArray("occupyData") << QByteArray("Button5") << 1;
+    QTest::newRow("knight pick") << QByteArray("SPdata") << QByteArray("ComboBox3") << 1;
+    QTest::newRow("city Next") << QByteArray("CityMoneyData") << QByteArray("Next") << 2;
+    QTest::newRow("city Prev") << QByteArray("CityWite") << QByteArray("Prev") << 2;
+    QTest::newRow("city pick") << QByteArray("CityMPData") << QByteArray("ComboBox2") << 2;
+    QTest::newRow("Save, general page") << QByteArray("YearData") << QByteArray("Button2") << 0;
+    QTest::newRow("Save, knight page") << QByteArray("SPdata") << QByteArray("Button2") << 1;
+    QTest::newRow("Save, city page") << QByteArray("CityDefData") << QByteArray("Button2") << 2;
+    QTest::newRow("Save from the general page, knight entry") << QByteArray("SPdata") << QByteArray("Button2") << 0;
+    QTest::newRow("Save from the knight page, city entry") << QByteArray("CityDefData") << QByteArray("Button2") << 1;
+    QTest::newRow("Save from the city page, general entry") << QByteArray("YearData") << QByteArray("Button2") << 2;
+    QTest::newRow("Exit with Yes") << QByteArray("LevelData") << QByteArray("Button6") << 1;
+    QTest::newRow("Exit with Yes from the city page, knight entry")
+        << QByteArray("LevelData") << QByteArray("Button6") << 2;
+    QTest::newRow("close box with Yes from the general page, city entry")
+        << QByteArray("CityZombie") << QByteArray("close") << 0;
 }
 
 void TestPages::refusedEntryStopsTheCommand()
 {
     QFETCH(QByteArray, control);
     QFETCH(QByteArray, command);
+    QFETCH(int, from);
     openSample();
     // Start from the second record so that Prev has somewhere to go.
     fixture->click("Button4");
     fixture->click("Next");
     type(control.constData(), "abc");
+    showPage(from);
     QSignalSpy ended(fixture->window.get(), &TForm1::programEnded);
-    if (command == "Button6")
+    if (command == "Button6" || command == "close")
         fixture->boxes.answer("&Yes");
     fixture->boxes.answer("OK");
-    fixture->click(command.constData());
+    if (command == "close") {
+        QVERIFY(!fixture->window->close());
+    } else if (command.startsWith("ComboBox")) {
+        auto* selector = fixture->control<QComboBox>(command.constData());
+        selector->setCurrentIndex(5);
+        emit selector->activated(5);
+    } else {
+        fixture->click(command.constData());
+    }
 
     const SeenBox& box = fixture->boxes.seen.last();
     QCOMPARE(box.text, QStringLiteral("'abc' is not a valid integer value."));
@@ -293,10 +364,15 @@ void TestPages::refusedEntryStopsTheCommand()
     QCOMPARE(box.buttons, QStringList({ "OK" }));
     QCOMPARE(fixture->window->KnightIndex, 1);
     QCOMPARE(fixture->window->CityIndex, 1);
-    QCOMPARE(fixture->control<QLineEdit>(control.constData())->text(), QStringLiteral("abc"));
+    auto* entry = fixture->control<QLineEdit>(control.constData());
+    QCOMPARE(entry->text(), QStringLiteral("abc"));
     QCOMPARE(ended.count(), 0);
     QCOMPARE(fixture->window->FileLoaded, std::uint8_t(1));
     QCOMPARE(saved(), original);
+    // The player is taken to the entry, selected whole, to retype it at once.
+    QCOMPARE(fixture->control<QTabWidget>("PageControl1")->currentIndex(), pageOf(control.constData()));
+    QCOMPARE(focusedName(fixture->window.get()), QString::fromLatin1(control));
+    QCOMPARE(entry->selectedText(), QStringLiteral("abc"));
 }
 
 void TestPages::fieldsBeforeARefusedEntryStayStored()
@@ -309,30 +385,58 @@ void TestPages::fieldsBeforeARefusedEntryStayStored()
     fixture->boxes.answer("OK");
     fixture->click("Button4");
     QCOMPARE(fixture->window->KnightIndex, 0);
-    QCOMPARE(int(fixture->window->SaveData[Knight0 + 27]), 50);
-    QCOMPARE(int(fixture->window->SaveData[Knight0 + 53]), static_cast<unsigned char>(original[Knight0 + 53]));
+    QCOMPARE(int(fixture->window->SaveData[knightAt("level")]), 50);
+    QCOMPARE(int(fixture->window->SaveData[knightAt("occupation")]),
+             static_cast<unsigned char>(original[knightAt("occupation")]));
     QCOMPARE(saved(), original);
 }
 
-void TestPages::refusedEntryKeepsTheOldRecordAfterAPick()
+void TestPages::refusedPickLeavesTheSelectorOnTheShownRecord_data()
 {
+    QTest::addColumn<bool>("knights");
+    QTest::addColumn<bool>("typed"); // typed into the selector rather than picked from its list
+    QTest::newRow("knight, picked") << true << false;
+    QTest::newRow("knight, typed") << true << true;
+    QTest::newRow("city, picked") << false << false;
+    QTest::newRow("city, typed") << false << true;
+}
+
+void TestPages::refusedPickLeavesTheSelectorOnTheShownRecord()
+{
+    QFETCH(bool, knights);
+    QFETCH(bool, typed);
     openSample();
-    type("AtkData", "abc");
-    auto* selector = fixture->control<QComboBox>("ComboBox3");
+    const char* const entry = knights ? "AtkData" : "CityMoneyData";
+    const char* const selectorName = knights ? "ComboBox3" : "ComboBox2";
+    const QString shownName = QString::fromStdString((knights ? sampleKnightNames(1) : sampleCityNames(1))[0]);
+    TForm1* window = fixture->window.get();
+    type(entry, "abc");
+    auto* selector = fixture->control<QComboBox>(selectorName);
     fixture->boxes.answer("OK");
-    selector->setCurrentIndex(5);
-    emit selector->activated(5);
+    if (typed) {
+        // A letter that begins no name: the keystroke commits the shown record.
+        typeIntoBox(selectorName, "z");
+    } else {
+        selector->setCurrentIndex(5);
+        emit selector->activated(5);
+    }
     QCOMPARE(fixture->boxes.seen.size(), 1);
     QCOMPARE(fixture->boxes.seen[0].text, QStringLiteral("'abc' is not a valid integer value."));
-    // The selector shows the pick, the page still the old record, and the next commit goes to the old record.
-    QCOMPARE(selector->currentIndex(), 5);
-    QCOMPARE(fixture->window->KnightIndex, 0);
-    type("AtkData", "201");
-    fixture->click("Button4");
-    QCOMPARE(fixture->window->KnightIndex, 1);
-    QCOMPARE(int(fixture->window->SaveData[Knight0 + 31]), 201);
-    const int attack5 = knightRecordOffset(5) + KnightRecord::Attack;
-    QCOMPARE(fixture->window->SaveData[attack5], static_cast<unsigned char>(original[attack5]));
+    // The page still shows record 0, and the selector names it again.
+    QCOMPARE(knights ? window->KnightIndex : window->CityIndex, 0);
+    QCOMPARE(selector->currentIndex(), 0);
+    QCOMPARE(selector->currentText(), shownName);
+    QCOMPARE(fixture->control<QLabel>(knights ? "KnightName_Txt" : "CityName")->text(), shownName);
+
+    // The next move starts from the shown record and commits it.
+    type(entry, "201");
+    fixture->click(knights ? "Button4" : "Next");
+    QCOMPARE(knights ? window->KnightIndex : window->CityIndex, 1);
+    QCOMPARE(selector->currentIndex(), 1);
+    const int field = knights ? knightAt("attack") : cityAt("money");
+    QCOMPARE(int(window->SaveData[field]), 201);
+    const int picked = knights ? knightAt("attack", 5) : cityAt("money", 5);
+    QCOMPARE(window->SaveData[picked], static_cast<unsigned char>(original[picked]));
 }
 
 void TestPages::typingANameMovesThere_data()
@@ -359,7 +463,7 @@ void TestPages::typingANameMovesThere()
 
     TForm1* window = fixture->window.get();
     QCOMPARE(knights ? window->KnightIndex : window->CityIndex, expected);
-    const int offset = knights ? Knight0 + 31 : City0 + 19;
+    const int offset = knights ? knightAt("attack") : cityAt("money");
     QCOMPARE(int(window->SaveData[offset]) + 256 * int(window->SaveData[offset + 1]), 321);
     const QString shown = fixture->control<QLabel>(knights ? "KnightName_Txt" : "CityName")->text();
     QCOMPARE(shown, QString::fromStdString(names[expected]));
@@ -376,7 +480,7 @@ void TestPages::textThatBeginsNoNameKeepsTheRecord()
     QCOMPARE(fixture->control<QComboBox>("ComboBox3")->currentIndex(), -1);
     QCOMPARE(fixture->control<QComboBox>("ComboBox3")->currentText(), QStringLiteral("zq"));
     // The shown record was committed and shown again.
-    const int attack = knightRecordOffset(1) + KnightRecord::Attack;
+    const int attack = knightAt("attack", 1);
     QCOMPARE(int(window->SaveData[attack]) + 256 * int(window->SaveData[attack + 1]), 555);
     QCOMPARE(fixture->control<QLineEdit>("AtkData")->text(), QStringLiteral("555"));
 }
@@ -392,11 +496,11 @@ void TestPages::statusListCompletesTypedText()
     typeIntoBox("KnightStatusData", "5");
     QCOMPARE(status->currentIndex(), -1);
     fixture->click("Button2");
-    QCOMPARE(int(static_cast<unsigned char>(saved()[Knight0 + 26])), 255);
+    QCOMPARE(int(static_cast<unsigned char>(saved()[knightAt("status")])), 255);
 
     typeIntoBox("CitySizeData", "3");
     fixture->click("Next");
-    QCOMPARE(int(fixture->window->SaveData[City0 + 16]), 3);
+    QCOMPARE(int(fixture->window->SaveData[cityAt("size")]), 3);
 }
 
 void TestPages::movesStopAtTheEnds()
@@ -423,7 +527,7 @@ void TestPages::untouchedOutOfListBytesSaveIdentical()
     SampleSaveOptions options;
     options.statusOutOfList = options.nationOutOfList = options.sizeOutOfList = options.monthOutOfList = true;
     QByteArray bytes = sampleSaveBytes(options);
-    bytes[Knight0 + 52] = char(22); // a location past the last city
+    bytes[knightAt("location")] = char(22); // a location past the last city
     QVERIFY(writeBytes(fixture->path("Olvek01.qvd"), bytes));
     original = bytes;
     fixture->start();
@@ -447,12 +551,59 @@ void TestPages::pickingAnEntryReplacesOutOfListByte()
     typeIntoBox("CityNation", QString::fromUtf8("루"));
     QCOMPARE(fixture->control<QComboBox>("CityNation")->currentIndex(), 7);
     fixture->click("Button2");
-    QCOMPARE(int(static_cast<unsigned char>(saved()[City0 + 15])), 7);
+    QCOMPARE(int(static_cast<unsigned char>(saved()[cityAt("nation")])), 7);
 
     // Text that leaves no entry selected stores "no selection".
     typeIntoBox("CityNation", "Q");
     fixture->click("Button2");
-    QCOMPARE(int(static_cast<unsigned char>(saved()[City0 + 15])), 255);
+    QCOMPARE(int(static_cast<unsigned char>(saved()[cityAt("nation")])), 255);
+}
+
+void TestPages::everyFieldIsBoundOnceBesideItsLabel()
+{
+    fixture->start();
+    QSet<const QWidget*> controls;
+    for (const RecordKind record : { RecordKind::General, RecordKind::Knight, RecordKind::City }) {
+        QStringList bound;
+        for (const FieldBinding& binding : fixture->window->fieldBindings(record)) {
+            const RecordField& field = *binding.field;
+            const QByteArray where = QByteArray(recordKindName(record)) + "." + field.key;
+            bound << QLatin1String(field.key);
+            QVERIFY2(!controls.contains(binding.control), where.constData());
+            controls << binding.control;
+            QVERIFY2(field.kind == ValueKind::ListPosition
+                         ? qobject_cast<CompletingComboBox*>(binding.control) != nullptr
+                         : qobject_cast<QLineEdit*>(binding.control) != nullptr,
+                     where.constData());
+
+            // The field's label is the window's: the control's buddy, or in the date row, whose buddy heads the row,
+            // the label right after the control.
+            QStringList labels;
+            const QRect control = binding.control->geometry();
+            for (const QLabel* label : binding.control->parentWidget()->findChildren<QLabel*>()) {
+                const QRect place = label->geometry();
+                if (label->buddy() == binding.control
+                    || (place.top() == control.top() && place.left() > control.right()
+                        && place.left() - control.right() < 10))
+                    labels << label->text();
+            }
+            QVERIFY2(labels.contains(QString::fromUtf8(field.label)),
+                     qPrintable(QString::fromUtf8(where + ": ") + labels.join(QLatin1String(", "))));
+
+            // A fixed list's entries are the drop-down's.
+            if (field.list && field.list->entries) {
+                auto* box = static_cast<QComboBox*>(binding.control);
+                QCOMPARE(box->count(), field.list->count);
+                for (int position = 0; position < field.list->count; ++position)
+                    QCOMPARE(box->itemText(position), QString::fromUtf8(field.list->entries[position]));
+            }
+        }
+        // Each field once, in the table's order, which is the commit order.
+        QStringList table;
+        for (const RecordField& field : fieldsOf(record))
+            table << QLatin1String(field.key);
+        QCOMPARE(bound, table);
+    }
 }
 
 void TestPages::labelsNameTheirControls_data()
@@ -509,6 +660,287 @@ void TestPages::pagesLookAsLaidOut()
     QCOMPARE(fixture->control<QComboBox>("CitySizeData")->count(), 9);
     for (int i = 1; i <= 7; ++i)
         QCOMPARE(fixture->window->findChild<QComboBox*>(QStringLiteral("itemhave%1").arg(i))->count(), 0);
+}
+
+void TestPages::returnPressesTheFocusedButton_data()
+{
+    QTest::addColumn<QByteArray>("button");
+    QTest::addColumn<int>("key");
+    QTest::newRow("Open, Return") << QByteArray("Button1") << int(Qt::Key_Return);
+    QTest::newRow("knight Next, Return") << QByteArray("Button4") << int(Qt::Key_Return);
+    QTest::newRow("knight Prev, Enter") << QByteArray("Button5") << int(Qt::Key_Enter);
+    QTest::newRow("city Next, Enter") << QByteArray("Next") << int(Qt::Key_Enter);
+    QTest::newRow("city Prev, Return") << QByteArray("Prev") << int(Qt::Key_Return);
+    QTest::newRow("Save, Return") << QByteArray("Button2") << int(Qt::Key_Return);
+    QTest::newRow("FileClose, Enter") << QByteArray("Button3") << int(Qt::Key_Enter);
+    QTest::newRow("Exit, Return") << QByteArray("Button6") << int(Qt::Key_Return);
+}
+
+void TestPages::returnPressesTheFocusedButton()
+{
+    QFETCH(QByteArray, button);
+    QFETCH(int, key);
+    TForm1* window = nullptr;
+    if (button == "Button1") {
+        fixture->writeSlot("Olvek01.qvd");
+        window = fixture->start();
+    } else {
+        openSample();
+        window = fixture->window.get();
+        // From the second records, so that Prev has somewhere to go; a new year, so that Save shows.
+        fixture->click("Button4");
+        fixture->click("Next");
+        type("YearData", "2001");
+        showPage(pageOf(button.constData()));
+    }
+    auto* pressed = fixture->control<QPushButton>(button.constData());
+    QSignalSpy clicked(pressed, &QPushButton::clicked);
+    // Return in an entry presses nothing.
+    if (window->FileLoaded) {
+        fixture->control("AtkData")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(clicked.count(), 0);
+    }
+
+    pressed->setFocus();
+    QCOMPARE(QApplication::focusWidget(), pressed);
+    if (button == "Button6")
+        fixture->boxes.answer("Cancel");
+    QTest::keyClick(pressed, Qt::Key(key));
+    QCOMPARE(clicked.count(), 1);
+    if (button == "Button1")
+        QCOMPARE(window->FileLoaded, std::uint8_t(1));
+    else if (button == "Button4" || button == "Button5")
+        QCOMPARE(window->KnightIndex, button == "Button4" ? 2 : 0);
+    else if (button == "Next" || button == "Prev")
+        QCOMPARE(window->CityIndex, button == "Next" ? 2 : 0);
+    else if (button == "Button2")
+        QCOMPARE(saved().mid(generalAt("year"), 2), QByteArray("\xD1\x07"));
+    else if (button == "Button3") {
+        QCOMPARE(window->FileLoaded, std::uint8_t(0));
+        // Not on Exit, which with no file loaded would end the program at the next Space.
+        QCOMPARE(focusedName(window), QStringLiteral("ComboBox1"));
+    } else if (button == "Button6")
+        QCOMPARE(fixture->boxes.seen.size(), 1);
+}
+
+void TestPages::openFocusesTheShownPage_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("first");
+    QTest::newRow("general") << 0 << "YearData";
+    QTest::newRow("knights") << 1 << "ComboBox3";
+    QTest::newRow("cities") << 2 << "ComboBox2";
+}
+
+void TestPages::openFocusesTheShownPage()
+{
+    QFETCH(int, page);
+    QFETCH(QString, first);
+    fixture->writeSlot("Olvek01.qvd");
+    fixture->start();
+    showPage(page);
+    auto* open = fixture->control<QPushButton>("Button1");
+    open->setFocus();
+    QTest::keyClick(open, Qt::Key_Space);
+    QCOMPARE(fixture->window->FileLoaded, std::uint8_t(1));
+    QCOMPARE(fixture->control<QTabWidget>("PageControl1")->currentIndex(), page);
+    QCOMPARE(focusedName(fixture->window.get()), first);
+    // Its text comes selected, as after tabbing in, so that typing replaces it.
+    auto* focused = fixture->window->focusWidget();
+    auto* edit = qobject_cast<QLineEdit*>(focused);
+    if (auto* box = qobject_cast<QComboBox*>(focused))
+        edit = box->lineEdit();
+    QVERIFY(edit);
+    QVERIFY(!edit->text().isEmpty());
+    QCOMPARE(edit->selectedText(), edit->text());
+}
+
+void TestPages::tabFollowsThePageAsItReads_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QStringList>("order");
+    // Row by row, left to right, then the page's own buttons, then the file buttons that are enabled while a file
+    // is loaded, and the tab bar.
+    const QStringList fileButtons = { "Button2", "Button3", "Button6", "PageControl1" };
+    QTest::newRow("general") << 0 << QStringList { "YearData", "MonthData" } + fileButtons;
+    // clang-format off
+    QTest::newRow("knights") << 1 << QStringList {
+        "ComboBox3",
+        "intdata", "DefData", "LevelData",
+        "AtkData", "MagicDefData", "ExpData",
+        "MagicPowerData", "FastData", "HealthData",
+        "MaxmpData", "SPdata", "MaxHealthData",
+        "occupyData", "MPData",
+        "CityData",                   // y 294
+        "itemhave1", "itemhave5",     // y 321
+        "KnightStatusData",           // y 337
+        "itemhave2", "itemhave6",     // y 348
+        "itemhave3", "itemhave7",     // y 375
+        "itemhave4",                  // y 402
+        "Button5", "Button4",
+    } + fileButtons;
+    QTest::newRow("cities") << 2 << QStringList {
+        "ComboBox2",
+        "CitySizeData", "CityNation",
+        "CityDefData", "CityWarrior", "CitySlime",
+        "CityMoneyData", "CityMagician", "CityGoblin",
+        "CityFoodData", "CityCleric", "CityHarpy",
+        "CityMPData", "CityThief", "CityLizard",
+        "CitySkeleton",
+        "CityZombie",
+        "CityWite",
+        "Prev", "Next",
+    } + fileButtons;
+    // clang-format on
+}
+
+void TestPages::tabFollowsThePageAsItReads()
+{
+    QFETCH(int, page);
+    QFETCH(QStringList, order);
+    fixture->writeSlot("Olvek01.qvd");
+    fixture->start();
+    showPage(page);
+    fixture->open();
+    TForm1* window = fixture->window.get();
+    // Once round from the first field, and back again with Shift+Tab.
+    QStringList forward { focusedName(window) };
+    for (int i = 0; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        forward << focusedName(window);
+    }
+    QCOMPARE(forward, order + QStringList { order.first() });
+    QStringList backward { focusedName(window) };
+    for (int i = 0; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        backward.prepend(focusedName(window));
+    }
+    QCOMPARE(backward, order + QStringList { order.first() });
+}
+
+void TestPages::wheelTurnsOnlyTheFocusedDropDown_data()
+{
+    QTest::addColumn<QByteArray>("control");
+    QTest::addColumn<bool>("focused");
+    QTest::addColumn<int>("offset");
+    for (const bool focused : { false, true }) {
+        const char* how = focused ? "focused" : "not focused";
+        QTest::addRow("status, %s", how) << QByteArray("KnightStatusData") << focused << knightAt("status");
+        QTest::addRow("location, %s", how) << QByteArray("CityData") << focused << knightAt("location");
+        QTest::addRow("nation, %s", how) << QByteArray("CityNation") << focused << cityAt("nation");
+        QTest::addRow("month, %s", how) << QByteArray("MonthData") << focused << generalAt("month");
+    }
+}
+
+void TestPages::wheelTurnsOnlyTheFocusedDropDown()
+{
+    QFETCH(QByteArray, control);
+    QFETCH(bool, focused);
+    QFETCH(int, offset);
+    openSample();
+    showPage(pageOf(control.constData()));
+    auto* box = fixture->control<CompletingComboBox>(control.constData());
+    // Tab and a click give a box the focus; a wheel passing over must not.
+    QCOMPARE(box->focusPolicy(), Qt::StrongFocus);
+    if (focused)
+        box->setFocus();
+    else
+        fixture->control(pageOf(control.constData()) == 0 ? "YearData" : "SPdata")->setFocus();
+    const int before = box->currentIndex();
+    QVERIFY(before >= 0 && before + 1 < box->count());
+    QSignalSpy changed(box, &CompletingComboBox::changed);
+
+    // One notch down, with the pointer over the middle of the box.
+    const QPointF middle = QRectF(box->rect()).center();
+    QWheelEvent wheel(middle, box->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(box, &wheel);
+
+    // Left unaccepted, the wheel goes on to the box's parent.
+    QCOMPARE(wheel.isAccepted(), focused);
+    QCOMPARE(box->currentIndex(), focused ? before + 1 : before);
+    QCOMPARE(changed.count(), focused ? 1 : 0);
+    QCOMPARE(box->hasFocus(), focused);
+    fixture->click("Button2");
+    QCOMPARE(int(static_cast<unsigned char>(saved()[offset])), focused ? before + 1 : before);
+}
+
+void TestPages::longestNamesAreShownWhole_data()
+{
+    QTest::addColumn<QByteArray>("label");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("length"); // of the field
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("smaller"); // must be drawn smaller than the label's font
+    const QString hangul = QString::fromUtf8("윤혁빈칸린벨엘온진서준현우드스르로민");
+    const int knight = knightRecordOffset(0) + KnightRecord::Name;
+    const int lord = GeneralBlock::LordNameOffset;
+    const int city = cityRecordOffset(0) + CityRecord::Name;
+    QTest::newRow("knight, 9 syllables") << QByteArray("KnightName_Txt") << knight << KnightRecord::NameLength
+                                         << hangul.left(9) << true;
+    QTest::newRow("knight, 18 letters") << QByteArray("KnightName_Txt") << knight << KnightRecord::NameLength
+                                        << QString(18, 'W') << true;
+    QTest::newRow("knight, short") << QByteArray("KnightName_Txt") << knight << KnightRecord::NameLength
+                                   << hangul.left(3) << false;
+    QTest::newRow("lord, 20 syllables") << QByteArray("LordNameData") << lord << GeneralBlock::LordNameLength
+                                        << hangul + hangul.left(2) << true;
+    QTest::newRow("lord, 40 letters") << QByteArray("LordNameData") << lord << GeneralBlock::LordNameLength
+                                      << QString(40, 'W') << true;
+    QTest::newRow("lord, short") << QByteArray("LordNameData") << lord << GeneralBlock::LordNameLength
+                                 << QString::fromUtf8("군주 윤혁") << false;
+    QTest::newRow("city, 15 letters") << QByteArray("CityName") << city << CityRecord::NameLength << QString(15, 'W')
+                                      << true;
+    QTest::newRow("save label, 11 letters") << QByteArray("SaveFileInfo") << GeneralBlock::LabelOffset
+                                            << GeneralBlock::LabelLength << QString(11, 'W') << true;
+}
+
+void TestPages::longestNamesAreShownWhole()
+{
+    QFETCH(QByteArray, label);
+    QFETCH(int, offset);
+    QFETCH(int, length);
+    QFETCH(QString, name);
+    QFETCH(bool, smaller);
+    QByteArray bytes = sampleSaveBytes();
+    QByteArray encoded = QByteArray::fromStdString(encodeCp949(name.toStdString()));
+    QVERIFY(encoded.size() <= length);
+    if (encoded.size() < length)
+        encoded.append('\0');
+    bytes.replace(offset, encoded.size(), encoded);
+    QVERIFY(writeBytes(fixture->path("Olvek01.qvd"), bytes));
+    fixture->start();
+    fixture->open();
+    showPage(pageOf(label.constData()));
+
+    auto* shown = fixture->control<NameLabel>(label.constData());
+    QCOMPARE(shown->text(), name);
+    const QFont font = shown->shownFont();
+    const int room = shown->contentsRect().width();
+    QVERIFY2(QFontMetricsF(font).horizontalAdvance(name) <= room,
+             qPrintable(QStringLiteral("%1 px at %2 px in %3")
+                            .arg(QFontMetricsF(font).horizontalAdvance(name))
+                            .arg(font.pixelSize())
+                            .arg(room)));
+    // Smaller only as far as it must: one pixel larger would not fit.
+    QCOMPARE(font.pixelSize() < shown->font().pixelSize(), smaller);
+    QCOMPARE(font.family(), shown->font().family());
+    QCOMPARE(font.bold(), shown->font().bold());
+    if (smaller) {
+        QFont larger = font;
+        larger.setPixelSize(font.pixelSize() + 1);
+        QVERIFY(QFontMetricsF(larger).horizontalAdvance(name) > room);
+    }
+    // And it is drawn: the label shows ink inside its frame.
+    const QImage image = shown->grab().toImage();
+    const QRect inside = shown->contentsRect();
+    const QRgb background = image.pixel(inside.topLeft());
+    bool ink = false;
+    for (int y = inside.top(); y <= inside.bottom() && !ink; ++y) {
+        for (int x = inside.left(); x <= inside.right() && !ink; ++x)
+            ink = image.pixel(x, y) != background;
+    }
+    QVERIFY(ink);
 }
 
 QTEST_MAIN(TestPages)

@@ -10,6 +10,7 @@
 
 #include <QTabWidget>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <optional>
@@ -212,6 +213,13 @@ struct Model
             }
         }
         return std::nullopt;
+    }
+
+    // Whether committing the page refuses one of its entries, and so shows the error box.
+    bool refuses(int page) const
+    {
+        const PageState& state = pages[page];
+        return std::any_of(state.controls.begin(), state.controls.end(), [](const Control& c) { return !c.valid; });
     }
 
     bool anyRefusedEntry() const
@@ -570,6 +578,8 @@ bool TestRoundTrip::move(Random& random)
     log(QStringLiteral("%1 on the %2 page").arg(next ? "Next" : "Prev", Pages[page].name));
     showTab(page);
     const qsizetype boxesBefore = fixture->boxes.seen.size();
+    if (model.refuses(page))
+        fixture->boxes.answer("OK");
     fixture->click(next ? Pages[page].next : Pages[page].prev);
     const std::optional<QString> refused = model.commit(page);
     if (!refused) {
@@ -590,15 +600,18 @@ bool TestRoundTrip::pickInSelector(Random& random)
     showTab(page);
     const qsizetype boxesBefore = fixture->boxes.seen.size();
     auto* selector = fixture->control<QComboBox>(Pages[page].selector);
+    if (model.refuses(page))
+        fixture->boxes.answer("OK");
     selector->setCurrentIndex(index);
     emit selector->activated(index);
     PageState& state = model.pages[page];
-    state.selected = index;
     const std::optional<QString> refused = model.commit(page);
     if (!refused) {
         state.record = index;
         model.show(page);
     }
+    // A refused pick puts the selector back on the shown record.
+    state.selected = state.record;
     ++moves;
     return agree(refused, boxesBefore);
 }
@@ -638,6 +651,8 @@ bool TestRoundTrip::save()
 {
     log(QStringLiteral("Save"));
     const qsizetype boxesBefore = fixture->boxes.seen.size();
+    if (model.refuses(General) || model.refuses(Knights) || model.refuses(Cities))
+        fixture->boxes.answer("OK");
     fixture->click("Button2");
     std::optional<QString> refused;
     for (const int page : { General, Knights, Cities }) {
@@ -776,6 +791,8 @@ void TestRoundTrip::hostileFilesOpenAndSaveUnchanged()
     WindowFixture hostile;
     QVERIFY(writeBytes(hostile.path("Olvek01.qvd"), bytes));
     TForm1* window = hostile.start();
+    if (!opens)
+        hostile.boxes.answer("OK");
     hostile.open();
     if (!opens) {
         QCOMPARE(hostile.boxes.seen.size(), 1);

@@ -1,6 +1,5 @@
 #include "platform/CodePage949.h"
-#include "save/SaveImage.h"
-#include "save/SaveLayout.h"
+#include "save/FieldTable.h"
 #include "tools/SampleSave.h"
 
 #include <QtTest>
@@ -41,14 +40,19 @@ void TestSampleSave::valuesLieInsideTheirLists()
 {
     std::vector<unsigned char> bytes = makeSampleSave({});
     const SaveBytes save { bytes.data(), static_cast<std::int32_t>(bytes.size()) };
-    QVERIFY(readByte(save, GeneralBlock::Month) <= 11);
-    for (int n = 0; n < KnightTable::Count; ++n) {
-        QVERIFY(readByte(save, knightRecordOffset(n) + KnightRecord::Status) <= 20);
-        QVERIFY(readByte(save, knightRecordOffset(n) + KnightRecord::Location) < CityTable::Count);
+    int listFields = 0;
+    for (const RecordField& field : Fields) {
+        if (!field.list)
+            continue;
+        ++listFields;
+        for (int n = 0; n < recordTable(field.record).count; ++n)
+            QVERIFY2(readField(save, field, n) < field.list->count, field.key);
     }
-    for (int n = 0; n < CityTable::Count; ++n) {
-        QVERIFY(readByte(save, cityRecordOffset(n) + CityRecord::Nation) <= 8);
-        QVERIFY(readByte(save, cityRecordOffset(n) + CityRecord::Size) <= 8);
+    QCOMPARE(listFields, 5);
+    // A knight's health and magic points within their maximums.
+    for (int n = 0; n < KnightTable::Count; ++n) {
+        QVERIFY(readField(save, knightField("health"), n) <= readField(save, knightField("max_health"), n));
+        QVERIFY(readField(save, knightField("magic_points"), n) <= readField(save, knightField("max_magic_points"), n));
     }
 }
 
@@ -81,10 +85,10 @@ void TestSampleSave::optionsPutOneFieldOutOfItsList_data()
     QTest::addColumn<int>("option");
     QTest::addColumn<int>("offset");
     QTest::addColumn<int>("value");
-    QTest::newRow("status") << 0 << knightRecordOffset(0) + KnightRecord::Status << 21;
-    QTest::newRow("nation") << 1 << cityRecordOffset(0) + CityRecord::Nation << 9;
-    QTest::newRow("size") << 2 << cityRecordOffset(0) + CityRecord::Size << 9;
-    QTest::newRow("month") << 3 << GeneralBlock::Month << 12;
+    QTest::newRow("status") << 0 << fileOffset(knightField("status")) << 21;
+    QTest::newRow("nation") << 1 << fileOffset(cityField("nation")) << 9;
+    QTest::newRow("size") << 2 << fileOffset(cityField("size")) << 9;
+    QTest::newRow("month") << 3 << fileOffset(generalField("month")) << 12;
 }
 
 void TestSampleSave::optionsPutOneFieldOutOfItsList()

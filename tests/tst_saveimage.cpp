@@ -2,8 +2,10 @@
 #include "SaveFixtures.h"
 
 #include "platform/QtFileServices.h"
+#include "save/FieldTable.h"
 #include "save/SaveImage.h"
 #include "save/SaveLayout.h"
+#include "save/SlotBackups.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -29,6 +31,7 @@ public:
                 : owner(o)
             {
             }
+            std::optional<FileStamp> stamp() override { return FileStamp { owner->reportedSize, 1 }; }
             std::int64_t size() override { return owner->reportedSize; }
             std::int64_t readAll(unsigned char* into, std::int64_t count) override
             {
@@ -39,8 +42,14 @@ public:
         };
         return std::make_unique<Input>(this);
     }
-    void writeWhole(const std::string&, const unsigned char*, std::int64_t) override { }
+    FileStamp writeWhole(const std::string&, const unsigned char*, std::int64_t) override { return {}; }
     std::optional<FileStamp> stamp(const std::string&) override { return std::nullopt; }
+    std::optional<std::vector<unsigned char>> readWhole(const std::string&) override { return std::nullopt; }
+    bool holdsExactly(const std::string&, const unsigned char*, std::int64_t) override { return false; }
+    void createFolder(const std::string&) override { }
+    std::vector<std::string> listFolder(const std::string&) override { return {}; }
+    bool removeFile(const std::string&) override { return false; }
+    void removeStaleTemporaryFiles(const std::string&) override { }
 };
 
 } // namespace
@@ -56,6 +65,7 @@ private slots:
     void oneByteWrite_data();
     void oneByteWrite();
     void readsFields();
+    void tableFieldsTakeTheirWidth();
     void textStopsAtZeroOrLength_data();
     void textStopsAtZeroOrLength();
     void fieldOperationsStayInsideTheBuffer();
@@ -78,13 +88,21 @@ private:
     QTemporaryDir folder;
     QtFileServices files;
     QString slot(const QString& name) const { return folder.filePath(name); }
+    // Writes the image back as every writer does, with the backups in a folder of their own.
+    void writeBack(const std::string& path, const unsigned char* data, std::int32_t size)
+    {
+        const SlotReplacement replaced = backUpAndReplace(files, path, backups.path().toStdString(), data, size,
+                                                          [](const std::string&) { return true; });
+        QVERIFY(replaced.replaced);
+    }
+    QTemporaryDir backups;
 };
 
 void TestSaveImage::recordAddresses()
 {
     QCOMPARE(knightRecordOffset(0), 763);
     QCOMPARE(knightRecordOffset(246), 21673);
-    QCOMPARE(knightRecordOffset(246) + KnightRecord::ActionPoints + 1, 21750);
+    QCOMPARE(fileOffset(knightField("action_points"), 246) + 1, 21750);
     QCOMPARE(cityRecordOffset(0), 98194);
     QCOMPARE(cityRecordOffset(21), 156931);
     QCOMPARE(MinimumSaveSize, 156978);
@@ -152,6 +170,28 @@ void TestSaveImage::readsFields()
     QCOMPARE(int(buffer[2]), 8);
 }
 
+void TestSaveImage::tableFieldsTakeTheirWidth()
+{
+    // Each field of the table, in the last record of its kind, in a buffer that ends where the farthest field does.
+    for (const RecordField& field : Fields) {
+        std::vector<unsigned char> buffer(std::size_t(MinimumSaveSize), 0xAA);
+        const SaveBytes save { buffer.data(), MinimumSaveSize };
+        const int last = recordTable(field.record).count - 1;
+        const int offset = fileOffset(field, last);
+        writeField(save, field, last, 0x1234);
+        const QByteArray where = QByteArray(recordKindName(field.record)) + "." + field.key;
+        QVERIFY2(buffer[offset] == 0x34, where.constData());
+        QVERIFY2(readField(save, field, last) == (field.width == 2 ? 0x1234 : 0x34), where.constData());
+        if (field.width == 2)
+            QVERIFY2(buffer[offset + 1] == 0x12, where.constData());
+        // Nothing before or after the field's own bytes.
+        int changed = 0;
+        for (const unsigned char byte : buffer)
+            changed += byte != 0xAA;
+        QVERIFY2(changed == field.width, where.constData());
+    }
+}
+
 void TestSaveImage::textStopsAtZeroOrLength_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -192,6 +232,8 @@ void TestSaveImage::loadsWholeFile()
     QVERIFY(writeBytes(slot("Olvek01.qvd"), bytes));
     const LoadedSave loaded = loadSave(files, slot("Olvek01.qvd").toStdString());
     QCOMPARE(loaded.size, 300000);
+    QVERIFY(loaded.stamp.has_value());
+    QCOMPARE(loaded.stamp, files.stamp(slot("Olvek01.qvd").toStdString()));
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(loaded.data.get()), loaded.size), bytes);
 }
 
@@ -278,14 +320,14 @@ void TestSaveImage::writeBackRewritesSameBytes()
     const QByteArray bytes = sampleSaveBytes();
     QVERIFY(writeBytes(slot("Olvek04.qvd"), bytes));
     LoadedSave loaded = loadSave(files, slot("Olvek04.qvd").toStdString());
-    writeBackSave(files, slot("Olvek04.qvd").toStdString(), loaded.data.get(), loaded.size);
+    writeBack(slot("Olvek04.qvd").toStdString(), loaded.data.get(), loaded.size);
     QCOMPARE(readBytes(slot("Olvek04.qvd")), bytes);
 
-    writeWord(SaveBytes { loaded.data.get(), loaded.size }, knightRecordOffset(0) + KnightRecord::Attack, 200);
-    writeBackSave(files, slot("Olvek04.qvd").toStdString(), loaded.data.get(), loaded.size);
+    writeWord(SaveBytes { loaded.data.get(), loaded.size }, fileOffset(knightField("attack"), 0), 200);
+    writeBack(slot("Olvek04.qvd").toStdString(), loaded.data.get(), loaded.size);
     QByteArray expected = bytes;
-    expected[knightRecordOffset(0) + KnightRecord::Attack] = char(0xC8);
-    expected[knightRecordOffset(0) + KnightRecord::Attack + 1] = 0;
+    expected[fileOffset(knightField("attack"), 0)] = char(0xC8);
+    expected[fileOffset(knightField("attack"), 0) + 1] = 0;
     QCOMPARE(readBytes(slot("Olvek04.qvd")), expected);
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).filter("Olvek04").size(), 1);
 }
@@ -298,7 +340,7 @@ void TestSaveImage::writeBackKeepsPermissions()
     QVERIFY(writeBytes(slot("Olvek05.qvd"), sampleSaveBytes()));
     QVERIFY(::chmod(slot("Olvek05.qvd").toLocal8Bit().constData(), 0640) == 0);
     LoadedSave loaded = loadSave(files, slot("Olvek05.qvd").toStdString());
-    writeBackSave(files, slot("Olvek05.qvd").toStdString(), loaded.data.get(), loaded.size);
+    writeBack(slot("Olvek05.qvd").toStdString(), loaded.data.get(), loaded.size);
     struct stat info;
     QCOMPARE(::stat(slot("Olvek05.qvd").toLocal8Bit().constData(), &info), 0);
     QCOMPARE(int(info.st_mode & 07777), 0640);
@@ -314,10 +356,10 @@ void TestSaveImage::writeBackFollowsSymbolicLink()
     QVERIFY(writeBytes(target, sampleSaveBytes()));
     QVERIFY(QFile::link(target, slot("Olvek06.qvd")));
     LoadedSave loaded = loadSave(files, slot("Olvek06.qvd").toStdString());
-    writeByte(SaveBytes { loaded.data.get(), loaded.size }, knightRecordOffset(1) + KnightRecord::Level, 77);
-    writeBackSave(files, slot("Olvek06.qvd").toStdString(), loaded.data.get(), loaded.size);
+    writeByte(SaveBytes { loaded.data.get(), loaded.size }, fileOffset(knightField("level"), 1), 77);
+    writeBack(slot("Olvek06.qvd").toStdString(), loaded.data.get(), loaded.size);
     QVERIFY(QFileInfo(slot("Olvek06.qvd")).isSymLink());
-    QCOMPARE(int(static_cast<unsigned char>(readBytes(target)[knightRecordOffset(1) + KnightRecord::Level])), 77);
+    QCOMPARE(int(static_cast<unsigned char>(readBytes(target)[fileOffset(knightField("level"), 1)])), 77);
 }
 
 void TestSaveImage::failedWriteBackLeavesSlotAsItWas()
@@ -333,8 +375,8 @@ void TestSaveImage::failedWriteBackLeavesSlotAsItWas()
         const WriteBackFailure failure(path);
         QVERIFY(failure.armed());
         try {
-            writeBackSave(files, path.toStdString(), reinterpret_cast<const unsigned char*>(changed.constData()),
-                          static_cast<std::int32_t>(changed.size()));
+            writeBack(path.toStdString(), reinterpret_cast<const unsigned char*>(changed.constData()),
+                      static_cast<std::int32_t>(changed.size()));
             QFAIL("the write-back succeeded");
         } catch (const WriteError& error) {
             reason = QString::fromStdString(error.what());

@@ -1,12 +1,12 @@
 #include "tools/SampleSave.h"
 
 #include "platform/CodePage949.h"
-#include "save/SaveImage.h"
-#include "save/SaveLayout.h"
+#include "save/FieldTable.h"
 
 #include <algorithm>
 #include <random>
 #include <stdexcept>
+#include <string_view>
 
 namespace {
 
@@ -78,6 +78,73 @@ void putText(std::vector<unsigned char>& save, int offset, const std::string& cp
         save[offset + length] = 0;
 }
 
+// Numbers of a plausible size for a campaign under way. A field named nowhere here holds a position in its list, or a
+// number below 1000 on a knight and below 500 on a city.
+struct PlausibleRange
+{
+    RecordKind record;
+    const char* key;
+    int low;
+    int high;
+};
+
+const PlausibleRange PlausibleRanges[] = {
+    { RecordKind::General, "year", 1000, 1300 },
+    { RecordKind::Knight, "level", 1, 99 },
+    { RecordKind::Knight, "experience", 0, 255 },
+    { RecordKind::Knight, "max_health", 100, 9999 },
+    { RecordKind::Knight, "max_magic_points", 0, 999 },
+    { RecordKind::Knight, "occupation", 0, 20 },
+    { RecordKind::Knight, "action_points", 0, 1000 },
+    { RecordKind::City, "defence", 0, 5000 },
+    { RecordKind::City, "money", 0, 65535 },
+    { RecordKind::City, "food", 0, 65535 },
+    { RecordKind::City, "stored_magic", 0, 9999 },
+};
+
+int plausibleValue(Random& random, const RecordField& field)
+{
+    if (field.list)
+        return random.between(0, field.list->count - 1);
+    for (const PlausibleRange& range : PlausibleRanges) {
+        if (range.record == field.record && std::string_view(range.key) == field.key)
+            return random.between(range.low, range.high);
+    }
+    return field.record == RecordKind::City ? random.between(0, 500) : random.between(10, 999);
+}
+
+// The list field an option puts one position past its list, on the first record of its kind.
+bool putOutOfList(const SampleSaveOptions& options, const RecordField& field, int record)
+{
+    const std::string_view key = field.key;
+    return record == 0
+        && ((options.statusOutOfList && field.record == RecordKind::Knight && key == "status")
+            || (options.nationOutOfList && field.record == RecordKind::City && key == "nation")
+            || (options.sizeOutOfList && field.record == RecordKind::City && key == "size")
+            || (options.monthOutOfList && field.record == RecordKind::General && key == "month"));
+}
+
+// Every field of one record, in table order.
+void putFields(Random& random, SaveBytes bytes, RecordKind kind, int record, const SampleSaveOptions& options)
+{
+    for (const RecordField& field : fieldsOf(kind)) {
+        // Each value is drawn whether or not an option replaces it, so an option changes exactly one byte.
+        int value = plausibleValue(random, field);
+        if (putOutOfList(options, field, record))
+            value = field.list->count;
+        else if (kind == RecordKind::Knight && std::string_view(field.key) == "status" && record % 3 != 0)
+            value = 2; // two knights in three are idle, "현역(IDLE)"
+        writeField(bytes, field, record, value);
+    }
+    // A knight's health and magic points within their maximums.
+    if (kind == RecordKind::Knight) {
+        const RecordField& health = knightField("health");
+        const RecordField& magic = knightField("magic_points");
+        writeField(bytes, health, record, random.between(1, readField(bytes, knightField("max_health"), record)));
+        writeField(bytes, magic, record, random.between(0, readField(bytes, knightField("max_magic_points"), record)));
+    }
+}
+
 } // namespace
 
 std::vector<std::string> sampleKnightNames(std::uint32_t seed)
@@ -105,46 +172,18 @@ std::vector<unsigned char> makeSampleSave(const SampleSaveOptions& options)
             GeneralBlock::LabelLength);
     putText(save, GeneralBlock::LordNameOffset, encodeCp949("군주 " + koreanName(random, 3)),
             GeneralBlock::LordNameLength);
-    writeWord(bytes, GeneralBlock::Year, random.between(1000, 1300));
-    // Each value is drawn whether or not an option replaces it, so an option changes exactly one byte.
-    const int month = random.between(0, 11);
-    writeByte(bytes, GeneralBlock::Month, options.monthOutOfList ? 12 : month);
+    putFields(random, bytes, RecordKind::General, 0, options);
 
     const std::vector<std::string> knights = knightNames(options.seed);
     for (int n = 0; n < KnightTable::Count; ++n) {
-        const int record = knightRecordOffset(n);
-        putText(save, record + KnightRecord::Name, encodeCp949(knights[n]), KnightRecord::NameLength);
-        const int status = n % 3 ? 2 : random.between(0, 20);
-        writeByte(bytes, record + KnightRecord::Status, options.statusOutOfList && n == 0 ? 21 : status);
-        writeByte(bytes, record + KnightRecord::Level, random.between(1, 99));
-        writeByte(bytes, record + KnightRecord::Experience, random.between(0, 255));
-        for (int field = KnightRecord::Intelligence; field <= KnightRecord::MagicPoints; field += 2)
-            writeWord(bytes, record + field, random.between(10, 999));
-        const int maxHealth = random.between(100, 9999);
-        writeWord(bytes, record + KnightRecord::Health, random.between(1, maxHealth));
-        writeWord(bytes, record + KnightRecord::MaxHealth, maxHealth);
-        const int maxMagic = random.between(0, 999);
-        writeWord(bytes, record + KnightRecord::MagicPoints, random.between(0, maxMagic));
-        writeWord(bytes, record + KnightRecord::MaxMagicPoints, maxMagic);
-        writeByte(bytes, record + KnightRecord::Location, random.between(0, CityTable::Count - 1));
-        writeByte(bytes, record + KnightRecord::Occupation, random.between(0, 20));
-        writeWord(bytes, record + KnightRecord::ActionPoints, random.between(0, 1000));
+        putText(save, knightRecordOffset(n) + KnightRecord::Name, encodeCp949(knights[n]), KnightRecord::NameLength);
+        putFields(random, bytes, RecordKind::Knight, n, options);
     }
 
     const std::vector<std::string> cities = cityNames(options.seed);
     for (int n = 0; n < CityTable::Count; ++n) {
-        const int record = cityRecordOffset(n);
-        putText(save, record + CityRecord::Name, encodeCp949(cities[n]), CityRecord::NameLength);
-        const int nation = random.between(0, 8);
-        const int size = random.between(0, 8);
-        writeByte(bytes, record + CityRecord::Nation, options.nationOutOfList && n == 0 ? 9 : nation);
-        writeByte(bytes, record + CityRecord::Size, options.sizeOutOfList && n == 0 ? 9 : size);
-        writeWord(bytes, record + CityRecord::Defence, random.between(0, 5000));
-        writeWord(bytes, record + CityRecord::Money, random.between(0, 65535));
-        writeWord(bytes, record + CityRecord::Food, random.between(0, 65535));
-        writeWord(bytes, record + CityRecord::StoredMagic, random.between(0, 9999));
-        for (int field = CityRecord::Warriors; field <= CityRecord::Wights; field += 2)
-            writeWord(bytes, record + field, random.between(0, 500));
+        putText(save, cityRecordOffset(n) + CityRecord::Name, encodeCp949(cities[n]), CityRecord::NameLength);
+        putFields(random, bytes, RecordKind::City, n, options);
     }
     return save;
 }

@@ -5,7 +5,8 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
 install_missing_packages "${required_packages[@]}"
-build_project "$project_root/build"
+# Only the editor and the sample-save tool for the demo folder, not the tests and the benchmark.
+build_targets "$project_root/build" QVD_Editor make_sample_save
 
 folder="${1:-}"
 if [ -z "$folder" ]; then

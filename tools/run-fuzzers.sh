@@ -9,7 +9,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 seconds="${1:-20}"
 install_missing_packages "${fuzz_packages[@]}"
 fuzz_build="$project_root/build-fuzz"
-build_project "$fuzz_build" -DQVD_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-14
+build_project "$fuzz_build" -DQVD_WERROR=ON -DQVD_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-14
 
 corpus="$fuzz_build/corpus"
 findings="$fuzz_build/findings"
@@ -22,10 +22,11 @@ declare -A target_options=(
     [fuzz_load]="-len_control=0"
     [fuzz_strtoint]=""
     [fuzz_codepage949]=""
+    [fuzz_import]="-max_len=8192"
 )
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 total_runs=0
-for target in fuzz_load fuzz_strtoint fuzz_codepage949; do
+for target in fuzz_load fuzz_strtoint fuzz_codepage949 fuzz_import; do
     log="$fuzz_build/$target.log"
     # shellcheck disable=SC2086
     if ! "$fuzz_build/tests/fuzz/$target" -max_total_time="$seconds" -print_final_stats=1 \

@@ -6,7 +6,8 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
 install_missing_packages "${required_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}"
-build_project "$project_root/build"
+# Warnings are errors here, as in CI; a plain build (tools/setup.sh) only shows them.
+build_project "$project_root/build" -DQVD_WERROR=ON
 
 export QT_QPA_PLATFORM=offscreen
 cd "$project_root/build"
@@ -15,7 +16,7 @@ ctest --output-on-failure -j "$(build_jobs)"
 # --- Sanitizers and fuzzing ---------------------------------------------------------------------------------------
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/, where any report fails
 # the test), then each libFuzzer target for a short fixed time (build-fuzz/).
-build_project "$project_root/build-asan" -DQVD_SANITIZE=ON
+build_project "$project_root/build-asan" -DQVD_WERROR=ON -DQVD_SANITIZE=ON
 (cd "$project_root/build-asan" && ctest --output-on-failure -j "$(build_jobs)")
 bash "$project_root/tools/run-fuzzers.sh" 20
 

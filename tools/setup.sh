@@ -5,18 +5,39 @@ set -euo pipefail
 
 project_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-# Debian packages: compiler and build tools, Qt 6 Widgets with its X11/Wayland platform plugins, a Korean font.
+# The command line's libraries: CLI11 (options and subcommands), nlohmann-json (JSON), libcsv (CSV), utf8proc (how many
+# terminal columns a character takes), found through pkg-config.
+cli_packages=(libcli11-dev nlohmann-json3-dev libcsv-dev libutf8proc-dev pkgconf)
+
+# Debian packages: compiler and build tools, Qt 6 Widgets with its X11/Wayland platform plugins, a Korean font, and the
+# command line's libraries.
 required_packages=(
     g++ make cmake
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
     fonts-nanum
+    "${cli_packages[@]}"
 )
 
-# For the tests: a virtual X screen and real X input for the editor, and a check of its menu entry.
-test_packages=(xvfb xdotool desktop-file-utils)
+# For the tests: a virtual X screen and real X input for the editor; the validators of the installed tree (menu
+# entry, file type, AppStream data, manual pages); the Debian package's dependencies and lintian; an NTFS file system
+# through FUSE for the test that kills saves (mkntfs and ntfs-3g, fusermount3); Wine's Tahoma (fonts-wine, outside
+# the system's font folders) for the test of the window's font where Tahoma is installed.
+test_packages=(
+    xvfb xdotool
+    desktop-file-utils shared-mime-info appstream groff-base
+    dpkg-dev lintian
+    ntfs-3g fuse3
+    fonts-wine
+)
 
-# Clang and its libFuzzer runtime, for the fuzzing build (tools/run-fuzzers.sh).
-fuzz_packages=(clang-14 libclang-rt-14-dev)
+# For the Debian package (tools/make-package.sh), and its check in a fresh Debian root
+# (tools/check-package-in-debian.sh).
+package_packages=(dpkg-dev)
+package_check_packages=(debootstrap)
+
+# Clang and its libFuzzer runtime, for the fuzzing build (tools/run-fuzzers.sh), which builds the command line's
+# import too.
+fuzz_packages=(clang-14 libclang-rt-14-dev "${cli_packages[@]}")
 
 # For the Windows build (tools/build-windows.sh): the MinGW-w64 cross compiler (posix threads), what fetches and
 # builds Debian's Qt source for Windows once, Wine with its own fonts (Tahoma among them) to run and test the
@@ -55,6 +76,22 @@ build_project() {
     shift
     cmake -S "$project_root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
     cmake --build "$build_dir" -j "$(build_jobs)"
+}
+
+# build_targets BUILD_DIR TARGET...: builds only those targets. The build's report is shown only when it compiled
+# or linked something, or failed: an up-to-date build says nothing.
+build_targets() {
+    local build_dir="$1"
+    shift
+    cmake -S "$project_root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    local report status=0
+    report="$(cmake --build "$build_dir" -j "$(build_jobs)" --target "$@" 2>&1)" || status=$?
+    if [ "$status" -ne 0 ]; then
+        echo "$report" >&2
+    elif grep -qE '(Building|Linking) ' <<<"$report"; then
+        echo "$report"
+    fi
+    return "$status"
 }
 
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then

@@ -131,6 +131,14 @@ click() {
     xdo mousemove --window "$window" "$x" "$y" click 1
 }
 
+# wheel_over CONTROL up|down: one notch of the mouse wheel with the pointer in the middle of the control.
+wheel_over() {
+    [ -n "${point[$1]:-}" ] || fail "no control named $1"
+    local x y
+    read -r x y <<<"${point[$1]}"
+    xdo mousemove --window "$window" "$x" "$y" click "$([ "$2" = up ] && echo 4 || echo 5)"
+}
+
 # Moves the pointer to the screen's far corner, off the window, so that nothing is shown hovered.
 move_pointer_away() {
     local width height

@@ -6,8 +6,10 @@
 
 #include "platform/CodePage949.h"
 #include "platform/FileServices.h"
+#include "save/FieldTable.h"
 #include "save/SaveImage.h"
 #include "save/SaveLayout.h"
+#include "save/SlotBackups.h"
 
 #include <cstdint>
 #include <cstring>
@@ -24,6 +26,7 @@ public:
         , length(size)
     {
     }
+    std::optional<FileStamp> stamp() override { return FileStamp { static_cast<std::int64_t>(length), 0 }; }
     std::int64_t size() override { return static_cast<std::int64_t>(length); }
     std::int64_t readAll(unsigned char* into, std::int64_t count) override
     {
@@ -50,11 +53,21 @@ public:
     {
         return std::make_unique<InputBytes>(data, size);
     }
-    void writeWhole(const std::string&, const unsigned char* bytes, std::int64_t count) override
+    FileStamp writeWhole(const std::string&, const unsigned char* bytes, std::int64_t count) override
     {
         written.assign(bytes, bytes + count);
+        return FileStamp { count, 0 };
     }
     std::optional<FileStamp> stamp(const std::string&) override { return std::nullopt; }
+    std::optional<std::vector<unsigned char>> readWhole(const std::string&) override
+    {
+        return std::vector<unsigned char>(data, data + size);
+    }
+    bool holdsExactly(const std::string&, const unsigned char*, std::int64_t) override { return false; }
+    void createFolder(const std::string&) override { }
+    std::vector<std::string> listFolder(const std::string&) override { return {}; }
+    bool removeFile(const std::string&) override { return false; }
+    void removeStaleTemporaryFiles(const std::string&) override { }
 
     std::vector<unsigned char> written;
 
@@ -63,7 +76,7 @@ private:
     std::size_t size;
 };
 
-struct Fields
+struct Checks
 {
     SaveBytes save;
     const std::uint8_t* raw;
@@ -88,6 +101,22 @@ struct Fields
         const int position = readByte(save, offset) < entries ? readByte(save, offset) : -1;
         if (position >= 0)
             writeIndex(save, offset, position);
+    }
+
+    void field(const RecordField& field, int record)
+    {
+        const int offset = fileOffset(field, record);
+        switch (field.kind) {
+        case ValueKind::Byte:
+            byteField(offset);
+            break;
+        case ValueKind::Word:
+            wordField(offset);
+            break;
+        case ValueKind::ListPosition:
+            indexField(offset, field.list->count);
+            break;
+        }
     }
 
     void textField(int offset, int maxLength)
@@ -130,41 +159,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(size >= std::size_t(MinimumSaveSize), "a file too short for the fields is refused");
     check(std::size_t(loaded.size) == size && std::memcmp(loaded.data.get(), data, size) == 0, "the file loads whole");
 
-    Fields fields { SaveBytes { loaded.data.get(), loaded.size }, data };
-    fields.textField(GeneralBlock::LabelOffset, GeneralBlock::LabelLength);
-    fields.textField(GeneralBlock::LordNameOffset, GeneralBlock::LordNameLength);
-    fields.wordField(GeneralBlock::Year);
-    fields.indexField(GeneralBlock::Month, 12);
-
-    for (int knight = 0; knight < KnightTable::Count; ++knight) {
-        const int record = knightRecordOffset(knight);
-        fields.textField(record + KnightRecord::Name, KnightRecord::NameLength);
-        fields.indexField(record + KnightRecord::Status, 21);
-        fields.byteField(record + KnightRecord::Level);
-        fields.byteField(record + KnightRecord::Experience);
-        for (int field = KnightRecord::Intelligence; field <= KnightRecord::MaxMagicPoints; field += 2)
-            fields.wordField(record + field);
-        fields.wordField(record + KnightRecord::ActionPoints);
-        fields.indexField(record + KnightRecord::Location, CityTable::Count);
-        fields.byteField(record + KnightRecord::Occupation);
-    }
-    for (int city = 0; city < CityTable::Count; ++city) {
-        const int record = cityRecordOffset(city);
-        fields.textField(record + CityRecord::Name, CityRecord::NameLength);
-        fields.indexField(record + CityRecord::Nation, 9);
-        fields.indexField(record + CityRecord::Size, 9);
-        for (int field = CityRecord::Defence; field <= CityRecord::Wights; field += 2)
-            fields.wordField(record + field);
+    Checks checks { SaveBytes { loaded.data.get(), loaded.size }, data };
+    checks.textField(GeneralBlock::LabelOffset, GeneralBlock::LabelLength);
+    checks.textField(GeneralBlock::LordNameOffset, GeneralBlock::LordNameLength);
+    for (int knight = 0; knight < KnightTable::Count; ++knight)
+        checks.textField(knightRecordOffset(knight) + KnightRecord::Name, KnightRecord::NameLength);
+    for (int city = 0; city < CityTable::Count; ++city)
+        checks.textField(cityRecordOffset(city) + CityRecord::Name, CityRecord::NameLength);
+    // Every field the pages show, in every record.
+    for (const RecordField& field : Fields) {
+        for (int record = 0; record < recordTable(field.record).count; ++record)
+            checks.field(field, record);
     }
 
     // Nothing the pages wrote back changed a byte: the slot comes back as it was.
-    writeBackSave(files, "Olvek01.qvd", loaded.data.get(), loaded.size);
+    backUpAndReplace(files, "Olvek01.qvd", "backups", loaded.data.get(), loaded.size,
+                     [](const std::string&) { return false; });
     check(files.written.size() == size && std::memcmp(files.written.data(), data, size) == 0,
           "an unchanged image is written back byte for byte");
 
     // Numbers taken from the file itself, written into the last city's wights and read back.
     const SaveBytes save { loaded.data.get(), loaded.size };
-    const int wights = cityRecordOffset(CityTable::Count - 1) + CityRecord::Wights;
+    const int wights = fileOffset(cityField("wights"), CityTable::Count - 1);
     std::int32_t value = 0;
     std::memcpy(&value, data + size - sizeof value, sizeof value);
     checkWordWrite(save, wights, value);

@@ -4,8 +4,9 @@
 //
 //   write_fuzz_seeds FOLDER
 
+#include "cli/ExportFile.h"
 #include "platform/CodePage949.h"
-#include "save/SaveLayout.h"
+#include "save/FieldTable.h"
 #include "tools/SampleSave.h"
 
 #include <cstdio>
@@ -84,7 +85,12 @@ int main(int argc, char** argv)
         names.push_back(encodeCp949(name));
     for (const std::string& name : sampleCityNames(1))
         names.push_back(encodeCp949(name));
-    for (const char* text : { "세르빈왕국", "하로산왕국", "현역(IDLE)", "포로(5)", "군주 가나다", "똠" })
+    // The window's own list entries too.
+    for (const RecordField& field : Fields) {
+        for (int position = 0; field.list && field.list->entries && position < field.list->count; ++position)
+            names.push_back(encodeCp949(field.list->entries[position]));
+    }
+    for (const char* text : { "군주 가나다", "똠" })
         names.push_back(encodeCp949(text));
     // A lead byte cut off at the end, bytes that begin no character, and a name with no end inside its field.
     for (const char* bytes : { "A\xB0",
@@ -93,7 +99,25 @@ int main(int argc, char** argv)
                                "\x80\xB0\xA1", "\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0" })
         names.push_back(bytes);
 
-    const bool written = writeSeeds(folder + "/fuzz_load", saves) && writeSeeds(folder + "/fuzz_strtoint", entries)
-        && writeSeeds(folder + "/fuzz_codepage949", names);
+    // Files to import: exports of a sample (the smaller tables whole), edited ones, and a few of every kind of fault.
+    std::vector<unsigned char> save = makeSampleSave(SampleSaveOptions {});
+    const SaveBytes bytes { save.data(), std::int32_t(save.size()) };
+    std::vector<RecordRef> someKnights;
+    for (const int knight : { 0, 3, 246 })
+        someKnights.push_back({ RecordKind::Knight, knight });
+    const std::vector<std::string> imports = {
+        exportCsv(bytes, recordsOf({ RecordKind::General, RecordKind::City }), true),
+        exportCsv(bytes, someKnights, false),
+        exportJson(bytes, recordsOf({ RecordKind::General })).dump(2),
+        exportJson(bytes, someKnights).dump(),
+        "record,index,name,attack,status,location,nation\r\nknight,1,,70000,현역(IDLE),,\r\ncity,2,,,,,보르케\r\n",
+        "record,index,level\r\nknight,5,\"1\"\"2\"\r\nknight,6,\"3\r\n",
+        "\xEF\xBB\xBFrecord,index,year,month\ngeneral,,2001,$B\n\n,,,\n",
+        "{\"knights\": [{\"index\": 2, \"attack\": 1.5, \"level\": \"0x10\", \"status\": null}], \"cities\": {}}",
+        "{\"general\": {\"year\": -1, \"year\": 2, \"label\": \"\\u0041\"}, \"x\": [1, [2, {}]]}",
+    };
+
+    const bool written = writeSeeds(folder + "/fuzz_import", imports) && writeSeeds(folder + "/fuzz_load", saves)
+        && writeSeeds(folder + "/fuzz_strtoint", entries) && writeSeeds(folder + "/fuzz_codepage949", names);
     return written ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 //   peak <KiB>
 // The player's program has no such output or option; this is a separate program linking the same editor library.
 
+#include "editor/ProgramStart.h"
 #include "editor/Unit1.h"
 #include "platform/Application.h"
 #include "platform/QtFileServices.h"
@@ -13,18 +14,26 @@
 
 #include <QComboBox>
 #include <QPushButton>
+#include <QSettings>
 
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
-    // As QVD_Editor.cpp:
+    // As QVD_Editor.cpp, started with no path:
     Application application(argc, argv);
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeAll(QStringLiteral("--open"));
+    const CommandLine commandLine = readCommandLine(arguments);
+    if (!commandLine.start)
+        return commandLine.exitStatus;
 
     QtFileServices files;
+    if (!enterWorkingFolder(*commandLine.start, files, *programSettings()).isEmpty())
+        return ExitRefusedPath;
     TForm1 form(files);
     QObject::connect(&form, &TForm1::programEnded, &application, &QCoreApplication::quit, Qt::DirectConnection);
-    form.show();
+    showWindow(form, *commandLine.start);
 
     // What exec() would do first.
     settle();

@@ -1,12 +1,11 @@
 #include "tools/benchmark/PlainWindow.h"
 
-#include "save/SaveLayout.h"
+#include "editor/WindowFont.h"
 #include "tools/benchmark/BenchmarkSupport.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,30 +27,19 @@ QRect cell(int index, int width, int height, int columnOffset)
     return QRect(8 + 206 * column + columnOffset, 40 + 43 * row, width, height);
 }
 
-int wordAt(const char* bytes, int offset)
+// A field's value read straight from the file's bytes.
+int valueAt(const char* bytes, const RecordField& field, int index)
 {
-    return static_cast<unsigned char>(bytes[offset + 1]) * 256 + static_cast<unsigned char>(bytes[offset]);
+    const auto* at = reinterpret_cast<const unsigned char*>(bytes + fileOffset(field, index));
+    return field.width == 2 ? at[1] * 256 + at[0] : at[0];
 }
 
-int byteAt(const char* bytes, int offset)
+int fieldCount(RecordKind record, bool lists)
 {
-    return static_cast<unsigned char>(bytes[offset]);
-}
-
-// The editor's choice of family: Tahoma where the system has it, else the system's sans font.
-QFont editorFont(int pixelSize, bool bold)
-{
-    QFont font(QFontDatabase::hasFamily(QStringLiteral("Tahoma"))
-                   ? QStringLiteral("Tahoma")
-                   : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
-
-void selectIn(QComboBox* box, int position)
-{
-    box->setCurrentIndex(position < box->count() ? position : -1);
+    int count = 0;
+    for (const RecordField& field : fieldsOf(record))
+        count += (field.list != nullptr) == lists;
+    return count;
 }
 
 } // namespace
@@ -59,7 +47,7 @@ void selectIn(QComboBox* box, int position)
 PlainWindow::PlainWindow(bool editorFonts)
 {
     if (editorFonts)
-        setFont(editorFont(11, false));
+        setFont(windowFont(11, false));
     setWindowTitle(QStringLiteral("Plain window"));
     resize(603, 574);
 
@@ -78,18 +66,19 @@ PlainWindow::PlainWindow(bool editorFonts)
     pages = new QTabWidget(this);
     pages->setGeometry(0, 62, 601, 492);
     pages->setEnabled(false);
-    // Per page, as in the editor: the general page's month is list-only; every other drop-down is editable.
-    general = addPage(QString::fromUtf8("일반 정보 수정"), 7, 1, 1, 0, 0);
-    knights = addPage(QString::fromUtf8("기사 정보 수정"), 19, 14, 0, 10, 2);
-    cities = addPage(QString::fromUtf8("도시 정보 수정"), 19, 15, 0, 3, 2);
-    for (int month = 1; month <= 12; ++month)
-        general.boxes[0]->addItem(QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0')));
-    for (int status = 0; status <= 20; ++status)
-        knights.boxes[2]->addItem(QString::number(status));
-    for (int size = 0; size <= 8; ++size)
-        cities.boxes[1]->addItem(QString::number(size));
-    for (int nation = 0; nation <= 8; ++nation)
-        cities.boxes[2]->addItem(QString::fromUtf8("세르빈왕국"));
+    // Per page, as in the editor: an edit for each number and a drop-down for each list; the general page's month is
+    // list-only, every other drop-down editable. The record pages have a name selector first, the knight page its
+    // seven item boxes last.
+    constexpr int ItemBoxes = 7;
+    general = addPage(QString::fromUtf8("일반 정보 수정"), 7, fieldCount(RecordKind::General, false),
+                      fieldCount(RecordKind::General, true), 0, 0);
+    knights = addPage(QString::fromUtf8("기사 정보 수정"), 19, fieldCount(RecordKind::Knight, false), 0,
+                      1 + fieldCount(RecordKind::Knight, true) + ItemBoxes, 2);
+    cities = addPage(QString::fromUtf8("도시 정보 수정"), 19, fieldCount(RecordKind::City, false), 0,
+                     1 + fieldCount(RecordKind::City, true), 2);
+    showFieldsIn(general, RecordKind::General, 0);
+    showFieldsIn(knights, RecordKind::Knight, 1);
+    showFieldsIn(cities, RecordKind::City, 1);
 
     auto* statusBar = new QStatusBar(this);
     statusBar->setSizeGripEnabled(false);
@@ -102,8 +91,8 @@ PlainWindow::PlainWindow(bool editorFonts)
 
 void PlainWindow::applyEditorFonts()
 {
-    const QFont label = editorFont(19, true);
-    const QFont value = editorFont(16, true);
+    const QFont label = windowFont(19, true);
+    const QFont value = windowFont(16, true);
     for (Page* page : { &general, &knights, &cities }) {
         for (QLabel* text : page->labels)
             text->setFont(label);
@@ -113,9 +102,9 @@ void PlainWindow::applyEditorFonts()
     // The knight and city pages: a small caption and the record's name in large bold letters.
     for (Page* page : { &knights, &cities }) {
         page->labels[0]->setFont(font());
-        page->labels[1]->setFont(editorFont(21, true));
+        page->labels[1]->setFont(windowFont(21, true));
     }
-    general.boxes[0]->setFont(editorFont(16, false));
+    general.boxes[0]->setFont(windowFont(16, false));
 }
 
 PlainWindow::Page PlainWindow::addPage(const QString& title, int labels, int edits, int listOnlyBoxes,
@@ -146,6 +135,33 @@ PlainWindow::Page PlainWindow::addPage(const QString& title, int labels, int edi
     return page;
 }
 
+void PlainWindow::showFieldsIn(Page& page, RecordKind record, std::size_t firstListBox)
+{
+    std::size_t edit = 0;
+    std::size_t box = firstListBox;
+    for (const RecordField& field : fieldsOf(record)) {
+        if (!field.list) {
+            page.fields.push_back({ &field, page.edits[edit++], nullptr });
+            continue;
+        }
+        QComboBox* list = page.boxes[box++];
+        for (int position = 0; field.list->entries && position < field.list->count; ++position)
+            list->addItem(QString::fromUtf8(field.list->entries[position]));
+        page.fields.push_back({ &field, nullptr, list });
+    }
+}
+
+void PlainWindow::showRecord(const Page& page, int index) const
+{
+    for (const ShownField& shown : page.fields) {
+        const int value = valueAt(image.data(), *shown.field, index);
+        if (shown.edit)
+            shown.edit->setText(QString::number(value));
+        else
+            shown.box->setCurrentIndex(value < shown.box->count() ? value : -1);
+    }
+}
+
 void PlainWindow::listSlots()
 {
     for (int slot = 1; slot <= 20; ++slot) {
@@ -169,36 +185,23 @@ bool PlainWindow::showSave(const QString& path)
     for (int knight = 0; knight < KnightTable::Count; ++knight)
         knightNames << names.decode(bytes + knightRecordOffset(knight), KnightRecord::NameLength);
 
-    // The selector and location lists: knights' selector first box of the knight page, location its second.
+    // The name selectors, and the knights' location list.
     knights.boxes[0]->addItems(knightNames);
-    knights.boxes[1]->addItems(cityNames);
+    for (const ShownField& shown : knights.fields) {
+        if (shown.box && !shown.field->list->entries)
+            shown.box->addItems(cityNames);
+    }
     cities.boxes[0]->addItems(cityNames);
     knights.boxes[0]->setCurrentIndex(0);
     cities.boxes[0]->setCurrentIndex(0);
 
     general.labels[1]->setText(names.decode(bytes + GeneralBlock::LabelOffset, GeneralBlock::LabelLength));
     general.labels[3]->setText(names.decode(bytes + GeneralBlock::LordNameOffset, GeneralBlock::LordNameLength));
-    general.edits[0]->setText(QString::number(wordAt(bytes, GeneralBlock::Year)));
-    selectIn(general.boxes[0], byteAt(bytes, GeneralBlock::Month));
-
-    const int knight = knightRecordOffset(0);
-    knights.labels[1]->setText(names.decode(bytes + knight, KnightRecord::NameLength));
-    selectIn(knights.boxes[2], byteAt(bytes, knight + KnightRecord::Status));
-    knights.edits[0]->setText(QString::number(byteAt(bytes, knight + KnightRecord::Level)));
-    knights.edits[1]->setText(QString::number(byteAt(bytes, knight + KnightRecord::Experience)));
-    for (int field = 0; field < 10; ++field)
-        knights.edits[2 + field]->setText(
-            QString::number(wordAt(bytes, knight + KnightRecord::Intelligence + 2 * field)));
-    knights.edits[12]->setText(QString::number(wordAt(bytes, knight + KnightRecord::ActionPoints)));
-    selectIn(knights.boxes[1], byteAt(bytes, knight + KnightRecord::Location));
-    knights.edits[13]->setText(QString::number(byteAt(bytes, knight + KnightRecord::Occupation)));
-
-    const int city = cityRecordOffset(0);
+    showRecord(general, 0);
+    knights.labels[1]->setText(knightNames[0]);
+    showRecord(knights, 0);
     cities.labels[1]->setText(cityNames[0]);
-    selectIn(cities.boxes[2], byteAt(bytes, city + CityRecord::Nation));
-    selectIn(cities.boxes[1], byteAt(bytes, city + CityRecord::Size));
-    for (int field = 0; field < 15; ++field)
-        cities.edits[field]->setText(QString::number(wordAt(bytes, city + CityRecord::Defence + 2 * field)));
+    showRecord(cities, 0);
 
     status->setText(
         QStringLiteral("Filename: %1, Size: %2 KBytes").arg(QFileInfo(path).fileName()).arg(image.size() / 1024));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "save/FieldTable.h"
 #include "tools/benchmark/BenchmarkSupport.h"
 
 #include <QWidget>
@@ -33,14 +34,25 @@ public:
     QLabel* status = nullptr;
 
 private:
+    // A field of the save and the edit or drop-down that shows it.
+    struct ShownField
+    {
+        const RecordField* field;
+        QLineEdit* edit;
+        QComboBox* box;
+    };
     struct Page
     {
         QWidget* widget;
         std::vector<QLabel*> labels;
         std::vector<QLineEdit*> edits;
         std::vector<QComboBox*> boxes;
+        std::vector<ShownField> fields;
     };
     Page addPage(const QString& title, int labels, int edits, int listOnlyBoxes, int editableBoxes, int buttons);
+    // The edits show the record kind's numbers in table order, and its lists the drop-downs from `firstListBox` on.
+    static void showFieldsIn(Page& page, RecordKind record, std::size_t firstListBox);
+    void showRecord(const Page& page, int index) const;
     void applyEditorFonts();
 
     FileBytes image; // kept as the editor keeps its image

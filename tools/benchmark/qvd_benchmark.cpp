@@ -7,7 +7,8 @@
 #include "editor/Unit1.h"
 #include "platform/Application.h"
 #include "platform/QtFileServices.h"
-#include "save/SaveLayout.h"
+#include "platform/SystemFiles.h"
+#include "save/FieldTable.h"
 #include "tools/SampleSave.h"
 #include "tools/benchmark/BenchmarkSupport.h"
 
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
-#include <QSaveFile>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QThread>
@@ -169,66 +169,6 @@ void alternate(Comparison& comparison, int runs, const Action& prepareEditor, co
 
 // --- The window under test -------------------------------------------------------------------------------------
 
-// One field of a record shown directly from the bytes, as a floor does it.
-struct DirectField
-{
-    enum Kind { Byte, Word, Index };
-    int offset;
-    Kind kind;
-    const char* control;
-};
-
-const DirectField GeneralFields[] = {
-    { GeneralBlock::Year, DirectField::Word, "YearData" },
-    { GeneralBlock::Month, DirectField::Index, "MonthData" },
-};
-
-const DirectField KnightFields[] = {
-    { KnightRecord::Status, DirectField::Index, "KnightStatusData" },
-    { KnightRecord::Level, DirectField::Byte, "LevelData" },
-    { KnightRecord::Experience, DirectField::Byte, "ExpData" },
-    { KnightRecord::Intelligence, DirectField::Word, "intdata" },
-    { KnightRecord::Attack, DirectField::Word, "AtkData" },
-    { KnightRecord::MagicPower, DirectField::Word, "MagicPowerData" },
-    { KnightRecord::Defence, DirectField::Word, "DefData" },
-    { KnightRecord::MagicDefence, DirectField::Word, "MagicDefData" },
-    { KnightRecord::Agility, DirectField::Word, "FastData" },
-    { KnightRecord::Health, DirectField::Word, "HealthData" },
-    { KnightRecord::MaxHealth, DirectField::Word, "MaxHealthData" },
-    { KnightRecord::MagicPoints, DirectField::Word, "MPData" },
-    { KnightRecord::MaxMagicPoints, DirectField::Word, "MaxmpData" },
-    { KnightRecord::ActionPoints, DirectField::Word, "SPdata" },
-    { KnightRecord::Location, DirectField::Index, "CityData" },
-    { KnightRecord::Occupation, DirectField::Byte, "occupyData" },
-};
-
-const DirectField CityFields[] = {
-    { CityRecord::Nation, DirectField::Index, "CityNation" },
-    { CityRecord::Size, DirectField::Index, "CitySizeData" },
-    { CityRecord::Defence, DirectField::Word, "CityDefData" },
-    { CityRecord::Money, DirectField::Word, "CityMoneyData" },
-    { CityRecord::Food, DirectField::Word, "CityFoodData" },
-    { CityRecord::StoredMagic, DirectField::Word, "CityMPData" },
-    { CityRecord::Warriors, DirectField::Word, "CityWarrior" },
-    { CityRecord::Mages, DirectField::Word, "CityMagician" },
-    { CityRecord::Clerics, DirectField::Word, "CityCleric" },
-    { CityRecord::Thieves, DirectField::Word, "CityThief" },
-    { CityRecord::Slimes, DirectField::Word, "CitySlime" },
-    { CityRecord::Goblins, DirectField::Word, "CityGoblin" },
-    { CityRecord::Harpies, DirectField::Word, "CityHarpy" },
-    { CityRecord::Lizardmen, DirectField::Word, "CityLizard" },
-    { CityRecord::Skeletons, DirectField::Word, "CitySkeleton" },
-    { CityRecord::Zombies, DirectField::Word, "CityZombie" },
-    { CityRecord::Wights, DirectField::Word, "CityWite" },
-};
-
-struct BoundField
-{
-    int offset;
-    DirectField::Kind kind;
-    QWidget* control;
-};
-
 // The editor's window, built as the program builds it, in a folder of sample slots.
 class Bench
 {
@@ -241,10 +181,10 @@ public:
         form->show();
         settle();
 
-        // Found once, so that no search by name is timed.
-        general = bind(GeneralFields);
-        knight = bind(KnightFields);
-        city = bind(CityFields);
+        // Found once, so that no search by name is timed. The floor sets the controls the editor shows each field in.
+        general = form->fieldBindings(RecordKind::General);
+        knight = form->fieldBindings(RecordKind::Knight);
+        city = form->fieldBindings(RecordKind::City);
         citySelector = control<QComboBox>("ComboBox2");
         locations = control<QComboBox>("CityData");
         knightSelector = control<QComboBox>("ComboBox3");
@@ -281,18 +221,18 @@ public:
 
     const char* bytes() const { return reinterpret_cast<const char*>(form->SaveData.get()); }
 
-    void showDirect(const std::vector<BoundField>& fields, const char* data, int record) const
+    void showDirect(const FieldBindings& fields, const char* data, int record) const
     {
-        for (const BoundField& field : fields) {
-            const auto* at = reinterpret_cast<const unsigned char*>(data + record + field.offset);
-            switch (field.kind) {
-            case DirectField::Byte:
+        for (const FieldBinding& field : fields) {
+            const auto* at = reinterpret_cast<const unsigned char*>(data + record + field.field->offset);
+            switch (field.field->kind) {
+            case ValueKind::Byte:
                 static_cast<QLineEdit*>(field.control)->setText(QString::number(at[0]));
                 break;
-            case DirectField::Word:
+            case ValueKind::Word:
                 static_cast<QLineEdit*>(field.control)->setText(QString::number(at[1] * 256 + at[0]));
                 break;
-            case DirectField::Index: {
+            case ValueKind::ListPosition: {
                 auto* box = static_cast<QComboBox*>(field.control);
                 box->setCurrentIndex(at[0] < box->count() ? at[0] : -1);
                 break;
@@ -360,9 +300,9 @@ public:
     std::unique_ptr<TForm1> form;
     NameDecoder decoder;
     FileBytes floorImage;
-    std::vector<BoundField> general;
-    std::vector<BoundField> knight;
-    std::vector<BoundField> city;
+    FieldBindings general;
+    FieldBindings knight;
+    FieldBindings city;
     QComboBox* citySelector;
     QComboBox* locations;
     QComboBox* knightSelector;
@@ -372,15 +312,6 @@ public:
     QLabel* knightName;
     QLabel* statusPanel;
     QTabWidget* pages;
-
-private:
-    template<std::size_t N> std::vector<BoundField> bind(const DirectField (&fields)[N]) const
-    {
-        std::vector<BoundField> bound;
-        for (const DirectField& field : fields)
-            bound.push_back({ field.offset, field.kind, control(field.control) });
-        return bound;
-    }
 };
 
 // --- The operations --------------------------------------------------------------------------------------------
@@ -486,27 +417,39 @@ Comparison measureCityMove(Bench& bench, int runs)
 
 Comparison measureSave(Bench& bench, int runs)
 {
-    Comparison save(QStringLiteral("Save (commit all, safe write, flush to disk)"),
-                    QStringLiteral("QSaveFile over a file of the same bytes, flushed to disk"), 1.3);
+    Comparison save(QStringLiteral("Save (commit all, back up the slot, safe write, flush to disk)"),
+                    QStringLiteral("read the slot, write its bytes as a new file and then the new bytes over it, both "
+                                   "through the editor's own safe write"),
+                    1.3);
     openFirstSlot(bench);
     bench.pages->setCurrentWidget(bench.control("TabSheet1"));
-    const QString floorPath = bench.folder + QStringLiteral("/floor-save.bin");
+    // Every Save changes the year, set outside the clock: the slot on disk then always differs from its newest backup,
+    // so that every Save writes a backup, as after a player's edit.
+    auto* year = bench.control<QLineEdit>("YearData");
+    int edits = 0;
+    const Action edit = [&] {
+        year->setText(QString::number(2000 + ++edits % 2));
+    };
+    const std::string floorSlot = (bench.folder + QStringLiteral("/floor-save.bin")).toStdString();
+    const QString floorBackups = bench.folder + QStringLiteral("/floor-backups");
+    QDir().mkpath(floorBackups);
     {
-        QFile copy(floorPath);
+        QFile copy(QString::fromStdString(floorSlot));
         copy.open(QIODevice::WriteOnly);
         copy.write(bench.bytes(), bench.form->SaveSize);
     }
+    int floorBackupCount = 0;
     const Action nothing = [] {
     };
     alternate(
-        save, runs, nothing, [button = bench.control<QAbstractButton>("Button2")] { button->click(); }, nothing,
+        save, runs, edit, [button = bench.control<QAbstractButton>("Button2")] { button->click(); }, nothing,
         [&] {
-            QSaveFile file(floorPath);
-            file.open(QIODevice::WriteOnly);
-            file.write(bench.bytes(), bench.form->SaveSize);
-            file.flush();
-            ::fsync(file.handle());
-            file.commit();
+            FileBytes old;
+            old.read(QString::fromStdString(floorSlot));
+            const std::string backup
+                = QStringLiteral("%1/%2.bak").arg(floorBackups).arg(++floorBackupCount).toStdString();
+            writeFileSafely(backup, reinterpret_cast<const unsigned char*>(old.data()), old.size());
+            writeFileSafely(floorSlot, reinterpret_cast<const unsigned char*>(bench.bytes()), bench.form->SaveSize);
         });
     return save;
 }
@@ -707,6 +650,8 @@ int main(int argc, char** argv)
         { 3000000, QStringLiteral("Olvek03.qvd") },
         { 30000000, QStringLiteral("Olvek04.qvd") },
     };
+    // The backups every Save keeps go into the benchmark's own folder, never into the user's data folder.
+    qputenv("XDG_DATA_HOME", folder.filePath(QStringLiteral("data")).toLocal8Bit());
     for (const auto& [size, name] : slotFiles) {
         if (!folder.isValid() || !writeSlot(folder.filePath(name), size, 7)) {
             std::fprintf(stderr, "cannot write sample slots under %s\n", qPrintable(parent));

@@ -7,14 +7,30 @@
 namespace {
 
 // Code page 949 is a double-byte code: a byte from 0x80 on begins a two-byte character.
-std::size_t cp949Width(unsigned char first)
+std::size_t cp949Width(const std::string& input, std::size_t position)
 {
-    return first < 0x80 ? 1 : 2;
+    return static_cast<unsigned char>(input[position]) < 0x80 ? 1 : 2;
 }
 
-std::size_t utf8Width(unsigned char first)
+// Where conversion goes on after a character iconv refuses.
+enum class AfterRefusal {
+    SecondByte, // at the refused character's second byte: a lead byte may have swallowed a character of its own
+    NextCharacter, // after the whole character: it was well formed, the code page just lacks it
+};
+
+// The length of the UTF-8 character at `position`: the count its first byte announces when that many bytes follow
+// and every byte after the first is a continuation byte, else 1 (a byte that begins no whole character).
+std::size_t utf8Width(const std::string& input, std::size_t position)
 {
-    return first < 0xC0 ? 1 : first < 0xE0 ? 2 : first < 0xF0 ? 3 : 4;
+    const auto first = static_cast<unsigned char>(input[position]);
+    const std::size_t announced = first < 0xC0 ? 1 : first < 0xE0 ? 2 : first < 0xF0 ? 3 : 4;
+    if (announced > input.size() - position)
+        return 1;
+    for (std::size_t i = 1; i < announced; ++i) {
+        if ((static_cast<unsigned char>(input[position + i]) & 0xC0) != 0x80)
+            return 1;
+    }
+    return announced;
 }
 
 // One iconv conversion descriptor, closed on scope exit.
@@ -32,11 +48,11 @@ public:
     Converter& operator=(const Converter&) = delete;
 
     // Converts the input one character at a time, each call given exactly that character's bytes (`width` tells how
-    // many its first byte announces), so that iconv never sees past the input. A character iconv refuses, however it
-    // reports it (glibc's CP949 converter steps over some refused pairs before it reports them), becomes
-    // `replacement`, and conversion goes on at its second byte.
-    std::string convert(const std::string& input, std::size_t (*width)(unsigned char first),
-                        const std::string& replacement)
+    // many), so that iconv never sees past the input. A character iconv refuses, however it reports it (glibc's CP949
+    // converter steps over some refused pairs before it reports them), becomes one `replacement`, and conversion goes
+    // on where `after` says.
+    std::string convert(const std::string& input, std::size_t (*width)(const std::string& input, std::size_t position),
+                        const std::string& replacement, AfterRefusal after)
     {
         // Almost every name is valid throughout: one call converts it whole. Only a name iconv refuses anywhere
         // takes the careful path below.
@@ -46,8 +62,7 @@ public:
         std::string output;
         std::size_t position = 0;
         while (position < input.size()) {
-            const std::size_t length
-                = std::min(width(static_cast<unsigned char>(input[position])), input.size() - position);
+            const std::size_t length = std::min(width(input, position), input.size() - position);
             char* in = const_cast<char*>(input.data() + position);
             std::size_t inLeft = length;
             char buffer[16];
@@ -60,7 +75,7 @@ public:
                 position += length;
             } else {
                 output += replacement;
-                ++position;
+                position += after == AfterRefusal::NextCharacter ? length : 1;
             }
         }
         return output;
@@ -91,11 +106,11 @@ private:
 std::string decodeCp949(const std::string& bytes)
 {
     static thread_local Converter converter("UTF-8", "CP949");
-    return converter.convert(bytes, cp949Width, "\xEF\xBF\xBD");
+    return converter.convert(bytes, cp949Width, "\xEF\xBF\xBD", AfterRefusal::SecondByte);
 }
 
 std::string encodeCp949(const std::string& utf8)
 {
     Converter converter("CP949", "UTF-8");
-    return converter.convert(utf8, utf8Width, "?");
+    return converter.convert(utf8, utf8Width, "?", AfterRefusal::NextCharacter);
 }

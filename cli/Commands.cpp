@@ -1,0 +1,675 @@
+#include "cli/Commands.h"
+
+#include "cli/ExportFile.h"
+#include "cli/FieldEdits.h"
+#include "cli/SaveDiff.h"
+#include "cli/SaveRecords.h"
+#include "cli/TerminalTable.h"
+#include "platform/BackupFolder.h"
+#include "platform/QtFileServices.h"
+#include "save/SaveImage.h"
+#include "save/SlotBackups.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <functional>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+using Align = TerminalTable::Align;
+
+SaveBytes bytesOf(const LoadedSave& loaded)
+{
+    return SaveBytes { loaded.data.get(), loaded.size };
+}
+
+// Loads a save as the window's Open does; a refusal is the window's "File Open Error", with the reason.
+bool load(Streams io, FileServices& files, const std::string& path, LoadedSave& loaded)
+{
+    try {
+        loaded = loadSave(files, path);
+        return true;
+    } catch (const LoadError& error) {
+        io.err << "qvd: " << path << ": " << error.what() << ": " << error.reason() << "\n";
+        return false;
+    }
+}
+
+QString qtPath(const std::string& path)
+{
+    return QString::fromStdString(path);
+}
+
+std::string fileNameOf(const std::string& path)
+{
+    return QFileInfo(qtPath(path)).fileName().toStdString();
+}
+
+// The backups of a slot are kept where the window keeps them: in the user's data folder, by the slot's save folder.
+std::string backupFolderOfSlot(const std::string& slot)
+{
+    return backupFolderFor(QFileInfo(qtPath(slot)).absolutePath().toStdString());
+}
+
+std::string recordTitle(RecordKind kind, int index)
+{
+    return kind == RecordKind::General ? std::string("general")
+                                       : std::string(recordKindName(kind)) + " " + std::to_string(index);
+}
+
+// A value as `show` gives it: the number, or for a list field its entry, "(37)" for a position outside the list.
+std::string shown(const RecordField& field, int value, const std::vector<std::string>& entries)
+{
+    if (field.kind != ValueKind::ListPosition)
+        return std::to_string(value);
+    if (value < int(entries.size()))
+        return entries[std::size_t(value)];
+    return "(" + std::to_string(value) + ")";
+}
+
+// --- Writing a slot -----------------------------------------------------------------------------------------------
+
+void printChanges(Streams io, SaveBytes save, const std::vector<FieldEdit>& edits, bool json)
+{
+    if (json) {
+        Json changes = Json::array();
+        for (const FieldEdit& edit : edits)
+            changes.push_back({ { "record", recordKindName(edit.kind) },
+                                { "index", edit.index },
+                                { "name", recordName(save, edit.kind, edit.index) },
+                                { "field", edit.field->key },
+                                { "old", edit.oldValue },
+                                { "new", edit.newValue } });
+        io.out << Json { { "changes", changes } }.dump(2) << "\n";
+        return;
+    }
+    if (edits.empty())
+        return;
+    TerminalTable table({ Align::Left, Align::Left, Align::Left, Align::Left, Align::Right, Align::Right });
+    table.addRow({ "record", "name", "field", "label", "old", "new" });
+    for (const FieldEdit& edit : edits)
+        table.addRow({ recordTitle(edit.kind, edit.index), recordName(save, edit.kind, edit.index), edit.field->key,
+                       edit.field->label, std::to_string(edit.oldValue), std::to_string(edit.newValue) });
+    io.out << table.render();
+}
+
+std::string backupNote(const SlotReplacement& replaced)
+{
+    switch (replaced.backup) {
+    case BackupOutcome::Written:
+        return "the bytes it held are kept in " + replaced.backupPath;
+    case BackupOutcome::AlreadyKept:
+        return "the bytes it held are kept already, in its newest backup";
+    case BackupOutcome::Skipped:
+        return "written without a backup";
+    case BackupOutcome::NothingToKeep:
+        break;
+    }
+    return "there was no slot to keep a backup of";
+}
+
+// Replaces the slot with the image as the window's Save does: the slot's bytes kept as a backup first, then the
+// safe write. Returns the exit status.
+int replaceSlot(Streams io, const std::string& slot, bool withoutBackup, const std::string& done,
+                const std::function<SlotReplacement(const SaveWithoutBackup&)>& replace)
+{
+    const auto saveWithoutBackup = [&](const std::string& reason) {
+        io.err << "qvd: no backup of " << slot << " could be made: " << reason << "\n";
+        if (withoutBackup)
+            io.err << "qvd: writing it without a backup, as --without-backup asks\n";
+        return withoutBackup;
+    };
+    try {
+        const SlotReplacement replaced = replace(saveWithoutBackup);
+        if (!replaced.replaced) {
+            io.err << "qvd: nothing written to " << slot << " (--without-backup writes it all the same)\n";
+            return ExitStatus::Refused;
+        }
+        io.err << "qvd: " << slot << ": " << done << "; " << backupNote(replaced) << "\n";
+    } catch (const WriteError& error) {
+        io.err << "qvd: " << slot << " could not be written: " << error.what() << "; it is as it was\n";
+        return ExitStatus::Refused;
+    } catch (const FolderFlushError& error) {
+        io.err << "qvd: " << slot << ": " << done << ", but its folder could not be flushed to the disk after it ("
+               << error.what() << "): a power cut now could bring back its old bytes\n";
+    }
+    return ExitStatus::Success;
+}
+
+int finishEdits(Streams io, FileServices& files, const std::string& slot, LoadedSave& loaded, const EditPlan& plan,
+                const WriteOptions& options)
+{
+    if (!plan.refusals.empty()) {
+        for (const Refusal& refusal : plan.refusals)
+            io.err << refusal.place << ": " << refusal.message << "\n";
+        io.err << "qvd: nothing written to " << slot << "\n";
+        return ExitStatus::Refused;
+    }
+    const SaveBytes save = bytesOf(loaded);
+    printChanges(io, save, plan.edits, options.json);
+    if (plan.edits.empty()) {
+        io.err << "qvd: " << slot << ": nothing to change\n";
+        return ExitStatus::Success;
+    }
+    const std::string count = std::to_string(plan.edits.size()) + (plan.edits.size() == 1 ? " field" : " fields");
+    if (options.dryRun) {
+        io.err << "qvd: " << slot << ": " << count << " would change; nothing written (--dry-run)\n";
+        return ExitStatus::Success;
+    }
+    // The game may have written the slot since it was read: its bytes are not overwritten unseen.
+    if (files.stamp(slot) != loaded.stamp) {
+        io.err << "qvd: " << slot << " changed on disk while qvd worked on it: nothing written\n";
+        return ExitStatus::Refused;
+    }
+    applyEdits(save, plan.edits);
+    return replaceSlot(io, slot, options.withoutBackup, count + " changed", [&](const SaveWithoutBackup& ask) {
+        return backUpAndReplace(files, slot, backupFolderOfSlot(slot), loaded.data.get(), loaded.size, ask);
+    });
+}
+
+// --- Showing a save -----------------------------------------------------------------------------------------------
+
+void showGeneral(Streams io, const std::string& slot, SaveBytes save)
+{
+    io.out << fileNameOf(slot) << ", " << save.size << " bytes\n";
+    TerminalTable table({ Align::Left, Align::Left, Align::Left });
+    table.addRow({ "Saveinfo:", saveLabel(save), "label" });
+    table.addRow({ "Lord:", recordName(save, RecordKind::General, 0), "lord" });
+    // In the order of the page: the year, then the month.
+    std::vector<const RecordField*> fields;
+    for (const RecordField& field : fieldsOf(RecordKind::General))
+        fields.push_back(&field);
+    std::sort(fields.begin(), fields.end(),
+              [](const RecordField* a, const RecordField* b) { return a->offset < b->offset; });
+    for (const RecordField* field : fields)
+        table.addRow(
+            { field->label, shown(*field, readField(save, *field, 0), listEntries(*field, save)), field->key });
+    io.out << table.render();
+}
+
+void showTable(Streams io, SaveBytes save, RecordKind kind)
+{
+    std::vector<Align> alignment { Align::Right, Align::Left };
+    std::vector<std::string> header { "#", "이름" };
+    std::vector<std::vector<std::string>> entries;
+    for (const RecordField& field : fieldsOf(kind)) {
+        alignment.push_back(field.kind == ValueKind::ListPosition ? Align::Left : Align::Right);
+        header.push_back(field.label);
+        entries.push_back(listEntries(field, save));
+    }
+    TerminalTable table(alignment);
+    table.addRow(header);
+    for (int index = 0; index < recordCount(kind); ++index) {
+        std::vector<std::string> row { std::to_string(index), recordName(save, kind, index) };
+        std::size_t column = 0;
+        for (const RecordField& field : fieldsOf(kind))
+            row.push_back(shown(field, readField(save, field, index), entries[column++]));
+        table.addRow(row);
+    }
+    io.out << (kind == RecordKind::Knight ? "기사" : "도시") << " (" << recordKindPlural(kind) << ")\n"
+           << table.render();
+}
+
+void showRecord(Streams io, SaveBytes save, RecordKind kind, int index)
+{
+    io.out << recordTitle(kind, index) << "\n";
+    TerminalTable table({ Align::Left, Align::Left, Align::Left });
+    table.addRow({ "이름", recordName(save, kind, index), "name" });
+    for (const RecordField& field : fieldsOf(kind)) {
+        const int value = readField(save, field, index);
+        std::string text = shown(field, value, listEntries(field, save));
+        if (field.kind == ValueKind::ListPosition && text.front() != '(')
+            text += " (" + std::to_string(value) + ")";
+        table.addRow({ field.label, text, field.key });
+    }
+    io.out << table.render();
+}
+
+// --- Backups ------------------------------------------------------------------------------------------------------
+
+struct ListedBackup
+{
+    SlotBackup backup;
+    int number; // 1 for the newest
+};
+
+std::vector<ListedBackup> backupsNewestFirst(FileServices& files, const std::string& slot)
+{
+    std::vector<SlotBackup> backups = listSlotBackups(files, backupFolderOfSlot(slot), fileNameOf(slot));
+    std::vector<ListedBackup> listed;
+    int number = 1;
+    for (auto backup = backups.rbegin(); backup != backups.rend(); ++backup)
+        listed.push_back({ *backup, number++ });
+    return listed;
+}
+
+std::string localTime(const std::string& backupName, const std::string& slotName, bool utc)
+{
+    const auto time = timeOfBackup(backupName, slotName);
+    if (!time)
+        return std::string();
+    const qint64 milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(time->time_since_epoch()).count();
+    const QDateTime moment = QDateTime::fromMSecsSinceEpoch(milliseconds, utc ? Qt::UTC : Qt::LocalTime);
+    return (utc ? moment.toString(Qt::ISODateWithMs)
+                : moment.toOffsetFromUtc(moment.offsetFromUtc()).toString(Qt::ISODate))
+        .toStdString();
+}
+
+std::int64_t differingBytes(const SaveDifferences& differences)
+{
+    std::int64_t count = 0;
+    for (const ByteDifference& run : differences.bytes)
+        count += run.last - run.first + 1;
+    return count;
+}
+
+bool isNumber(const std::string& text)
+{
+    return !text.empty() && text.size() <= 9
+        && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string hexBytes(const std::vector<unsigned char>& bytes, std::size_t shownAtMost)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size() && i < shownAtMost; ++i) {
+        if (i)
+            text += ' ';
+        text += digits[bytes[i] >> 4];
+        text += digits[bytes[i] & 15];
+    }
+    if (bytes.size() > shownAtMost)
+        text += " … (" + std::to_string(bytes.size()) + " bytes)";
+    return text;
+}
+
+} // namespace
+
+bool recordKindsNamed(const std::vector<std::string>& names, std::vector<RecordKind>& kinds, std::string& unknown)
+{
+    kinds.clear();
+    for (const std::string& name : names) {
+        RecordKind kind = RecordKind::General;
+        if (!recordKindNamed(name, kind)) {
+            unknown = name;
+            return false;
+        }
+        if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end())
+            kinds.push_back(kind);
+    }
+    if (kinds.empty())
+        kinds = { RecordKind::General, RecordKind::Knight, RecordKind::City };
+    return true;
+}
+
+int showCommand(Streams io, const std::string& slot, const std::vector<std::string>& selectors, bool json)
+{
+    // What to show: whole tables ("knights") or single records ("knight:3", "city:세르빈성").
+    struct Part
+    {
+        RecordKind kind;
+        int index; // -1 for the whole table
+    };
+    std::vector<Part> parts;
+    std::vector<std::pair<std::string, std::string>> lookups; // selectors that name records, checked on the save
+    for (const std::string& selector : selectors) {
+        RecordKind kind = RecordKind::General;
+        const std::size_t colon = selector.find(':');
+        if (colon == std::string::npos && recordKindNamed(selector, kind)) {
+            parts.push_back({ kind, -1 });
+            continue;
+        }
+        if (colon == std::string::npos || !recordKindNamed(selector.substr(0, colon), kind)
+            || kind == RecordKind::General) {
+            io.err << "qvd show: '" << selector
+                   << "' names nothing to show: general, knights, cities, knight:INDEX, knight:NAME, city:INDEX or "
+                      "city:NAME\n";
+            return ExitStatus::Usage;
+        }
+        parts.push_back({ kind, -2 - int(lookups.size()) });
+        lookups.push_back({ selector, selector.substr(colon + 1) });
+    }
+    if (parts.empty())
+        parts = { { RecordKind::General, -1 }, { RecordKind::Knight, -1 }, { RecordKind::City, -1 } };
+
+    QtFileServices files;
+    LoadedSave loaded;
+    if (!load(io, files, slot, loaded))
+        return ExitStatus::Refused;
+    const SaveBytes save = bytesOf(loaded);
+
+    // Each named record, found by index or name.
+    std::vector<Part> resolved;
+    for (const Part& part : parts) {
+        if (part.index == -1) {
+            resolved.push_back(part);
+            continue;
+        }
+        const auto& [selector, who] = lookups[std::size_t(-2 - part.index)];
+        std::vector<int> found;
+        std::string problem;
+        if (!findRecords(save, part.kind, who, found, problem)) {
+            io.err << "qvd show: argument '" << selector << "': " << problem << "\n";
+            return ExitStatus::Refused;
+        }
+        for (const int index : found)
+            resolved.push_back({ part.kind, index });
+    }
+
+    if (json) {
+        std::vector<RecordRef> records;
+        for (const RecordKind kind : { RecordKind::General, RecordKind::Knight, RecordKind::City }) {
+            for (int index = 0; index < recordCount(kind); ++index) {
+                const bool wanted = std::any_of(resolved.begin(), resolved.end(), [&](const Part& part) {
+                    return part.kind == kind && (part.index == -1 || part.index == index);
+                });
+                if (wanted)
+                    records.push_back({ kind, index });
+            }
+        }
+        io.out << exportJson(save, records).dump(2) << "\n";
+        return ExitStatus::Success;
+    }
+    bool first = true;
+    for (const Part& part : resolved) {
+        if (!first)
+            io.out << "\n";
+        first = false;
+        if (part.index >= 0)
+            showRecord(io, save, part.kind, part.index);
+        else if (part.kind == RecordKind::General)
+            showGeneral(io, slot, save);
+        else
+            showTable(io, save, part.kind);
+    }
+    return ExitStatus::Success;
+}
+
+int exportCommand(Streams io, const std::string& slot, FileFormat format, const std::vector<std::string>& kindNames,
+                  bool byteOrderMark, const std::string& output)
+{
+    std::vector<RecordKind> kinds;
+    std::string unknown;
+    if (!recordKindsNamed(kindNames, kinds, unknown)) {
+        io.err << "qvd export: --records '" << unknown << "' names no records: general, knights or cities\n";
+        return ExitStatus::Usage;
+    }
+    QtFileServices files;
+    LoadedSave loaded;
+    if (!load(io, files, slot, loaded))
+        return ExitStatus::Refused;
+    const SaveBytes save = bytesOf(loaded);
+    const std::vector<RecordRef> records = recordsOf(kinds);
+    const std::string text = format == FileFormat::Csv ? exportCsv(save, records, byteOrderMark)
+                                                       : exportJson(save, records).dump(2) + "\n";
+    if (output.empty() || output == "-") {
+        io.out << text;
+        return ExitStatus::Success;
+    }
+    try {
+        files.writeWhole(output, reinterpret_cast<const unsigned char*>(text.data()), std::int64_t(text.size()));
+    } catch (const WriteError& error) {
+        io.err << "qvd: " << output << " could not be written: " << error.what() << "\n";
+        return ExitStatus::Refused;
+    } catch (const FolderFlushError&) {
+        // The file holds the export; only its folder's flush failed, which matters little for a copy.
+    }
+    return ExitStatus::Success;
+}
+
+int importCommand(Streams io, const std::string& slot, const std::string& file, std::optional<FileFormat> format,
+                  const WriteOptions& options)
+{
+    QtFileServices files;
+    LoadedSave loaded;
+    if (!load(io, files, slot, loaded))
+        return ExitStatus::Refused;
+    std::string text;
+    std::string fileName = file;
+    if (file == "-") {
+        fileName = "<standard input>";
+        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    } else {
+        QFile input(qtPath(file));
+        if (!input.open(QIODevice::ReadOnly)) {
+            io.err << "qvd: " << file << " cannot be read: " << input.errorString().toStdString() << "\n";
+            return ExitStatus::Refused;
+        }
+        const QByteArray bytes = input.readAll();
+        if (input.error() != QFileDevice::NoError) {
+            io.err << "qvd: " << file << " cannot be read: " << input.errorString().toStdString() << "\n";
+            return ExitStatus::Refused;
+        }
+        text = bytes.toStdString();
+    }
+    const EditPlan plan = planImport(text, format ? *format : guessFormat(fileName, text), fileName, bytesOf(loaded));
+    return finishEdits(io, files, slot, loaded, plan, options);
+}
+
+int setCommand(Streams io, const std::string& slot, const std::vector<std::string>& assignments,
+               const WriteOptions& options)
+{
+    QtFileServices files;
+    LoadedSave loaded;
+    if (!load(io, files, slot, loaded))
+        return ExitStatus::Refused;
+    const SaveBytes save = bytesOf(loaded);
+    EditCollector edits(save);
+    for (std::size_t i = 0; i < assignments.size(); ++i) {
+        const std::string& assignment = assignments[i];
+        const std::string place = "argument " + std::to_string(i + 1) + " (" + assignment + ")";
+        const std::size_t equals = assignment.find('=');
+        if (equals == std::string::npos) {
+            edits.refuse(place, "expected FIELD=VALUE, KIND:INDEX.FIELD=VALUE or KIND:NAME.FIELD=VALUE");
+            continue;
+        }
+        const std::string target = assignment.substr(0, equals);
+        const std::string value = assignment.substr(equals + 1);
+        RecordKind kind = RecordKind::General;
+        std::string who = "0";
+        std::string key = target;
+        const std::size_t colon = target.find(':');
+        if (colon == std::string::npos) {
+            if (target.compare(0, 8, "general.") == 0)
+                key = target.substr(8);
+        } else {
+            const std::string rest = target.substr(colon + 1);
+            const std::size_t dot = rest.rfind('.');
+            if (!recordKindNamed(target.substr(0, colon), kind) || kind == RecordKind::General
+                || dot == std::string::npos) {
+                edits.refuse(place, "expected knight:INDEX.FIELD=VALUE, knight:NAME.FIELD=VALUE or the same for city");
+                continue;
+            }
+            who = rest.substr(0, dot);
+            key = rest.substr(dot + 1);
+        }
+        const RecordField* field = findField(kind, key);
+        if (!field) {
+            std::string keys;
+            for (const RecordField& known : fieldsOf(kind))
+                keys += std::string(keys.empty() ? "" : ", ") + known.key;
+            edits.refuse(place,
+                         std::string(kind == RecordKind::General ? "the general block"
+                                                                 : "a " + std::string(recordKindName(kind)))
+                             + " has no field '" + key + "' (" + keys + ")");
+            continue;
+        }
+        std::vector<int> found { 0 };
+        std::string problem;
+        if (kind != RecordKind::General && !findRecords(save, kind, who, found, problem)) {
+            edits.refuse(place, problem);
+            continue;
+        }
+        for (const int index : found)
+            edits.give(kind, index, *field, GivenValue { GivenValue::Kind::Text, value, 0 }, place);
+    }
+    return finishEdits(io, files, slot, loaded, edits.plan(), options);
+}
+
+int diffCommand(Streams io, const std::string& first, const std::string& second, bool json)
+{
+    QtFileServices files;
+    LoadedSave a;
+    LoadedSave b;
+    if (!load(io, files, first, a) || !load(io, files, second, b))
+        return ExitStatus::Refused;
+    const SaveDifferences differences = diffSaves(bytesOf(a), bytesOf(b));
+    if (json) {
+        Json fields = Json::array();
+        for (const FieldDifference& difference : differences.fields) {
+            Json entry { { "record", recordKindName(difference.kind) },
+                         { "index", difference.index },
+                         { "name", difference.recordName },
+                         { "field", difference.key } };
+            if (difference.isText) {
+                entry["old"] = difference.oldText;
+                entry["new"] = difference.newText;
+            } else {
+                entry["old"] = difference.oldValue;
+                entry["new"] = difference.newValue;
+            }
+            fields.push_back(entry);
+        }
+        Json bytes = Json::array();
+        for (const ByteDifference& run : differences.bytes)
+            bytes.push_back({ { "first", run.first },
+                              { "last", run.last },
+                              { "where", run.where },
+                              { "old", hexBytes(run.oldBytes, run.oldBytes.size()) },
+                              { "new", hexBytes(run.newBytes, run.newBytes.size()) } });
+        io.out << Json { { "fields", fields }, { "bytes", bytes } }.dump(2) << "\n";
+        return ExitStatus::Success;
+    }
+    if (differences.fields.empty() && differences.bytes.empty()) {
+        io.err << "qvd: " << first << " and " << second << " hold the same bytes\n";
+        return ExitStatus::Success;
+    }
+    if (!differences.fields.empty()) {
+        TerminalTable table({ Align::Left, Align::Left, Align::Left, Align::Left, Align::Right, Align::Right });
+        table.addRow({ "record", "name", "field", "label", "old", "new" });
+        for (const FieldDifference& difference : differences.fields)
+            table.addRow({ recordTitle(difference.kind, difference.index), difference.recordName, difference.key,
+                           difference.label,
+                           difference.isText ? difference.oldText : std::to_string(difference.oldValue),
+                           difference.isText ? difference.newText : std::to_string(difference.newValue) });
+        io.out << table.render();
+    }
+    if (!differences.bytes.empty()) {
+        if (!differences.fields.empty())
+            io.out << "\n";
+        constexpr std::size_t ShownBytes = 16;
+        TerminalTable table({ Align::Left, Align::Left, Align::Left, Align::Left });
+        table.addRow({ "offset", "where", "old", "new" });
+        for (const ByteDifference& run : differences.bytes)
+            table.addRow({ std::to_string(run.first) + (run.last > run.first ? "-" + std::to_string(run.last) : ""),
+                           run.where, hexBytes(run.oldBytes, ShownBytes), hexBytes(run.newBytes, ShownBytes) });
+        io.out << table.render();
+    }
+    return ExitStatus::Success;
+}
+
+int backupsCommand(Streams io, const std::string& slot, bool json)
+{
+    QtFileServices files;
+    const std::string folder = backupFolderOfSlot(slot);
+    const std::vector<ListedBackup> backups = backupsNewestFirst(files, slot);
+    // Each backup against the slot as it is now, when both hold the fields.
+    LoadedSave current;
+    bool comparable = true;
+    try {
+        current = loadSave(files, slot);
+    } catch (const LoadError& error) {
+        io.err << "qvd: " << slot << ": " << error.what() << ": " << error.reason()
+               << "; the backups are not compared with it\n";
+        comparable = false;
+    }
+    struct Row
+    {
+        const ListedBackup* listed;
+        std::optional<SaveDifferences> differences;
+    };
+    std::vector<Row> rows;
+    for (const ListedBackup& listed : backups) {
+        Row row { &listed, std::nullopt };
+        if (comparable) {
+            try {
+                const LoadedSave backup = loadSave(files, listed.backup.path);
+                row.differences = diffSaves(bytesOf(backup), bytesOf(current));
+            } catch (const LoadError& error) {
+                io.err << "qvd: " << listed.backup.name << ": " << error.reason() << "\n";
+            }
+        }
+        rows.push_back(std::move(row));
+    }
+    const std::string slotName = fileNameOf(slot);
+    if (json) {
+        Json list = Json::array();
+        for (const Row& row : rows) {
+            Json entry { { "number", row.listed->number },
+                         { "name", row.listed->backup.name },
+                         { "path", row.listed->backup.path },
+                         { "time", localTime(row.listed->backup.name, slotName, true) } };
+            entry["fields_differing"] = row.differences ? Json(row.differences->fields.size()) : Json();
+            entry["bytes_differing"] = row.differences ? Json(differingBytes(*row.differences)) : Json();
+            list.push_back(entry);
+        }
+        io.out << Json { { "slot", slot }, { "folder", folder }, { "backups", list } }.dump(2) << "\n";
+        return ExitStatus::Success;
+    }
+    if (rows.empty()) {
+        io.err << "qvd: " << slot << " has no backups" << (folder.empty() ? "" : " (in " + folder + ")") << "\n";
+        return ExitStatus::Success;
+    }
+    io.err << "qvd: the backups of " << slot << ", newest first, in " << folder << "\n";
+    TerminalTable table({ Align::Right, Align::Left, Align::Right, Align::Right, Align::Left });
+    table.addRow({ "#", "made", "fields", "other bytes", "backup" });
+    for (const Row& row : rows)
+        table.addRow({ std::to_string(row.listed->number), localTime(row.listed->backup.name, slotName, false),
+                       row.differences ? std::to_string(row.differences->fields.size()) : "-",
+                       row.differences ? std::to_string(differingBytes(*row.differences)) : "-",
+                       row.listed->backup.name });
+    io.out << table.render();
+    return ExitStatus::Success;
+}
+
+int restoreCommand(Streams io, const std::string& slot, const std::string& which, bool withoutBackup)
+{
+    QtFileServices files;
+    const std::vector<ListedBackup> backups = backupsNewestFirst(files, slot);
+    const ListedBackup* chosen = nullptr;
+    for (const ListedBackup& listed : backups) {
+        if ((isNumber(which) && std::stoi(which) == listed.number) || which == listed.backup.name)
+            chosen = &listed;
+    }
+    if (!chosen) {
+        io.err << "qvd: " << slot << " has no backup '" << which << "' ('qvd backups " << slot
+               << "' lists them by number and name)\n";
+        return ExitStatus::Refused;
+    }
+    const std::optional<std::vector<unsigned char>> bytes = files.readWhole(chosen->backup.path);
+    if (!bytes) {
+        io.err << "qvd: the backup " << chosen->backup.path << " cannot be read: nothing written\n";
+        return ExitStatus::Refused;
+    }
+    if (files.holdsExactly(slot, bytes->data(), std::int64_t(bytes->size()))) {
+        io.err << "qvd: " << slot << " holds the bytes of " << chosen->backup.name << " already\n";
+        return ExitStatus::Success;
+    }
+    try {
+        return replaceSlot(io, slot, withoutBackup, "restored from " + chosen->backup.name,
+                           [&](const SaveWithoutBackup& ask) {
+                               return restoreSlotBackup(files, slot, backupFolderOfSlot(slot), chosen->backup, ask);
+                           });
+    } catch (const BackupError& error) {
+        io.err << "qvd: " << error.what() << ": nothing written\n";
+        return ExitStatus::Refused;
+    }
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "cli/ImportFile.h"
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// The commands of `qvd`, each given its parsed arguments; data go to `out`, messages to `err`. Each returns the
+// program's exit status.
+
+namespace ExitStatus {
+constexpr int Success = 0;
+constexpr int Refused = 1; // refused input, or a file that could not be read or written: nothing was written
+constexpr int Usage = 2; // the command line itself is wrong
+} // namespace ExitStatus
+
+struct Streams
+{
+    std::ostream& out;
+    std::ostream& err;
+};
+
+// How a command that writes a slot writes it.
+struct WriteOptions
+{
+    bool dryRun = false; // say what would change, write nothing
+    bool json = false; // the changes as JSON
+    bool withoutBackup = false; // write even when the backup cannot be made
+};
+
+int showCommand(Streams io, const std::string& slot, const std::vector<std::string>& selectors, bool json);
+int exportCommand(Streams io, const std::string& slot, FileFormat format, const std::vector<std::string>& kinds,
+                  bool byteOrderMark, const std::string& output);
+int importCommand(Streams io, const std::string& slot, const std::string& file, std::optional<FileFormat> format,
+                  const WriteOptions& options);
+int setCommand(Streams io, const std::string& slot, const std::vector<std::string>& assignments,
+               const WriteOptions& options);
+int diffCommand(Streams io, const std::string& first, const std::string& second, bool json);
+int backupsCommand(Streams io, const std::string& slot, bool json);
+int restoreCommand(Streams io, const std::string& slot, const std::string& backup, bool withoutBackup);
+
+// The record kinds that a `--records` list names ("general", "knights", "cities"); false for a name that is none.
+bool recordKindsNamed(const std::vector<std::string>& names, std::vector<RecordKind>& kinds, std::string& unknown);

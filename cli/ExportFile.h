@@ -1,0 +1,36 @@
+#pragma once
+
+#include "save/FieldTable.h"
+#include "save/SaveImage.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+// Every field the window edits, with each record's index and decoded name, as CSV or JSON that `qvd import` reads
+// back. Values are the numbers the save holds: a list field's position in its list, even one outside it.
+
+struct RecordRef
+{
+    RecordKind kind;
+    int index;
+};
+
+// Every record of the kinds, in order: the general block, the knights, the cities.
+std::vector<RecordRef> recordsOf(const std::vector<RecordKind>& kinds);
+
+// A text cell of a CSV export as spreadsheet programs should take it: a text that begins with '=', '+', '-', '@', a tab
+// or a carriage return, which they would read as a formula, gets a leading apostrophe, which they show as text.
+// Names come from the save, which may come from someone else; numbers need no such care.
+std::string spreadsheetText(const std::string& text);
+
+// RFC 4180: a header row, one row per record, CR LF line ends, in UTF-8, after a byte order mark when `byteOrderMark`
+// is set (spreadsheet programs on Windows read a file without one in the system's code page, which mangles Hangul).
+// The columns are those of the records' kinds; a cell of a field that the row's kind lacks is empty. Names are given
+// as spreadsheetText() has them.
+std::string exportCsv(SaveBytes save, const std::vector<RecordRef>& records, bool byteOrderMark);
+
+// {"general": {"label", "lord", fields...}, "knights": [{"index", "name", fields...}], "cities": [...]}, with only the
+// kinds that `records` holds; keys in the field table's order.
+nlohmann::ordered_json exportJson(SaveBytes save, const std::vector<RecordRef>& records);

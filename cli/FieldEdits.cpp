@@ -1,0 +1,169 @@
+#include "cli/FieldEdits.h"
+
+#include "cli/SaveRecords.h"
+#include "platform/IntConvert.h"
+
+#include <algorithm>
+
+std::string fieldRange(const RecordField& field)
+{
+    switch (field.kind) {
+    case ValueKind::Byte:
+        return "0-255";
+    case ValueKind::Word:
+        return "0-65535";
+    case ValueKind::ListPosition:
+        return "0-" + std::to_string(field.list->count - 1);
+    }
+    return std::string();
+}
+
+namespace {
+
+// ASCII letters compared without regard to case, as the window's lists compare typed text; Hangul as it is.
+bool sameEntry(const std::string& a, const std::string& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        const auto lower = [](char c) {
+            return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+        };
+        return lower(x) == lower(y);
+    });
+}
+
+bool inRange(const RecordField& field, std::int64_t value)
+{
+    switch (field.kind) {
+    case ValueKind::Byte:
+        return value >= 0 && value <= 255;
+    case ValueKind::Word:
+        return value >= 0 && value <= 65535;
+    case ValueKind::ListPosition:
+        return value >= 0 && value < field.list->count;
+    }
+    return false;
+}
+
+std::string listName(const RecordField& field)
+{
+    return field.list->entries ? "the " + std::string(field.key) + " list" : "the city list";
+}
+
+} // namespace
+
+bool acceptValue(const RecordField& field, int current, const GivenValue& given,
+                 const std::vector<std::string>& entries, int& value, std::string& problem)
+{
+    std::int64_t number = 0;
+    switch (given.kind) {
+    case GivenValue::Kind::Unusable:
+        problem = given.text + " is not a whole number";
+        return false;
+    case GivenValue::Kind::Number:
+        number = given.number;
+        break;
+    case GivenValue::Kind::Text:
+        try {
+            number = StrToInt(given.text);
+        } catch (const ConvertError& error) {
+            if (field.kind != ValueKind::ListPosition) {
+                problem = error.what();
+                return false;
+            }
+            std::vector<int> matches;
+            for (std::size_t position = 0; position < entries.size(); ++position) {
+                if (!given.text.empty() && sameEntry(entries[position], given.text))
+                    matches.push_back(int(position));
+            }
+            if (matches.empty()) {
+                problem = std::string(error.what()) + ", nor an entry of " + listName(field);
+                return false;
+            }
+            if (matches.size() > 1) {
+                problem = "'" + given.text + "' is more than one entry of " + listName(field) + ": give its position";
+                return false;
+            }
+            number = matches.front();
+        }
+        break;
+    }
+    if (number == current) {
+        value = current;
+        return true;
+    }
+    if (!inRange(field, number)) {
+        if (field.kind == ValueKind::ListPosition)
+            problem
+                = std::to_string(number) + " is not a position in " + listName(field) + " (" + fieldRange(field) + ")";
+        else
+            problem = std::to_string(number) + " is out of range for " + field.key + " (" + fieldRange(field) + ")";
+        return false;
+    }
+    value = static_cast<int>(number);
+    return true;
+}
+
+EditCollector::EditCollector(SaveBytes save)
+    : bytes(save)
+{
+}
+
+void EditCollector::refuse(const std::string& place, const std::string& message)
+{
+    refusals.push_back({ place, message });
+}
+
+const std::vector<std::string>& EditCollector::entriesOf(const RecordField& field)
+{
+    auto found = entries.find(&field);
+    if (found == entries.end())
+        found = entries.emplace(&field, listEntries(field, bytes)).first;
+    return found->second;
+}
+
+void EditCollector::give(RecordKind kind, int index, const RecordField& field, const GivenValue& given,
+                         const std::string& place)
+{
+    const int current = readField(bytes, field, index);
+    int value = 0;
+    std::string problem;
+    if (!acceptValue(field, current, given, entriesOf(field), value, problem)) {
+        refuse(place, problem);
+        return;
+    }
+    const auto key = std::make_tuple(int(kind), index, &field);
+    const auto earlier = values.find(key);
+    if (earlier != values.end()) {
+        if (earlier->second.value != value)
+            refuse(place,
+                   std::string(recordKindName(kind)) + " " + std::to_string(index) + " " + field.key + " is given "
+                       + std::to_string(earlier->second.value) + " already, at " + earlier->second.place);
+        return;
+    }
+    values.emplace(key, Given { value, place, values.size() });
+}
+
+EditPlan EditCollector::plan() const
+{
+    EditPlan plan;
+    plan.refusals = refusals;
+    std::vector<std::pair<std::size_t, FieldEdit>> ordered;
+    for (const auto& [key, given] : values) {
+        const auto kind = static_cast<RecordKind>(std::get<0>(key));
+        const int index = std::get<1>(key);
+        const RecordField* field = std::get<2>(key);
+        const int current = readField(bytes, *field, index);
+        if (given.value != current)
+            ordered.push_back({ given.order, FieldEdit { kind, index, field, current, given.value } });
+    }
+    std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [order, edit] : ordered)
+        plan.edits.push_back(edit);
+    return plan;
+}
+
+void applyEdits(SaveBytes save, const std::vector<FieldEdit>& edits)
+{
+    for (const FieldEdit& edit : edits)
+        writeField(save, *edit.field, edit.index, edit.newValue);
+}

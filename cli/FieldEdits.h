@@ -1,0 +1,87 @@
+#pragma once
+
+#include "save/FieldTable.h"
+#include "save/SaveImage.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+// Changes to the fields of a loaded save, gathered from a file or from arguments and checked before any of them is
+// made: a value outside its field's range is refused rather than cut to fit, except that the value the slot already
+// holds always passes (so that an out-of-list byte exported and imported unchanged stays as it is).
+
+struct FieldEdit
+{
+    RecordKind kind;
+    int index;
+    const RecordField* field;
+    int oldValue;
+    int newValue;
+};
+
+// What was refused, and where: "knights.csv:4:12" or "argument 2 (knight:3.attack=300)".
+struct Refusal
+{
+    std::string place;
+    std::string message;
+};
+
+struct EditPlan
+{
+    std::vector<FieldEdit> edits; // only those that change a value, in the order given
+    std::vector<Refusal> refusals;
+};
+
+// A value as given: a text (a cell, a JSON string, an argument), a whole number from JSON, or something that is
+// neither (a JSON fraction, true, a list), described in `text`.
+struct GivenValue
+{
+    enum class Kind { Text, Number, Unusable };
+    Kind kind = Kind::Text;
+    std::string text;
+    std::int64_t number = 0;
+};
+
+// The field's range as the messages give it: "0-255", "0-65535", "0-20".
+std::string fieldRange(const RecordField& field);
+
+// Reads a value for the field, whose value in the slot is `current`. A text is an integer as the window reads one
+// (decimal, or hexadecimal after "$" or "0x"), or for a list field an entry of its list ("현역(IDLE)", a city's
+// name). Returns false with the reason in `problem`.
+bool acceptValue(const RecordField& field, int current, const GivenValue& given,
+                 const std::vector<std::string>& entries, int& value, std::string& problem);
+
+// Gathers the values given for the fields of one save, and the refusals.
+class EditCollector
+{
+public:
+    explicit EditCollector(SaveBytes save);
+
+    void refuse(const std::string& place, const std::string& message);
+    // The value given for the field of that record. A value equal to the slot's changes nothing; a second value for
+    // the same field is refused unless it is the same.
+    void give(RecordKind kind, int index, const RecordField& field, const GivenValue& given, const std::string& place);
+
+    SaveBytes save() const { return bytes; }
+    EditPlan plan() const;
+
+private:
+    const std::vector<std::string>& entriesOf(const RecordField& field);
+
+    struct Given
+    {
+        int value;
+        std::string place;
+        std::size_t order;
+    };
+    SaveBytes bytes;
+    std::map<std::tuple<int, int, const RecordField*>, Given> values;
+    std::vector<Refusal> refusals;
+    std::map<const RecordField*, std::vector<std::string>> entries;
+};
+
+// Makes the changes in the save's bytes; each value lies in its field's range.
+void applyEdits(SaveBytes save, const std::vector<FieldEdit>& edits);

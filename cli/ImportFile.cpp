@@ -1,0 +1,641 @@
+#include "cli/ImportFile.h"
+
+#include "cli/ExportFile.h"
+#include "cli/SaveRecords.h"
+#include "cli/TextPosition.h"
+
+#include <csv.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <iterator>
+#include <limits>
+#include <map>
+#include <set>
+
+namespace {
+
+const std::string ByteOrderMark = "\xEF\xBB\xBF";
+
+std::string withoutByteOrderMark(const std::string& text)
+{
+    return text.compare(0, ByteOrderMark.size(), ByteOrderMark) == 0 ? text.substr(ByteOrderMark.size()) : text;
+}
+
+std::string inQuotes(const std::string& text)
+{
+    return "'" + text + "'";
+}
+
+// A record index in plain decimal digits, within the kind's records.
+bool readIndex(RecordKind kind, const GivenValue& given, int& index, std::string& problem)
+{
+    const int count = recordCount(kind);
+    const std::string range
+        = " (the " + std::string(recordKindPlural(kind)) + " are 0-" + std::to_string(count - 1) + ")";
+    std::int64_t number = -1;
+    if (given.kind == GivenValue::Kind::Number) {
+        number = given.number;
+    } else if (given.kind == GivenValue::Kind::Text && !given.text.empty() && given.text.size() <= 9
+               && std::all_of(given.text.begin(), given.text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        number = std::stoll(given.text);
+    } else {
+        problem
+            = (given.text.empty() ? std::string("an empty index") : inQuotes(given.text) + " is not an index") + range;
+        return false;
+    }
+    if (number < 0 || number >= count) {
+        problem = "there is no " + std::string(recordKindName(kind)) + " " + std::to_string(number) + range;
+        return false;
+    }
+    index = static_cast<int>(number);
+    return true;
+}
+
+// Refuses a name that is given and differs from the save's.
+void checkName(EditCollector& edits, const std::string& what, const std::string& saved, const GivenValue& given,
+               const std::string& place)
+{
+    if (given.kind != GivenValue::Kind::Text) {
+        edits.refuse(place, "the " + what + " is a text");
+        return;
+    }
+    if (!given.text.empty() && given.text != saved)
+        edits.refuse(place,
+                     "the " + what + " is " + inQuotes(saved) + " in the save, not " + inQuotes(given.text)
+                         + ": names cannot be changed");
+}
+
+bool isFieldKey(const std::string& key)
+{
+    return std::any_of(std::begin(Fields), std::end(Fields),
+                       [&key](const RecordField& field) { return key == field.key; });
+}
+
+std::string recordTitle(RecordKind kind, int index)
+{
+    return kind == RecordKind::General ? std::string("the general block")
+                                       : std::string(recordKindName(kind)) + " " + std::to_string(index);
+}
+
+// --- CSV ----------------------------------------------------------------------------------------------------------
+
+struct CsvCell
+{
+    std::string text;
+    std::size_t offset; // of its first byte
+};
+
+struct CsvRow
+{
+    std::vector<CsvCell> cells;
+};
+
+// libcsv reports a cell when it has read the byte that ends it; fed one byte at a time, the reader knows where each
+// cell began.
+struct CsvReader
+{
+    std::vector<CsvRow> rows;
+    CsvRow row;
+    std::size_t at = 0;
+    std::size_t cellStart = 0;
+
+    static void onCell(void* data, std::size_t length, void* self)
+    {
+        auto* reader = static_cast<CsvReader*>(self);
+        reader->row.cells.push_back(
+            { length ? std::string(static_cast<const char*>(data), length) : std::string(), reader->cellStart });
+        reader->cellStart = reader->at + 1;
+    }
+    static void onRowEnd(int, void* self)
+    {
+        auto* reader = static_cast<CsvReader*>(self);
+        reader->rows.push_back(std::move(reader->row));
+        reader->row = CsvRow();
+    }
+};
+
+// libcsv's state before a row has begun.
+constexpr int RowNotBegun = 0;
+
+bool readCsv(const std::string& text, const std::string& fileName, std::vector<CsvRow>& rows, EditCollector& edits)
+{
+    csv_parser parser;
+    if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0) {
+        edits.refuse(fileName, "there is not enough memory to read it");
+        return false;
+    }
+    CsvReader reader;
+    bool read = true;
+    for (std::size_t i = 0; i < text.size() && read; ++i) {
+        reader.at = i;
+        if (parser.pstate == RowNotBegun && text[i] != '\r' && text[i] != '\n')
+            reader.cellStart = i;
+        if (csv_parse(&parser, text.data() + i, 1, &CsvReader::onCell, &CsvReader::onRowEnd, &reader) != 1) {
+            edits.refuse(placeIn(fileName, text, i),
+                         csv_error(&parser) == CSV_EPARSE
+                             ? "a quote out of place: a cell with a quote, comma or line break is quoted whole, "
+                               "with each quote in it doubled"
+                             : csv_strerror(csv_error(&parser)));
+            read = false;
+        }
+    }
+    reader.at = text.size();
+    if (read && csv_fini(&parser, &CsvReader::onCell, &CsvReader::onRowEnd, &reader) != 0) {
+        edits.refuse(placeIn(fileName, text, reader.cellStart),
+                     "a quoted cell is not closed before the end of the file");
+        read = false;
+    }
+    csv_free(&parser);
+    rows = std::move(reader.rows);
+    return read;
+}
+
+bool isBlank(const CsvRow& row)
+{
+    return std::all_of(row.cells.begin(), row.cells.end(), [](const CsvCell& cell) { return cell.text.empty(); });
+}
+
+void planCsv(const std::string& text, const std::string& fileName, EditCollector& edits)
+{
+    std::vector<CsvRow> rows;
+    if (!readCsv(text, fileName, rows, edits))
+        return;
+    if (rows.empty()) {
+        edits.refuse(fileName + ":1:1", "the file is empty: it needs a header row (record,index,...)");
+        return;
+    }
+    const auto place = [&](std::size_t offset) {
+        return placeIn(fileName, text, offset);
+    };
+
+    // The header: which column is which.
+    enum class Role { Record, Index, Name, Field };
+    struct Column
+    {
+        Role role;
+        std::string key;
+    };
+    std::vector<Column> columns;
+    std::map<std::string, std::size_t> seen;
+    bool headerRefused = false;
+    for (const CsvCell& cell : rows.front().cells) {
+        Column column { Role::Field, cell.text };
+        if (cell.text == "record")
+            column.role = Role::Record;
+        else if (cell.text == "index")
+            column.role = Role::Index;
+        else if (cell.text == "name")
+            column.role = Role::Name;
+        else if (!isFieldKey(cell.text)) {
+            edits.refuse(place(cell.offset), "unknown column " + inQuotes(cell.text));
+            headerRefused = true;
+        }
+        if (!seen.emplace(cell.text, cell.offset).second) {
+            edits.refuse(place(cell.offset), "the column " + inQuotes(cell.text) + " is there twice");
+            headerRefused = true;
+        }
+        columns.push_back(column);
+    }
+    for (const char* needed : { "record", "index" }) {
+        if (!seen.count(needed)) {
+            edits.refuse(place(rows.front().cells.front().offset),
+                         std::string("the header has no '") + needed + "' column");
+            headerRefused = true;
+        }
+    }
+    if (headerRefused)
+        return;
+
+    std::map<std::pair<int, int>, std::size_t> recordRows; // record → the offset of its row
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        const CsvRow& row = rows[r];
+        // A spreadsheet may keep rows with nothing in them.
+        if (isBlank(row))
+            continue;
+        if (row.cells.size() != columns.size()) {
+            edits.refuse(place(row.cells.front().offset),
+                         "this row has " + std::to_string(row.cells.size()) + " cells; the header has "
+                             + std::to_string(columns.size()));
+            continue;
+        }
+        RecordKind kind = RecordKind::General;
+        const CsvCell* indexCell = nullptr;
+        const CsvCell* nameCell = nullptr;
+        bool kindKnown = false;
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            if (columns[c].role == Role::Record) {
+                kindKnown = recordKindNamed(row.cells[c].text, kind);
+                if (!kindKnown)
+                    edits.refuse(place(row.cells[c].offset),
+                                 inQuotes(row.cells[c].text) + " is no record (general, knight or city)");
+            } else if (columns[c].role == Role::Index) {
+                indexCell = &row.cells[c];
+            } else if (columns[c].role == Role::Name) {
+                nameCell = &row.cells[c];
+            }
+        }
+        if (!kindKnown)
+            continue;
+        int index = 0;
+        std::string problem;
+        // The general block is one record; its index may be left empty.
+        if (!(kind == RecordKind::General && indexCell->text.empty())
+            && !readIndex(kind, GivenValue { GivenValue::Kind::Text, indexCell->text, 0 }, index, problem)) {
+            edits.refuse(place(indexCell->offset), problem);
+            continue;
+        }
+        const auto [earlier, first] = recordRows.emplace(std::make_pair(int(kind), index), row.cells.front().offset);
+        if (!first) {
+            edits.refuse(place(row.cells.front().offset),
+                         recordTitle(kind, index) + " is on line "
+                             + std::to_string(positionAt(text, earlier->second).line) + " already");
+            continue;
+        }
+        if (nameCell) {
+            // The export's apostrophe before a name that a spreadsheet would take for a formula is no change.
+            const std::string saved = recordName(edits.save(), kind, index);
+            const std::string given = nameCell->text == spreadsheetText(saved) ? saved : nameCell->text;
+            checkName(edits, kind == RecordKind::General ? "lord's name" : "name of " + recordTitle(kind, index), saved,
+                      GivenValue { GivenValue::Kind::Text, given, 0 }, place(nameCell->offset));
+        }
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const CsvCell& cell = row.cells[c];
+            if (columns[c].role != Role::Field || cell.text.empty())
+                continue;
+            const RecordField* field = findField(kind, columns[c].key);
+            if (!field) {
+                edits.refuse(place(cell.offset),
+                             recordTitle(kind, index) + " has no field " + inQuotes(columns[c].key));
+                continue;
+            }
+            edits.give(kind, index, *field, GivenValue { GivenValue::Kind::Text, cell.text, 0 }, place(cell.offset));
+        }
+    }
+}
+
+// --- JSON ---------------------------------------------------------------------------------------------------------
+
+// Kept in the order of the file, so that refusals are listed as they stand in it.
+using Json = nlohmann::ordered_json;
+
+// Hands the text to the JSON parser one character at a time and keeps count of how far it has read, so that the
+// parser's callback knows where the token it reports ends.
+class CountingIterator
+{
+public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+
+    CountingIterator(const char* at, const char* begin, std::size_t* consumed)
+        : at(at)
+        , begin(begin)
+        , consumed(consumed)
+    {
+    }
+    reference operator*() const { return *at; }
+    CountingIterator& operator++()
+    {
+        ++at;
+        *consumed = static_cast<std::size_t>(at - begin);
+        return *this;
+    }
+    CountingIterator operator++(int)
+    {
+        CountingIterator before = *this;
+        ++*this;
+        return before;
+    }
+    bool operator==(const CountingIterator& other) const { return at == other.at; }
+    bool operator!=(const CountingIterator& other) const { return at != other.at; }
+
+private:
+    const char* at;
+    const char* begin;
+    std::size_t* consumed;
+};
+
+bool isNumberCharacter(char c)
+{
+    return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+}
+
+// Where the token that ends just before `end` begins: a string's opening quote, a number's first character.
+std::size_t tokenStart(const std::string& text, std::size_t end, const Json& value)
+{
+    if (end == 0 || end > text.size())
+        return 0;
+    if (value.is_string()) {
+        // The closing quote is the last character read; the opening one is the first before it that no odd run of
+        // backslashes escapes.
+        std::size_t at = end - 1;
+        while (at > 0) {
+            --at;
+            if (text[at] != '"')
+                continue;
+            std::size_t backslashes = 0;
+            while (at >= backslashes + 1 && text[at - backslashes - 1] == '\\')
+                ++backslashes;
+            if (backslashes % 2 == 0)
+                return at;
+        }
+        return 0;
+    }
+    if (value.is_number()) {
+        // The parser has read one character past the number to see it end.
+        std::size_t at = end;
+        if (!isNumberCharacter(text[at - 1]))
+            --at;
+        while (at > 0 && isNumberCharacter(text[at - 1]))
+            --at;
+        return at;
+    }
+    if (value.is_boolean())
+        return end >= (value.get<bool>() ? 4u : 5u) ? end - (value.get<bool>() ? 4u : 5u) : 0;
+    if (value.is_null())
+        return end >= 4 ? end - 4 : 0;
+    return end - 1;
+}
+
+std::string pointerEscaped(const std::string& key)
+{
+    std::string escaped;
+    for (const char c : key) {
+        if (c == '~')
+            escaped += "~0";
+        else if (c == '/')
+            escaped += "~1";
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
+// Where each value and each key of the document begins, by JSON pointer, and the keys given twice in one object.
+struct JsonPlaces
+{
+    std::map<std::string, std::size_t> values;
+    std::map<std::string, std::size_t> keys;
+    std::vector<std::pair<std::string, std::size_t>> repeatedKeys;
+};
+
+struct JsonLevel
+{
+    bool isArray = false;
+    std::string pointer;
+    int nextIndex = 0;
+    std::string key;
+    std::set<std::string> keys;
+};
+
+Json parseJson(const std::string& text, JsonPlaces& places)
+{
+    std::size_t consumed = 0;
+    std::vector<JsonLevel> levels;
+    const auto childPointer = [&levels]() -> std::string {
+        if (levels.empty())
+            return std::string();
+        JsonLevel& parent = levels.back();
+        if (parent.isArray)
+            return parent.pointer + "/" + std::to_string(parent.nextIndex++);
+        return parent.pointer + "/" + pointerEscaped(parent.key);
+    };
+    const Json::parser_callback_t callback = [&](int, Json::parse_event_t event, Json& parsed) {
+        switch (event) {
+        case Json::parse_event_t::object_start:
+        case Json::parse_event_t::array_start: {
+            const std::string pointer = childPointer();
+            places.values.emplace(pointer, consumed > 0 ? consumed - 1 : 0);
+            JsonLevel level;
+            level.isArray = event == Json::parse_event_t::array_start;
+            level.pointer = pointer;
+            levels.push_back(std::move(level));
+            break;
+        }
+        case Json::parse_event_t::key: {
+            JsonLevel& object = levels.back();
+            object.key = parsed.get<std::string>();
+            const std::size_t start = tokenStart(text, consumed, parsed);
+            places.keys.emplace(object.pointer + "/" + pointerEscaped(object.key), start);
+            if (!object.keys.insert(object.key).second)
+                places.repeatedKeys.push_back({ object.key, start });
+            break;
+        }
+        case Json::parse_event_t::value:
+            places.values.emplace(childPointer(), tokenStart(text, consumed, parsed));
+            break;
+        case Json::parse_event_t::object_end:
+        case Json::parse_event_t::array_end:
+            levels.pop_back();
+            break;
+        }
+        return true;
+    };
+    const char* begin = text.data();
+    return Json::parse(CountingIterator(begin, begin, &consumed),
+                       CountingIterator(begin + text.size(), begin, &consumed), callback);
+}
+
+// The parser's message without its own "[json.exception...] parse error at line 1, column 2: ", which counts bytes.
+std::string parseErrorMessage(const Json::parse_error& error)
+{
+    const std::string message = error.what();
+    const std::size_t colon = message.find(": ");
+    return colon == std::string::npos ? message : message.substr(colon + 2);
+}
+
+GivenValue givenValue(const Json& value)
+{
+    if (value.is_string())
+        return { GivenValue::Kind::Text, value.get<std::string>(), 0 };
+    if (value.is_number_integer()) {
+        if (value.is_number_unsigned()
+            && value.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<std::int64_t>::max()))
+            return { GivenValue::Kind::Text, value.dump(), 0 };
+        return { GivenValue::Kind::Number, std::string(), value.get<std::int64_t>() };
+    }
+    if (value.is_array())
+        return { GivenValue::Kind::Unusable, "a list", 0 };
+    if (value.is_object())
+        return { GivenValue::Kind::Unusable, "an object", 0 };
+    return { GivenValue::Kind::Unusable, value.dump(), 0 };
+}
+
+class JsonPlanner
+{
+public:
+    JsonPlanner(const std::string& text, const std::string& fileName, const JsonPlaces& places, EditCollector& edits)
+        : text(text)
+        , fileName(fileName)
+        , places(places)
+        , edits(edits)
+    {
+    }
+
+    void plan(const Json& document)
+    {
+        for (const auto& [key, offset] : places.repeatedKeys)
+            edits.refuse(placeIn(fileName, text, offset), "the key " + inQuotes(key) + " is there twice in one object");
+        if (!document.is_object()) {
+            edits.refuse(valuePlace(""), "expected an object of \"general\", \"knights\" and \"cities\"");
+            return;
+        }
+        for (const auto& [key, value] : document.items()) {
+            const std::string pointer = "/" + pointerEscaped(key);
+            RecordKind kind = RecordKind::General;
+            if (key == "general") {
+                planRecord(RecordKind::General, value, pointer, 0);
+            } else if ((key == "knights" || key == "cities") && recordKindNamed(key, kind)) {
+                planRecords(kind, value, pointer);
+            } else {
+                edits.refuse(keyPlace(pointer), "unknown key " + inQuotes(key) + " (general, knights, cities)");
+            }
+        }
+    }
+
+private:
+    std::string valuePlace(const std::string& pointer) const
+    {
+        const auto found = places.values.find(pointer);
+        return placeIn(fileName, text, found == places.values.end() ? 0 : found->second);
+    }
+    std::string keyPlace(const std::string& pointer) const
+    {
+        const auto found = places.keys.find(pointer);
+        return placeIn(fileName, text, found == places.keys.end() ? 0 : found->second);
+    }
+
+    void planRecords(RecordKind kind, const Json& records, const std::string& pointer)
+    {
+        if (!records.is_array()) {
+            edits.refuse(valuePlace(pointer), std::string("expected a list of ") + recordKindPlural(kind));
+            return;
+        }
+        std::map<int, std::string> seen;
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            const Json& record = records[i];
+            const std::string at = pointer + "/" + std::to_string(i);
+            if (!record.is_object()) {
+                edits.refuse(valuePlace(at), std::string("expected an object of one of the ") + recordKindPlural(kind));
+                continue;
+            }
+            if (!record.contains("index")) {
+                edits.refuse(valuePlace(at), "this record has no \"index\"");
+                continue;
+            }
+            int index = 0;
+            std::string problem;
+            if (!readIndex(kind, givenValue(record["index"]), index, problem)) {
+                edits.refuse(valuePlace(at + "/index"), problem);
+                continue;
+            }
+            if (!seen.emplace(index, valuePlace(at)).second) {
+                edits.refuse(valuePlace(at), recordTitle(kind, index) + " is at " + seen[index] + " already");
+                continue;
+            }
+            planRecord(kind, record, at, index);
+        }
+    }
+
+    void planRecord(RecordKind kind, const Json& record, const std::string& pointer, int index)
+    {
+        if (!record.is_object()) {
+            edits.refuse(valuePlace(pointer), "expected an object of the general block's fields");
+            return;
+        }
+        for (const auto& [key, value] : record.items()) {
+            const std::string at = pointer + "/" + pointerEscaped(key);
+            if (value.is_null())
+                continue;
+            if (kind != RecordKind::General && key == "index")
+                continue;
+            if (kind == RecordKind::General && key == "label") {
+                checkName(edits, "save label", saveLabel(edits.save()), givenValue(value), valuePlace(at));
+                continue;
+            }
+            if ((kind == RecordKind::General && key == "lord") || (kind != RecordKind::General && key == "name")) {
+                checkName(edits, kind == RecordKind::General ? "lord's name" : "name of " + recordTitle(kind, index),
+                          recordName(edits.save(), kind, index), givenValue(value), valuePlace(at));
+                continue;
+            }
+            const RecordField* field = findField(kind, key);
+            if (!field) {
+                edits.refuse(keyPlace(at), recordTitle(kind, index) + " has no field " + inQuotes(key));
+                continue;
+            }
+            const GivenValue given = givenValue(value);
+            if (given.kind == GivenValue::Kind::Text && given.text.empty())
+                continue;
+            edits.give(kind, index, *field, given, valuePlace(at));
+        }
+    }
+
+    const std::string& text;
+    const std::string& fileName;
+    const JsonPlaces& places;
+    EditCollector& edits;
+};
+
+void planJson(const std::string& text, const std::string& fileName, EditCollector& edits)
+{
+    JsonPlaces places;
+    Json document;
+    try {
+        document = parseJson(text, places);
+    } catch (const Json::parse_error& error) {
+        const std::size_t offset = error.byte > 0 ? error.byte - 1 : 0;
+        edits.refuse(placeIn(fileName, text, offset), parseErrorMessage(error));
+        return;
+    }
+    JsonPlanner(text, fileName, places, edits).plan(document);
+}
+
+} // namespace
+
+FileFormat guessFormat(const std::string& fileName, const std::string& text)
+{
+    const auto endsWith = [&fileName](const std::string& suffix) {
+        if (fileName.size() < suffix.size())
+            return false;
+        return std::equal(suffix.rbegin(), suffix.rend(), fileName.rbegin(),
+                          [](char a, char b) { return a == (b >= 'A' && b <= 'Z' ? char(b - 'A' + 'a') : b); });
+    };
+    if (endsWith(".json"))
+        return FileFormat::Json;
+    if (endsWith(".csv"))
+        return FileFormat::Csv;
+    const std::string body = withoutByteOrderMark(text);
+    const std::size_t first = body.find_first_not_of(" \t\r\n");
+    return first != std::string::npos && body[first] == '{' ? FileFormat::Json : FileFormat::Csv;
+}
+
+EditPlan planImport(const std::string& text, FileFormat format, const std::string& fileName, SaveBytes save)
+{
+    EditCollector edits(save);
+    const std::string body = withoutByteOrderMark(text);
+    const std::size_t invalid = firstInvalidUtf8(body);
+    if (invalid != std::string::npos) {
+        edits.refuse(placeIn(fileName, body, invalid),
+                     "this is not UTF-8 text: save the file as UTF-8 (\"CSV UTF-8\" in a spreadsheet)");
+        return edits.plan();
+    }
+    if (format == FileFormat::Csv)
+        planCsv(body, fileName, edits);
+    else
+        planJson(body, fileName, edits);
+    return edits.plan();
+}
+
+std::vector<std::string> csvColumns(const std::vector<RecordKind>& kinds)
+{
+    std::vector<std::string> columns { "record", "index", "name" };
+    for (const RecordField& field : Fields) {
+        if (std::find(kinds.begin(), kinds.end(), field.record) != kinds.end()
+            && std::find(columns.begin(), columns.end(), field.key) == columns.end())
+            columns.push_back(field.key);
+    }
+    return columns;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "save/FieldTable.h"
+#include "save/SaveImage.h"
+
+#include <string>
+#include <vector>
+
+// A loaded save seen as records, the way the command line names them: the general block (one record), 247 knights and
+// 22 cities, each with its name decoded from code page 949 and its fields from the field table.
+
+// "general", "knight" or "city" (also "knights" and "cities"); false when the text names no kind.
+bool recordKindNamed(const std::string& text, RecordKind& kind);
+
+// The kind's name in the plural, as the keys of exported files have it: "general", "knights", "cities".
+const char* recordKindPlural(RecordKind kind);
+
+// The records of the kind.
+int recordCount(RecordKind kind);
+
+// The record's name, decoded: a knight's or a city's own, the lord's for the general block.
+std::string recordName(SaveBytes save, RecordKind kind, int index);
+
+// The save label beside "Saveinfo:", decoded.
+std::string saveLabel(SaveBytes save);
+
+// The decoded city names, by index: the entries of the knights' location list.
+std::vector<std::string> cityNames(SaveBytes save);
+
+// The entries of a list field's list, as the window shows them; the city list is the save's own city names.
+std::vector<std::string> listEntries(const RecordField& field, SaveBytes save);
+
+// How the window shows the field's value: the number, or the list entry at its position; empty for a position
+// outside its list, where the window shows no selection.
+std::string shownValue(const RecordField& field, int value, const std::vector<std::string>& entries);
+
+// The records of the kind that `who` names: an index ("3"), "*" for all of them, or a name, which must name one
+// record. Returns false with the reason in `problem` when it names none, or more than one.
+bool findRecords(SaveBytes save, RecordKind kind, const std::string& who, std::vector<int>& found,
+                 std::string& problem);

@@ -1,0 +1,161 @@
+// qvd: the save library from a terminal, a script or a spreadsheet. Subcommands in the manner of git; data on standard
+// output, messages on standard error; every write of a slot goes through the window's safe replace, after a backup.
+
+#include "cli/Commands.h"
+#include "platform/Console.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+namespace {
+
+const char* const ExitStatusHelp = R"(
+
+Exit status:
+  0  success (diff: whether or not the saves differ; import and set: also when nothing changes)
+  1  refused: a value, a file or an argument was refused, a save could not be read ("File Open Error"), or the
+     slot could not be written; nothing was written
+  2  usage error: an unknown command or option, a missing argument)";
+
+std::string withExitStatus(const std::string& text)
+{
+    return text + ExitStatusHelp;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    useUtf8Console();
+    CLI::App app { "Shows, exports, imports and changes the fields of Quorvald save files (Olvek01.qvd ...), "
+                   "compares saves, and lists and restores the backups kept of each slot.",
+                   "qvd" };
+    app.require_subcommand(1);
+    app.set_version_flag("--version", "qvd " QVD_VERSION);
+    app.footer(withExitStatus(R"(
+Records: the general block, knights (0-246) and cities (0-21); a knight or a city is named by its index or by its
+name ("knight:3", "knight:윤혁", "city:세르빈성"). Fields go by their keys, which 'qvd show SLOT knight:0' lists.
+Every write first keeps the slot's bytes as a backup, in the same folder the editor window uses.)"));
+
+    std::string slot;
+    bool json = false;
+    WriteOptions write;
+
+    CLI::App* show
+        = app.add_subcommand("show", "Shows the general block and the knights and cities, as the window shows them");
+    std::vector<std::string> selectors;
+    show->add_option("slot", slot, "the save file")->required();
+    show->add_option("what", selectors,
+                     "what to show: general, knights, cities, or one record: knight:INDEX, knight:NAME, city:INDEX, "
+                     "city:NAME (all of it when left out)");
+    show->add_flag("--json", json, "the values as JSON, with the keys of 'qvd export --format json'");
+    show->footer(withExitStatus("\nA list value outside its list is shown as its number in parentheses: (37)."));
+
+    CLI::App* exporting = app.add_subcommand("export", "Writes every field the window edits, as CSV or JSON");
+    std::string exportFormat = "csv";
+    std::vector<std::string> kinds;
+    bool noByteOrderMark = false;
+    std::string output;
+    exporting->add_option("slot", slot, "the save file")->required();
+    exporting->add_option("--format", exportFormat, "csv (the default) or json")
+        ->check(CLI::IsMember({ "csv", "json" }));
+    exporting->add_option("--records", kinds, "only these records: general, knights, cities (comma-separated)")
+        ->delimiter(',');
+    exporting->add_flag("--no-bom", noByteOrderMark, "CSV without the UTF-8 byte order mark");
+    exporting->add_option("-o,--output", output, "write to this file instead of standard output");
+    exporting->footer(withExitStatus(R"(
+CSV: RFC 4180, a header row (record,index,name, then one column per field key), CR LF line ends, UTF-8 after a byte
+order mark, so that spreadsheet programs open the Hangul names intact. A name that begins with =, +, -, @, a tab or a
+carriage return gets a leading apostrophe ('), so that a spreadsheet shows it as text and never runs it as a formula;
+import takes the name with or without it. JSON names are as the save holds them. Values are the numbers the save
+holds; a list field holds its position in the list (month 0 is the first month).)"));
+
+    CLI::App* importing
+        = app.add_subcommand("import", "Applies a CSV or JSON file such as export writes, maybe edited");
+    std::string file;
+    std::string importFormat;
+    importing->add_option("slot", slot, "the save file to change")->required();
+    importing->add_option("file", file, "the CSV or JSON file; - for standard input")->required();
+    importing->add_option("--format", importFormat, "csv or json (by default, from the file's name or content)")
+        ->check(CLI::IsMember({ "csv", "json" }));
+    importing->add_flag("--dry-run", write.dryRun, "say what would change, write nothing");
+    importing->add_flag("--json", write.json, "list the changes as JSON");
+    importing->add_flag("--without-backup", write.withoutBackup, "write even when no backup can be made");
+    importing->footer(withExitStatus(R"(
+The file may hold only some rows and columns: an empty cell, a null or a missing column changes nothing. A value
+outside its field's range (0-255, 0-65535, a position in its list) is refused, unless it is the value the slot
+holds already; names cannot be changed. When anything is refused, every refusal is listed with its file, line and
+column, and nothing is written.)"));
+
+    CLI::App* setting = app.add_subcommand("set", "Changes a few fields at once");
+    std::vector<std::string> assignments;
+    setting->add_option("slot", slot, "the save file to change")->required();
+    setting
+        ->add_option("assignments", assignments,
+                     "FIELD=VALUE for the general block (year=1999), knight:INDEX.FIELD=VALUE, "
+                     "knight:NAME.FIELD=VALUE, city:..., or knight:*.FIELD=VALUE for every knight")
+        ->required();
+    setting->add_flag("--dry-run", write.dryRun, "say what would change, write nothing");
+    setting->add_flag("--json", write.json, "list the changes as JSON");
+    setting->add_flag("--without-backup", write.withoutBackup, "write even when no backup can be made");
+    setting->footer(withExitStatus(R"(
+A value is an integer as the window takes one (decimal, or hexadecimal after $ or 0x); a list field also takes an
+entry of its list (status=현역(IDLE), nation=세르빈왕국, location=a city's name). The ranges are those of import.)"));
+
+    CLI::App* diff = app.add_subcommand("diff", "Lists every difference between two saves");
+    std::string first;
+    std::string second;
+    diff->add_option("first", first, "a save file, or a backup")->required();
+    diff->add_option("second", second, "another")->required();
+    diff->add_flag("--json", json, "the differences as JSON");
+    diff->footer(withExitStatus(R"(
+Known fields and names as record, field, old and new value; every other byte as runs of offsets with their bytes.
+Any two files long enough to hold every field can be compared.)"));
+
+    CLI::App* listing = app.add_subcommand("backups", "Lists the backups kept of a slot");
+    listing->add_option("slot", slot, "the save file")->required();
+    listing->add_flag("--json", json, "the list as JSON");
+    listing->footer(withExitStatus(R"(
+Newest first: each with its number, when it was made, and how many fields (and other bytes) differ from the slot
+now.)"));
+
+    CLI::App* restoring = app.add_subcommand("restore", "Puts a backup back in the slot's place");
+    std::string backup;
+    bool restoreWithoutBackup = false;
+    restoring->add_option("slot", slot, "the save file")->required();
+    restoring->add_option("backup", backup, "the backup's number in 'qvd backups', or its name")->required();
+    restoring->add_flag("--without-backup", restoreWithoutBackup, "write even when no backup can be made");
+    restoring->footer(withExitStatus("\nThe bytes the slot holds until then are kept as a backup first."));
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::Success& success) {
+        return app.exit(success);
+    } catch (const CLI::ParseError& error) {
+        app.exit(error);
+        return ExitStatus::Usage;
+    }
+
+    const Streams io { std::cout, std::cerr };
+    if (show->parsed())
+        return showCommand(io, slot, selectors, json);
+    if (exporting->parsed())
+        return exportCommand(io, slot, exportFormat == "json" ? FileFormat::Json : FileFormat::Csv, kinds,
+                             !noByteOrderMark, output);
+    if (importing->parsed()) {
+        std::optional<FileFormat> format;
+        if (!importFormat.empty())
+            format = importFormat == "json" ? FileFormat::Json : FileFormat::Csv;
+        return importCommand(io, slot, file, format, write);
+    }
+    if (setting->parsed())
+        return setCommand(io, slot, assignments, write);
+    if (diff->parsed())
+        return diffCommand(io, first, second, json);
+    if (listing->parsed())
+        return backupsCommand(io, slot, json);
+    if (restoring->parsed())
+        return restoreCommand(io, slot, backup, restoreWithoutBackup);
+    return ExitStatus::Usage;
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class FileServices;
+class QSettings;
+class TForm1;
+
+// How the program starts: what its command line asks for, the save folder it works on, and the window's first
+// step. The program unit runs these in order; each can be driven on its own.
+
+// What the arguments ask of the window.
+struct StartRequest
+{
+    // The folder to work on (absolute); empty: the folder the program was started in.
+    QString folder;
+    // A slot of that folder to open at once.
+    QString slot;
+    // A file given that is not a slot: its name, for the notice that says which names are.
+    QString otherFile;
+    // The menu's start: with no path given and no slot in the working folder, ask for the save folder first.
+    bool chooseFolder = false;
+};
+
+// What the arguments come to: a start of the window, or an answer for the terminal and the exit status.
+struct CommandLine
+{
+    std::optional<StartRequest> start;
+    QString output; // for standard output: --help, --version
+    QString error; // for standard error: why the arguments were refused
+    int exitStatus = 0;
+};
+
+// Exit statuses of a start refused before any window: a path that is not there, and arguments not understood.
+constexpr int ExitRefusedPath = 1;
+constexpr int ExitUsage = 2;
+
+// Reads the program's arguments (the first is the program's own name), checking a given path on disk.
+CommandLine readCommandLine(const QStringList& arguments);
+
+// Makes the requested folder the working folder, first asking the player for it with the folder dialog when the
+// request says so. `settings` keeps the folder chosen, where the dialog starts the next time. Returns an empty
+// string, or why the requested folder cannot be worked in.
+QString enterWorkingFolder(const StartRequest& request, FileServices& files, QSettings& settings);
+
+// The program's settings, in the player's own configuration: on Linux $XDG_CONFIG_HOME/quorvald-editor/QVD_Editor.conf.
+std::unique_ptr<QSettings> programSettings();
+
+// The settings key of the folder chosen last in the folder dialog.
+extern const char* const LastSaveFolderKey;
+
+// Shows the window, which lists the slots of the working folder, then takes the request's first step: opens the
+// slot given, or tells why the file given is not one.
+void showWindow(TForm1& form, const StartRequest& request);
+
+// The notice for a file given that is not a slot.
+QString notSlotNotice(const QString& fileName, const QString& folder);

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/FileServices.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The system's own file calls behind the file services, without Qt: SystemFilesPosix.cpp on Linux and the other
+// POSIX systems, SystemFilesWindows.cpp on Windows. Paths are UTF-8.
+
+// Opens an existing regular file for reading with no sharing (InputFile); nullptr when it cannot be opened, is not a
+// regular file, or another editor holds it.
+std::unique_ptr<InputFile> openFileForReading(const std::string& path);
+
+// Why openFileForReading refuses the file now, in the system's words where it has them: "No such file or directory",
+// "it is not a regular file", "another program holds it"; empty when it would open it.
+std::string openFailureReason(const std::string& path);
+
+// The file's stamp, or nothing when it does not exist.
+std::optional<FileStamp> fileStampOf(const std::string& path);
+
+// The file's bytes, read while others may read it too; nothing when it cannot be read whole.
+std::optional<std::vector<unsigned char>> readFileWhole(const std::string& path);
+
+// Whether the file holds exactly these bytes, read a piece at a time; false too when it cannot be read.
+bool fileHoldsExactly(const std::string& path, const unsigned char* data, std::int64_t count);
+
+// Makes `data` the whole content of the file at `path`, so that a write cut off at any moment (a failing disk, the
+// process killed, the power cut) leaves the file with either its old bytes or the new ones, never a mix:
+//   1. temporary files that an earlier write of the same file left behind are removed (see below);
+//   2. the bytes go to a new temporary file beside the file, named "<name>.qvd-editor-save-<random>.tmp", which
+//      this write holds with no sharing while it exists;
+//   3. it is flushed to the disk once, given the file's permissions (and owner, where the system lets us), and
+//      renamed over the file; a file that is a symbolic link keeps the link, and its target gets the bytes;
+//   4. the folder is flushed to the disk, so that the rename itself survives a power cut.
+// Returns the stamp of the file written. Throws WriteError when any step up to the rename fails: the file is then as
+// it was and the temporary file is gone. Throws FolderFlushError when only step 4 fails: the file holds the new bytes.
+FileStamp writeFileSafely(const std::string& path, const unsigned char* data, std::int64_t count);
+
+// Makes the folder and the folders above it that are missing, readable by the user alone; throws WriteError with the
+// system's reason.
+void createFolders(const std::string& path);
+
+// Removes the temporary files of ours in `folder` that writes cut off there left behind: those of the file named
+// `name`, or every one of ours when `name` is empty (for a folder that is the editor's own). Never a file a live
+// write holds, never a file of another name. A file that cannot be removed stays; nothing is reported.
+void removeStaleTemporaryFiles(const std::string& folder, const std::string& name);
+
+// A new temporary file name for the file named `name`, of the form writeFileSafely uses.
+std::string newTemporaryFileName(const std::string& name);
+
+// Whether `entry` is the name of a temporary file that writeFileSafely makes for the file named `name` (for any
+// file, when `name` is empty).
+bool isTemporaryFileName(const std::string& entry, const std::string& name);

@@ -1,0 +1,339 @@
+#include "platform/SystemFiles.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+// The file calls on Linux and the other POSIX systems. "No sharing" is an advisory flock(), which every editor
+// takes: on a read while it reads, on a write's temporary file while it exists.
+
+namespace {
+
+std::string reasonOf(int error)
+{
+    return std::strerror(error);
+}
+
+FileStamp stampOf(const struct stat& info)
+{
+    FileStamp stamp;
+    stamp.size = info.st_size;
+    stamp.modifiedNanoseconds = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    return stamp;
+}
+
+class PosixInputFile : public InputFile
+{
+public:
+    explicit PosixInputFile(int descriptor)
+        : descriptor(descriptor)
+    {
+    }
+    ~PosixInputFile() override { ::close(descriptor); } // closing releases the lock
+    PosixInputFile(const PosixInputFile&) = delete;
+    PosixInputFile& operator=(const PosixInputFile&) = delete;
+
+    std::optional<FileStamp> stamp() override
+    {
+        struct stat info;
+        if (::fstat(descriptor, &info) != 0)
+            return std::nullopt;
+        return stampOf(info);
+    }
+
+    std::int64_t size() override
+    {
+        struct stat info;
+        return ::fstat(descriptor, &info) == 0 ? static_cast<std::int64_t>(info.st_size) : -1;
+    }
+
+    std::int64_t readAll(unsigned char* into, std::int64_t count) override
+    {
+        std::int64_t total = 0;
+        while (total < count) {
+            const auto chunk = static_cast<std::size_t>(std::min<std::int64_t>(count - total, 1 << 30));
+            const ssize_t got = ::pread(descriptor, into + total, chunk, static_cast<off_t>(total));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                return -1;
+            if (got == 0)
+                break;
+            total += got;
+        }
+        return total;
+    }
+
+private:
+    int descriptor;
+};
+
+std::string folderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file that receives the bytes: the file itself, or the final target of a symbolic link, so that the link stays.
+std::string targetOf(const std::string& path)
+{
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return path;
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved)
+        throw WriteError(reasonOf(errno));
+    std::string target(resolved);
+    std::free(resolved);
+    return target;
+}
+
+// The write's temporary file, held with no sharing for as long as it exists; removed again unless it was renamed
+// over the file.
+class TemporaryFile
+{
+public:
+    TemporaryFile(const std::string& folder, const std::string& name, mode_t mode)
+    {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            path = folder + "/" + newTemporaryFileName(name);
+            descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+            if (descriptor < 0 && errno == EEXIST)
+                continue;
+            if (descriptor < 0)
+                throw WriteError(reasonOf(errno));
+            // Another editor's clean-up may have taken the new file before us; it holds it only to remove it. Where the
+            // file system has no locks, no clean-up can take it either.
+            while (::flock(descriptor, LOCK_EX) != 0 && errno == EINTR) { }
+            struct stat info;
+            if (::fstat(descriptor, &info) == 0 && info.st_nlink > 0)
+                return;
+            ::close(descriptor);
+            descriptor = -1;
+        }
+        throw WriteError(reasonOf(EEXIST));
+    }
+
+    ~TemporaryFile()
+    {
+        if (descriptor < 0)
+            return;
+        if (!renamed)
+            ::unlink(path.c_str());
+        ::close(descriptor);
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    std::string path;
+    int descriptor = -1;
+    bool renamed = false;
+};
+
+void writeAll(int descriptor, const unsigned char* data, std::int64_t count)
+{
+    std::int64_t written = 0;
+    while (written < count) {
+        const auto chunk = static_cast<std::size_t>(std::min<std::int64_t>(count - written, 1 << 30));
+        const ssize_t step = ::write(descriptor, data + written, chunk);
+        if (step < 0 && errno == EINTR)
+            continue;
+        if (step < 0)
+            throw WriteError(reasonOf(errno));
+        if (step == 0)
+            throw WriteError("The disk accepted no more bytes");
+        written += step;
+    }
+}
+
+void flushFolder(const std::string& folder, const FileStamp& written)
+{
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        throw FolderFlushError(reasonOf(errno), written);
+    const int result = ::fsync(descriptor);
+    const int error = errno;
+    ::close(descriptor);
+    // EINVAL: the file system keeps nothing for a folder that could be flushed.
+    if (result != 0 && error != EINVAL)
+        throw FolderFlushError(reasonOf(error), written);
+}
+
+} // namespace
+
+std::unique_ptr<InputFile> openFileForReading(const std::string& path)
+{
+    // Not blocking: a special file of the slot's name is refused, not waited on.
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return nullptr;
+    auto file = std::make_unique<PosixInputFile>(descriptor);
+    struct stat info;
+    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode))
+        return nullptr;
+    // No sharing: refuse a slot that another editor holds.
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0)
+        return nullptr;
+    return file;
+}
+
+std::string openFailureReason(const std::string& path)
+{
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return reasonOf(errno);
+    PosixInputFile file(descriptor);
+    struct stat info;
+    if (::fstat(descriptor, &info) != 0)
+        return reasonOf(errno);
+    if (S_ISDIR(info.st_mode))
+        return "it is a folder";
+    if (!S_ISREG(info.st_mode))
+        return "it is not a regular file";
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0)
+        return errno == EWOULDBLOCK ? "another program holds it (an editor reading or writing it)" : reasonOf(errno);
+    return std::string();
+}
+
+std::optional<FileStamp> fileStampOf(const std::string& path)
+{
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    return stampOf(info);
+}
+
+std::optional<std::vector<unsigned char>> readFileWhole(const std::string& path)
+{
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return std::nullopt;
+    PosixInputFile file(descriptor);
+    const std::int64_t size = file.size();
+    if (size < 0)
+        return std::nullopt;
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
+    // One byte more than the size said: a file that grew meanwhile is not taken as read whole.
+    unsigned char more;
+    if (file.readAll(bytes.data(), size) != size || ::pread(descriptor, &more, 1, static_cast<off_t>(size)) != 0)
+        return std::nullopt;
+    return bytes;
+}
+
+bool fileHoldsExactly(const std::string& path, const unsigned char* data, std::int64_t count)
+{
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    PosixInputFile file(descriptor);
+    if (file.size() != count)
+        return false;
+    std::vector<unsigned char> piece(64 * 1024);
+    std::int64_t compared = 0;
+    while (compared < count) {
+        const auto length = static_cast<std::size_t>(std::min<std::int64_t>(count - compared, piece.size()));
+        const ssize_t got = ::pread(descriptor, piece.data(), length, static_cast<off_t>(compared));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0 || std::memcmp(piece.data(), data + compared, static_cast<std::size_t>(got)) != 0)
+            return false;
+        compared += got;
+    }
+    return true;
+}
+
+FileStamp writeFileSafely(const std::string& path, const unsigned char* data, std::int64_t count)
+{
+    const std::string target = targetOf(path);
+    const std::string folder = folderOf(target);
+    const std::string name = nameOf(target);
+    struct stat existing;
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode))
+        throw WriteError(reasonOf(EISDIR));
+    if (exists && ::access(target.c_str(), W_OK) != 0)
+        throw WriteError(reasonOf(errno));
+
+    removeStaleTemporaryFiles(folder, name);
+    // Private until it has all its bytes; then it takes the file's permissions. A new file gets the usual ones.
+    TemporaryFile temporary(folder, name, exists ? 0600 : 0666);
+    writeAll(temporary.descriptor, data, count);
+    if (exists) {
+        // Where the system refuses (another owner without the right, a file system without permissions), the file
+        // keeps what it was created with.
+        if (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) {
+            if (::fchown(temporary.descriptor, existing.st_uid, existing.st_gid) != 0) { }
+        }
+        if (::fchmod(temporary.descriptor, existing.st_mode & 07777) != 0) { }
+    }
+    if (::fsync(temporary.descriptor) != 0)
+        throw WriteError(reasonOf(errno));
+    struct stat info;
+    if (::fstat(temporary.descriptor, &info) != 0)
+        throw WriteError(reasonOf(errno));
+    const FileStamp written = stampOf(info);
+    // Still held while it is renamed, so that no clean-up takes it in between.
+    if (::rename(temporary.path.c_str(), target.c_str()) != 0)
+        throw WriteError(reasonOf(errno));
+    temporary.renamed = true;
+    flushFolder(folder, written);
+    return written;
+}
+
+void createFolders(const std::string& path)
+{
+    struct stat info;
+    if (::stat(path.c_str(), &info) == 0) {
+        if (!S_ISDIR(info.st_mode))
+            throw WriteError(reasonOf(ENOTDIR));
+        return;
+    }
+    const std::string parent = folderOf(path);
+    if (parent != path && parent != "." && parent != "/")
+        createFolders(parent);
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+        throw WriteError(reasonOf(errno));
+}
+
+void removeStaleTemporaryFiles(const std::string& folder, const std::string& name)
+{
+    DIR* directory = ::opendir(folder.c_str());
+    if (!directory)
+        return;
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(directory)) {
+        if (isTemporaryFileName(entry->d_name, name))
+            stale.emplace_back(entry->d_name);
+    }
+    const int folderDescriptor = ::dirfd(directory);
+    for (const std::string& entry : stale) {
+        const int descriptor
+            = ::openat(folderDescriptor, entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (descriptor < 0)
+            continue;
+        // A file that a live write holds is refused here; once held, it is removed if the name is still that file.
+        struct stat opened;
+        struct stat named;
+        if (::fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(descriptor, LOCK_EX | LOCK_NB) == 0
+            && ::fstatat(folderDescriptor, entry.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0
+            && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+            ::unlinkat(folderDescriptor, entry.c_str(), 0);
+        ::close(descriptor);
+    }
+    ::closedir(directory);
+}

@@ -1,0 +1,230 @@
+#include "save/SlotBackups.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+using Microseconds = std::int64_t;
+
+constexpr Microseconds MicrosecondsPerSecond = 1000000;
+constexpr Microseconds MicrosecondsPerDay = 86400 * MicrosecondsPerSecond;
+// "2024-05-01T12-30-45.123456Z"
+constexpr std::size_t TimeLength = 27;
+const std::string BackupSuffix = ".bak";
+
+std::string nameOf(const std::string& path)
+{
+    const std::size_t separator = path.find_last_of("/\\");
+    return separator == std::string::npos ? path : path.substr(separator + 1);
+}
+
+std::string inFolder(const std::string& folder, const std::string& name)
+{
+    return folder + "/" + name;
+}
+
+// Days since 1970-01-01 and the civil date in the proleptic Gregorian calendar, without the C library's time zone.
+std::int64_t daysFromCivil(std::int64_t year, int month, int day)
+{
+    year -= month <= 2;
+    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const std::int64_t yearOfEra = year - era * 400;
+    const std::int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+void civilFromDays(std::int64_t days, std::int64_t& year, int& month, int& day)
+{
+    days += 719468;
+    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const std::int64_t dayOfEra = days - era * 146097;
+    const std::int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const std::int64_t monthIndex = (5 * dayOfYear + 2) / 153;
+    day = static_cast<int>(dayOfYear - (153 * monthIndex + 2) / 5 + 1);
+    month = static_cast<int>(monthIndex < 10 ? monthIndex + 3 : monthIndex - 9);
+    year = yearOfEra + era * 400 + (month <= 2);
+}
+
+Microseconds floorDivide(Microseconds value, Microseconds by)
+{
+    return value / by - (value % by < 0 ? 1 : 0);
+}
+
+std::string backupNameAt(const std::string& slotName, Microseconds time)
+{
+    const Microseconds days = floorDivide(time, MicrosecondsPerDay);
+    const Microseconds ofDay = time - days * MicrosecondsPerDay;
+    std::int64_t year = 0;
+    int month = 0;
+    int day = 0;
+    civilFromDays(days, year, month, day);
+    const auto seconds = static_cast<int>(ofDay / MicrosecondsPerSecond);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04lld-%02d-%02dT%02d-%02d-%02d.%06lldZ", static_cast<long long>(year), month,
+                  day, seconds / 3600, seconds / 60 % 60, seconds % 60,
+                  static_cast<long long>(ofDay % MicrosecondsPerSecond));
+    return slotName + "." + text + BackupSuffix;
+}
+
+// The number of `count` digits at `at` in `text`, or nothing when they are not all digits.
+std::optional<int> digitsAt(const std::string& text, std::size_t at, std::size_t count)
+{
+    int value = 0;
+    for (std::size_t i = at; i < at + count; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return std::nullopt;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+// The time in a backup name of the slot, or nothing when `name` is not one.
+std::optional<Microseconds> backupTime(const std::string& name, const std::string& slotName)
+{
+    if (name.size() != slotName.size() + 1 + TimeLength + BackupSuffix.size()
+        || name.compare(0, slotName.size(), slotName) != 0 || name[slotName.size()] != '.'
+        || name.compare(name.size() - BackupSuffix.size(), BackupSuffix.size(), BackupSuffix) != 0)
+        return std::nullopt;
+    const std::string time = name.substr(slotName.size() + 1, TimeLength);
+    for (const auto& [at, mark] : { std::pair<std::size_t, char> { 4, '-' },
+                                    { 7, '-' },
+                                    { 10, 'T' },
+                                    { 13, '-' },
+                                    { 16, '-' },
+                                    { 19, '.' },
+                                    { 26, 'Z' } }) {
+        if (time[at] != mark)
+            return std::nullopt;
+    }
+    const auto year = digitsAt(time, 0, 4);
+    const auto month = digitsAt(time, 5, 2);
+    const auto day = digitsAt(time, 8, 2);
+    const auto hour = digitsAt(time, 11, 2);
+    const auto minute = digitsAt(time, 14, 2);
+    const auto second = digitsAt(time, 17, 2);
+    const auto micro = digitsAt(time, 20, 6);
+    if (!year || !month || !day || !hour || !minute || !second || !micro || *month < 1 || *month > 12 || *day < 1
+        || *day > 31 || *hour > 23 || *minute > 59 || *second > 59)
+        return std::nullopt;
+    return daysFromCivil(*year, *month, *day) * MicrosecondsPerDay
+        + ((*hour * 60 + *minute) * 60 + *second) * MicrosecondsPerSecond + *micro;
+}
+
+// Removes the backups (oldest first) that are neither the oldest nor among the newest ten. Called only once the newest
+// holds the slot's bytes.
+void removeOldBackups(FileServices& files, const std::vector<SlotBackup>& backups)
+{
+    for (std::size_t i = 1; i + NewestBackupsKept < backups.size(); ++i)
+        files.removeFile(backups[i].path);
+}
+
+// Keeps the slot's bytes as a new backup, unless the newest one holds them already; then removes the old backups.
+// Throws BackupError when the backup cannot be made.
+void keepBackup(FileServices& files, const std::string& slotPath, const std::string& backupFolder,
+                std::chrono::system_clock::time_point now, SlotReplacement& result)
+{
+    if (backupFolder.empty())
+        throw BackupError("The system gives no data folder to keep backups in");
+    const std::optional<std::vector<unsigned char>> bytes = files.readWhole(slotPath);
+    if (!bytes)
+        throw BackupError("The slot could not be read");
+    try {
+        files.createFolder(backupFolder);
+    } catch (const WriteError& error) {
+        throw BackupError(error.what());
+    }
+    files.removeStaleTemporaryFiles(backupFolder);
+
+    const std::string slotName = nameOf(slotPath);
+    std::vector<SlotBackup> backups = listSlotBackups(files, backupFolder, slotName);
+    if (!backups.empty()
+        && files.holdsExactly(backups.back().path, bytes->data(), static_cast<std::int64_t>(bytes->size()))) {
+        result.backup = BackupOutcome::AlreadyKept;
+        removeOldBackups(files, backups);
+        return;
+    }
+    // Later than every backup there is, even when the clock has gone back or two saves share a microsecond.
+    Microseconds time = std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count();
+    if (!backups.empty())
+        time = std::max(time, *backupTime(backups.back().name, slotName) + 1);
+    const std::string name = backupNameAt(slotName, time);
+    const std::string path = inFolder(backupFolder, name);
+    try {
+        files.writeWhole(path, bytes->data(), static_cast<std::int64_t>(bytes->size()));
+    } catch (const WriteError& error) {
+        throw BackupError(error.what());
+    } catch (const FolderFlushError& error) {
+        // The backup is there, but not yet certain to stay after a power cut.
+        throw BackupError(error.what());
+    }
+    result.backup = BackupOutcome::Written;
+    result.backupPath = path;
+
+    backups.push_back({ name, path });
+    removeOldBackups(files, backups);
+}
+
+} // namespace
+
+std::vector<SlotBackup> listSlotBackups(FileServices& files, const std::string& backupFolder,
+                                        const std::string& slotName)
+{
+    std::vector<SlotBackup> backups;
+    if (backupFolder.empty())
+        return backups;
+    for (const std::string& name : files.listFolder(backupFolder)) {
+        if (backupTime(name, slotName))
+            backups.push_back({ name, inFolder(backupFolder, name) });
+    }
+    std::sort(backups.begin(), backups.end(), [](const SlotBackup& a, const SlotBackup& b) { return a.name < b.name; });
+    return backups;
+}
+
+std::string backupName(const std::string& slotName, std::chrono::system_clock::time_point when)
+{
+    return backupNameAt(slotName,
+                        std::chrono::duration_cast<std::chrono::microseconds>(when.time_since_epoch()).count());
+}
+
+std::optional<std::chrono::system_clock::time_point> timeOfBackup(const std::string& name, const std::string& slotName)
+{
+    const std::optional<Microseconds> time = backupTime(name, slotName);
+    if (!time)
+        return std::nullopt;
+    return std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::microseconds(*time)));
+}
+
+SlotReplacement backUpAndReplace(FileServices& files, const std::string& slotPath, const std::string& backupFolder,
+                                 const unsigned char* data, std::int64_t count,
+                                 const SaveWithoutBackup& saveWithoutBackup, std::chrono::system_clock::time_point now)
+{
+    SlotReplacement result;
+    if (files.isRegularFile(slotPath)) {
+        try {
+            keepBackup(files, slotPath, backupFolder, now, result);
+        } catch (const BackupError& error) {
+            if (!saveWithoutBackup(error.what()))
+                return result;
+            result.backup = BackupOutcome::Skipped;
+        }
+    }
+    result.stamp = files.writeWhole(slotPath, data, count);
+    result.replaced = true;
+    return result;
+}
+
+SlotReplacement restoreSlotBackup(FileServices& files, const std::string& slotPath, const std::string& backupFolder,
+                                  const SlotBackup& backup, const SaveWithoutBackup& saveWithoutBackup,
+                                  std::chrono::system_clock::time_point now)
+{
+    const std::optional<std::vector<unsigned char>> bytes = files.readWhole(backup.path);
+    if (!bytes)
+        throw BackupError("The backup " + backup.name + " could not be read");
+    return backUpAndReplace(files, slotPath, backupFolder, bytes->data(), static_cast<std::int64_t>(bytes->size()),
+                            saveWithoutBackup, now);
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/FileServices.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// Backups of the slots. Before any write of ours replaces a slot, the slot's bytes as they are on disk at that moment
+// are kept as a file of their own in the backup folder of its save folder (platform/BackupFolder.h), written the same
+// safe way as a slot. A backup is the whole slot, byte for byte, so that restoring one is a plain copy. Its name says
+// which slot and when, in UTC to the microsecond: "Olvek03.qvd.2024-05-01T12-30-45.123456Z.bak"; the names of one
+// slot sort as their times do, and no two are the same. Kept for each slot: its oldest backup (the slot as it was
+// before the editor first changed it) and the newest ten.
+
+constexpr int NewestBackupsKept = 10;
+
+// A backup that could not be made or read; what() says why.
+class BackupError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct SlotBackup
+{
+    std::string name; // in the backup folder
+    std::string path;
+};
+
+// The backups of the slot named `slotName` ("Olvek03.qvd") in `backupFolder`, oldest first.
+std::vector<SlotBackup> listSlotBackups(FileServices& files, const std::string& backupFolder,
+                                        const std::string& slotName);
+
+// The name of a backup of the slot named `slotName` made at `when`.
+std::string backupName(const std::string& slotName, std::chrono::system_clock::time_point when);
+
+// When the backup of that name was made; nothing when `name` is not a backup name of the slot named `slotName`.
+std::optional<std::chrono::system_clock::time_point> timeOfBackup(const std::string& name, const std::string& slotName);
+
+// Asked, with the reason, when the slot's backup could not be made: true writes the slot without it, false leaves the
+// slot as it is.
+using SaveWithoutBackup = std::function<bool(const std::string& reason)>;
+
+enum class BackupOutcome {
+    Written, // a new backup holds the bytes the slot had
+    AlreadyKept, // the newest backup of the slot holds exactly those bytes already
+    NothingToKeep, // there was no slot yet
+    Skipped, // the backup could not be made, and the slot was written without it
+};
+
+struct SlotReplacement
+{
+    // False when the backup could not be made and the slot was left as it was.
+    bool replaced = false;
+    FileStamp stamp; // of the slot written
+    BackupOutcome backup = BackupOutcome::NothingToKeep;
+    std::string backupPath; // of the new backup, when one was written
+};
+
+// Keeps the bytes of the slot at `slotPath` as a backup in `backupFolder`, then makes `data` the slot's whole content:
+// the one way in which every write of ours replaces a slot. The backup is written before the slot is touched, and the
+// slot's older backups are removed only once it is. When it cannot be made, `saveWithoutBackup` decides. Throws
+// WriteError (the slot is as it was) or FolderFlushError (it holds the new bytes), as FileServices::writeWhole does.
+SlotReplacement backUpAndReplace(FileServices& files, const std::string& slotPath, const std::string& backupFolder,
+                                 const unsigned char* data, std::int64_t count,
+                                 const SaveWithoutBackup& saveWithoutBackup,
+                                 std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
+
+// Puts the bytes of one of the slot's backups back into the slot, through backUpAndReplace, so that the bytes the
+// slot held until then are kept in turn. Throws BackupError when the backup cannot be read (the slot is as it was).
+SlotReplacement restoreSlotBackup(FileServices& files, const std::string& slotPath, const std::string& backupFolder,
+                                  const SlotBackup& backup, const SaveWithoutBackup& saveWithoutBackup,
+                                  std::chrono::system_clock::time_point now = std::chrono::system_clock::now());

@@ -1,0 +1,60 @@
+// Saves one slot again and again as the editor saves it (a backup of the slot's bytes, then the slot), until it is
+// killed: the subject of the test that kills a save at random moments (tst_killedsave).
+//   save_loop SLOT BACKUPS --loop   writes the two versions of the slot in turn, without end; says "saving" once it
+//                                   begins
+//   save_loop SLOT BACKUPS --once   writes the first version once, as the next Save after a killed one would
+// BACKUPS is the backup folder. The two versions are the sample saves of seeds 1 and 2.
+
+#include "platform/QtFileServices.h"
+#include "save/SlotBackups.h"
+#include "tools/SampleSave.h"
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+
+namespace {
+
+std::vector<unsigned char> version(std::uint32_t seed)
+{
+    SampleSaveOptions options;
+    options.seed = seed;
+    return makeSampleSave(options);
+}
+
+void save(FileServices& files, const std::string& slot, const std::string& backups,
+          const std::vector<unsigned char>& bytes)
+{
+    const auto refuse = [](const std::string& reason) -> bool {
+        throw BackupError(reason);
+    };
+    backUpAndReplace(files, slot, backups, bytes.data(), static_cast<std::int64_t>(bytes.size()), refuse);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 4 || (std::strcmp(argv[3], "--loop") != 0 && std::strcmp(argv[3], "--once") != 0)) {
+        std::fprintf(stderr, "usage: save_loop SLOT BACKUPS --loop|--once\n");
+        return 2;
+    }
+    const std::string slot = argv[1];
+    const std::string backups = argv[2];
+    const std::vector<unsigned char> first = version(1);
+    const std::vector<unsigned char> second = version(2);
+    QtFileServices files;
+    try {
+        if (std::strcmp(argv[3], "--once") == 0) {
+            save(files, slot, backups, first);
+            return 0;
+        }
+        std::printf("saving\n");
+        std::fflush(stdout);
+        for (unsigned long n = 0;; ++n)
+            save(files, slot, backups, n % 2 == 0 ? second : first);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "save_loop: %s\n", error.what());
+        return 1;
+    }
+}

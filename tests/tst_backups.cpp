@@ -1,0 +1,385 @@
+// Backups of the slots: every Save keeps the bytes it replaces, in the user's data folder (a temporary one here), one
+// folder per save folder; identical bytes are kept once; the oldest and the newest ten remain; a backup that cannot
+// be written asks first. Nothing is ever created in the save folder but the slot.
+
+#include "WindowFixture.h"
+
+#include "save/FieldTable.h"
+#include "save/SlotBackups.h"
+
+#include <QTabWidget>
+
+#include <sys/time.h>
+
+namespace {
+
+QStringList folderEntries(const QString& folder)
+{
+    QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    entries.sort();
+    return entries;
+}
+
+QByteArray withYear(QByteArray bytes, int year)
+{
+    constexpr int Year = fileOffset(generalField("year"));
+    bytes[Year] = char(year & 0xFF);
+    bytes[Year + 1] = char(year >> 8);
+    return bytes;
+}
+
+// Moves the file's modification time, as another program's write would.
+void touchLater(const QString& path)
+{
+    struct timeval times[2];
+    gettimeofday(&times[0], nullptr);
+    times[0].tv_sec += 60;
+    times[1] = times[0];
+    QCOMPARE(::utimes(path.toLocal8Bit().constData(), times), 0);
+}
+
+// The bytes of each backup of the slot, oldest first.
+QList<QByteArray> backupBytes(const WindowFixture& fixture, const QString& slot = QStringLiteral("Olvek01.qvd"))
+{
+    QList<QByteArray> bytes;
+    for (const QString& name : fixture.backups()) {
+        if (name.startsWith(slot + QLatin1Char('.')))
+            bytes << readBytes(fixture.backupFolder() + QLatin1Char('/') + name);
+    }
+    return bytes;
+}
+
+void saveWithYear(WindowFixture& fixture, int year)
+{
+    fixture.type("YearData", QString::number(year));
+    fixture.click("Button2");
+}
+
+std::chrono::system_clock::time_point at(std::int64_t microseconds)
+{
+    return std::chrono::system_clock::time_point(std::chrono::microseconds(microseconds));
+}
+
+} // namespace
+
+class TestBackups : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void eachSaveKeepsTheBytesItReplaces();
+    void identicalBytesAreKeptOnce();
+    void oldestAndNewestTenRemain();
+    void exitWithYesKeepsABackup();
+    void gameBytesAreKeptWhenOverwritten();
+    void twoSaveFoldersKeepSeparateBackups();
+    void unwritableBackupFolderAsks_data();
+    void unwritableBackupFolderAsks();
+
+    void backupFolderOfASaveFolder();
+    void namesSortAsTimesAndNeverRepeat();
+    void listsOnlyTheSlotsOwnBackups();
+    void restorePutsABackupBackAndKeepsTheSlot();
+};
+
+void TestBackups::eachSaveKeepsTheBytesItReplaces()
+{
+    WindowFixture fixture;
+    fixture.writeSlot("Olvek01.qvd");
+    const QByteArray original = readBytes(fixture.path("Olvek01.qvd"));
+    fixture.start();
+    fixture.open();
+
+    saveWithYear(fixture, 2001);
+    QVERIFY(fixture.boxes.seen.isEmpty());
+    QCOMPARE(readBytes(fixture.path("Olvek01.qvd")), withYear(original, 2001));
+    QCOMPARE(backupBytes(fixture), QList<QByteArray>({ original }));
+    const QString name = fixture.backups().front();
+    QVERIFY2(QRegularExpression(
+                 QStringLiteral("^Olvek01\\.qvd\\.\\d{4}-\\d\\d-\\d\\dT\\d\\d-\\d\\d-\\d\\d\\.\\d{6}Z\\.bak$"))
+                 .match(name)
+                 .hasMatch(),
+             qPrintable(name));
+
+    // The second Save keeps what the first one wrote.
+    saveWithYear(fixture, 2002);
+    QCOMPARE(backupBytes(fixture), QList<QByteArray>({ original, withYear(original, 2001) }));
+    QCOMPARE(folderEntries(fixture.folder.path()), QStringList({ "Olvek01.qvd" }));
+    QVERIFY(!fixture.backupFolder().startsWith(fixture.folder.path()));
+}
+
+void TestBackups::identicalBytesAreKeptOnce()
+{
+    WindowFixture fixture;
+    fixture.writeSlot("Olvek01.qvd");
+    const QByteArray original = readBytes(fixture.path("Olvek01.qvd"));
+    fixture.start();
+    fixture.open();
+    // The first Save keeps the slot as it was, even when it writes the same bytes back.
+    fixture.click("Button2");
+    QCOMPARE(backupBytes(fixture), QList<QByteArray>({ original }));
+    // The slot on disk is what the newest backup holds: no second copy.
+    fixture.click("Button2");
+    saveWithYear(fixture, 2001);
+    QCOMPARE(backupBytes(fixture), QList<QByteArray>({ original }));
+    fixture.click("Button2");
+    fixture.click("Button2");
+    QCOMPARE(backupBytes(fixture), QList<QByteArray>({ original, withYear(original, 2001) }));
+    QVERIFY(fixture.boxes.seen.isEmpty());
+}
+
+void TestBackups::oldestAndNewestTenRemain()
+{
+    WindowFixture fixture;
+    fixture.writeSlot("Olvek01.qvd");
+    const QByteArray original = readBytes(fixture.path("Olvek01.qvd"));
+    fixture.start();
+    fixture.open();
+    // Thirteen Saves, each of another year: thirteen backups made, of the original and of the first twelve Saves.
+    for (int save = 1; save <= 13; ++save)
+        saveWithYear(fixture, 1990 + save);
+    QList<QByteArray> expected = { original };
+    for (int save = 3; save <= 12; ++save)
+        expected << withYear(original, 1990 + save);
+    QCOMPARE(backupBytes(fixture), expected);
+    QCOMPARE(fixture.backups().size(), 1 + NewestBackupsKept);
+    QCOMPARE(folderEntries(fixture.folder.path()), QStringList({ "Olvek01.qvd" }));
+    QVERIFY(fixture.boxes.seen.isEmpty());
+}
+
+void TestBackups::exitWithYesKeepsABackup()
+{
+    WindowFixture fixture;
+    fixture.writeSlot("Olvek01.qvd");
+    const QByteArray original = readBytes(fixture.path("Olvek01.qvd"));
+    TForm1* window = fixture.start();
+    fixture.open();
+    fixture.type("YearData", "2001");
+    QSignalSpy ended(window, &TForm1::programEnded);
+    fixture.boxes.answer("&Yes");
+    fixture.click("Button6");
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(fixture.boxes.seen.size(), 1);
+    QCOMPARE(readBytes(fixture.path("Olvek01.qvd")), withYear(original, 2001));
+    QCOMPARE(backupBytes(fixture), QList<QByteArray>({ original }));
+}
+
+void TestBackups::gameBytesAreKeptWhenOverwritten()
+{
+    WindowFixture fixture;
+    fixture.writeSlot("Olvek01.qvd");
+    const QByteArray original = readBytes(fixture.path("Olvek01.qvd"));
+    fixture.start();
+    fixture.open();
+    saveWithYear(fixture, 2001);
+
+    // The game saves the slot; the player overwrites it: the game's bytes are the newest backup.
+    SampleSaveOptions game;
+    game.seed = 77;
+    fixture.writeSlot("Olvek01.qvd", game);
+    touchLater(fixture.path("Olvek01.qvd"));
+    const QByteArray gameBytes = readBytes(fixture.path("Olvek01.qvd"));
+    fixture.boxes.answer("&Yes");
+    saveWithYear(fixture, 2002);
+    QCOMPARE(fixture.boxes.seen.size(), 1);
+    QCOMPARE(fixture.boxes.seen[0].title, QStringLiteral("Confirm"));
+    QCOMPARE(readBytes(fixture.path("Olvek01.qvd")), withYear(original, 2002));
+    QCOMPARE(backupBytes(fixture), QList<QByteArray>({ original, gameBytes }));
+}
+
+void TestBackups::twoSaveFoldersKeepSeparateBackups()
+{
+    WindowFixture fixture;
+    fixture.writeSlot("Olvek01.qvd");
+    const QByteArray first = readBytes(fixture.path("Olvek01.qvd"));
+    fixture.start();
+    fixture.open();
+    saveWithYear(fixture, 2001);
+
+    // Another game installation, with a slot of the same name; the same user, so the same data folder.
+    QTemporaryDir otherFolder;
+    SampleSaveOptions options;
+    options.seed = 9;
+    const QByteArray second = sampleSaveBytes(options);
+    QVERIFY(writeBytes(otherFolder.filePath("Olvek01.qvd"), second));
+    QDir::setCurrent(otherFolder.path());
+    {
+        TForm1 other(fixture.realFiles);
+        other.show();
+        QTest::mouseClick(other.findChild<QAbstractButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+        other.findChild<QLineEdit*>(QStringLiteral("YearData"))->setText(QStringLiteral("1999"));
+        QTest::mouseClick(other.findChild<QAbstractButton*>(QStringLiteral("Button2")), Qt::LeftButton);
+    }
+    QDir::setCurrent(fixture.folder.path());
+    QCOMPARE(readBytes(otherFolder.filePath("Olvek01.qvd")), withYear(second, 1999));
+
+    const QString otherBackups = QString::fromStdString(backupFolderFor(otherFolder.path().toStdString()));
+    QVERIFY(otherBackups != fixture.backupFolder());
+    QCOMPARE(backupBytes(fixture), QList<QByteArray>({ first }));
+    const QStringList otherNames = folderEntries(otherBackups);
+    QCOMPARE(otherNames.size(), 1);
+    QCOMPARE(readBytes(otherBackups + QLatin1Char('/') + otherNames.front()), second);
+    QCOMPARE(folderEntries(otherFolder.path()), QStringList({ "Olvek01.qvd" }));
+    QVERIFY(fixture.boxes.seen.isEmpty());
+}
+
+void TestBackups::unwritableBackupFolderAsks_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("No keeps the slot and the edits") << false;
+    QTest::newRow("Yes saves without a backup") << true;
+}
+
+void TestBackups::unwritableBackupFolderAsks()
+{
+    QFETCH(bool, yes);
+    WindowFixture fixture;
+    fixture.writeSlot("Olvek01.qvd");
+    const QByteArray original = readBytes(fixture.path("Olvek01.qvd"));
+    // A file where the backups' folder would be: it cannot be made, for root as for anyone.
+    QVERIFY(writeBytes(fixture.data.filePath("qvd-editor"), "in the way"));
+    TForm1* window = fixture.start();
+    fixture.open();
+    fixture.type("YearData", "2001");
+
+    fixture.boxes.answer(yes ? "&Yes" : "&No");
+    fixture.click("Button2");
+    QCOMPARE(fixture.boxes.seen.size(), 1);
+    const SeenBox& box = fixture.boxes.seen[0];
+    QCOMPARE(box.title, QStringLiteral("Confirm"));
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.buttons, QStringList({ "&Yes", "&No" }));
+    QCOMPARE(box.defaultButton, QStringLiteral("&No"));
+    QVERIFY(box.text.contains(QStringLiteral("Olvek01.qvd")));
+    QVERIFY(box.text.contains(QStringLiteral("백업 없이 저장하시겠습니까?")));
+    QVERIFY(box.text.contains(QString::fromLocal8Bit(std::strerror(ENOTDIR))));
+
+    QCOMPARE(readBytes(fixture.path("Olvek01.qvd")), yes ? withYear(original, 2001) : original);
+    QCOMPARE(window->FileLoaded, std::uint8_t(1));
+    QCOMPARE(fixture.control<QLineEdit>("YearData")->text(), QStringLiteral("2001"));
+    QCOMPARE(folderEntries(fixture.folder.path()), QStringList({ "Olvek01.qvd" }));
+    QCOMPARE(folderEntries(fixture.data.path()), QStringList({ "qvd-editor" }));
+    QCOMPARE(readBytes(fixture.data.filePath("qvd-editor")), QByteArray("in the way"));
+
+    // Once the folder can be made, the next Save keeps a backup and asks nothing.
+    QVERIFY(QFile::remove(fixture.data.filePath("qvd-editor")));
+    fixture.click("Button2");
+    QCOMPARE(fixture.boxes.seen.size(), 1);
+    QCOMPARE(readBytes(fixture.path("Olvek01.qvd")), withYear(original, 2001));
+    QCOMPARE(backupBytes(fixture), QList<QByteArray>({ yes ? withYear(original, 2001) : original }));
+}
+
+void TestBackups::backupFolderOfASaveFolder()
+{
+    const TemporaryDataFolder data;
+    QTemporaryDir games;
+    QVERIFY(QDir(games.path()).mkpath("first/save"));
+    QVERIFY(QDir(games.path()).mkpath("second/save"));
+    QVERIFY(QFile::link(games.filePath("first/save"), games.filePath("link")));
+    const QString first = QString::fromStdString(backupFolderFor(games.filePath("first/save").toStdString()));
+    // In the user's data folder, named after the save folder.
+    QVERIFY2(
+        QRegularExpression(
+            QStringLiteral("^%1/qvd-editor/backups/save-[0-9a-f]{16}$").arg(QRegularExpression::escape(data.path())))
+            .match(first)
+            .hasMatch(),
+        qPrintable(first));
+    // One folder for one save folder, however it is reached; another one for another save folder of the same name.
+    QCOMPARE(QString::fromStdString(backupFolderFor(games.filePath("link").toStdString())), first);
+    QCOMPARE(QString::fromStdString(backupFolderFor(games.filePath("first/../first/save/").toStdString())), first);
+    QVERIFY(QString::fromStdString(backupFolderFor(games.filePath("second/save").toStdString())) != first);
+}
+
+void TestBackups::namesSortAsTimesAndNeverRepeat()
+{
+    QCOMPARE(QString::fromStdString(backupName("Olvek03.qvd", at(1714566645123456))),
+             QStringLiteral("Olvek03.qvd.2024-05-01T12-30-45.123456Z.bak"));
+    QCOMPARE(QString::fromStdString(backupName("Olvek03.qvd", at(0))),
+             QStringLiteral("Olvek03.qvd.1970-01-01T00-00-00.000000Z.bak"));
+    QCOMPARE(QString::fromStdString(backupName("Olvek03.qvd", at(951782400000000))),
+             QStringLiteral("Olvek03.qvd.2000-02-29T00-00-00.000000Z.bak"));
+
+    // Three saves at one and the same moment, then one whose clock had gone back: four backups, in order.
+    QTemporaryDir folder;
+    QTemporaryDir backups;
+    QtFileServices files;
+    const std::string slot = folder.filePath("Olvek03.qvd").toStdString();
+    QVERIFY(writeBytes(folder.filePath("Olvek03.qvd"), "0"));
+    const auto never = [](const std::string&) {
+        return false;
+    };
+    const std::int64_t moment = 1714566645000000;
+    for (const auto& [bytes, when] : { std::pair<const char*, std::int64_t> { "1", moment },
+                                       { "2", moment },
+                                       { "3", moment },
+                                       { "4", moment - 5000000 } }) {
+        const SlotReplacement replaced
+            = backUpAndReplace(files, slot, backups.path().toStdString(), reinterpret_cast<const unsigned char*>(bytes),
+                               1, never, at(when));
+        QVERIFY(replaced.replaced);
+        QCOMPARE(int(replaced.backup), int(BackupOutcome::Written));
+    }
+    const std::vector<SlotBackup> kept = listSlotBackups(files, backups.path().toStdString(), "Olvek03.qvd");
+    QStringList names;
+    QByteArray contents;
+    for (const SlotBackup& backup : kept) {
+        names << QString::fromStdString(backup.name);
+        contents += readBytes(QString::fromStdString(backup.path));
+    }
+    QCOMPARE(
+        names,
+        QStringList({ "Olvek03.qvd.2024-05-01T12-30-45.000000Z.bak", "Olvek03.qvd.2024-05-01T12-30-45.000001Z.bak",
+                      "Olvek03.qvd.2024-05-01T12-30-45.000002Z.bak", "Olvek03.qvd.2024-05-01T12-30-45.000003Z.bak" }));
+    QCOMPARE(contents, QByteArray("0123"));
+}
+
+void TestBackups::listsOnlyTheSlotsOwnBackups()
+{
+    QTemporaryDir backups;
+    for (const char* name :
+         { "Olvek03.qvd.2024-05-01T12-30-45.123456Z.bak", "Olvek03.qvd.2023-01-01T00-00-00.000000Z.bak",
+           "Olvek04.qvd.2024-05-01T12-30-45.123456Z.bak", "Olvek03.qvd.2024-05-01T12-30-45.12345Z.bak",
+           "Olvek03.qvd.2024-13-01T12-30-45.123456Z.bak",
+           "Olvek03.qvd.2024-05-01T12-30-45.123456Z.bak.qvd-editor-save-AAAAAAAA.tmp",
+           "Olvek03.qvd.2024-05-01T12-30-45.123456Z.txt", "xOlvek03.qvd.2024-05-01T12-30-45.123456Z.bak" })
+        QVERIFY(writeBytes(backups.filePath(QLatin1String(name)), name));
+    QtFileServices files;
+    QStringList names;
+    for (const SlotBackup& backup : listSlotBackups(files, backups.path().toStdString(), "Olvek03.qvd"))
+        names << QString::fromStdString(backup.name);
+    QCOMPARE(
+        names,
+        QStringList({ "Olvek03.qvd.2023-01-01T00-00-00.000000Z.bak", "Olvek03.qvd.2024-05-01T12-30-45.123456Z.bak" }));
+}
+
+void TestBackups::restorePutsABackupBackAndKeepsTheSlot()
+{
+    QTemporaryDir folder;
+    QTemporaryDir backups;
+    QtFileServices files;
+    const std::string slot = folder.filePath("Olvek03.qvd").toStdString();
+    const std::string backupFolder = backups.path().toStdString();
+    QVERIFY(writeBytes(folder.filePath("Olvek03.qvd"), "first"));
+    const auto never = [](const std::string&) {
+        return false;
+    };
+    QVERIFY(backUpAndReplace(files, slot, backupFolder, reinterpret_cast<const unsigned char*>("second"), 6, never)
+                .replaced);
+    const std::vector<SlotBackup> before = listSlotBackups(files, backupFolder, "Olvek03.qvd");
+    QCOMPARE(before.size(), std::size_t(1));
+
+    const SlotReplacement restored = restoreSlotBackup(files, slot, backupFolder, before.front(), never);
+    QVERIFY(restored.replaced);
+    QCOMPARE(readBytes(folder.filePath("Olvek03.qvd")), QByteArray("first"));
+    const std::vector<SlotBackup> after = listSlotBackups(files, backupFolder, "Olvek03.qvd");
+    QCOMPARE(after.size(), std::size_t(2));
+    QCOMPARE(readBytes(QString::fromStdString(after.back().path)), QByteArray("second"));
+    QCOMPARE(folderEntries(folder.path()), QStringList({ "Olvek03.qvd" }));
+
+    QVERIFY_THROWS_EXCEPTION(BackupError,
+                             restoreSlotBackup(files, slot, backupFolder, { "gone", backupFolder + "/gone" }, never));
+    QCOMPARE(readBytes(folder.filePath("Olvek03.qvd")), QByteArray("first"));
+}
+
+QTEST_MAIN(TestBackups)
+#include "tst_backups.moc"

@@ -1,0 +1,499 @@
+// The program's start: its arguments, the folder question of the menu's start, and the window's first step, run in
+// the order the program unit runs them.
+
+#include "WindowFixture.h"
+
+#include "editor/ProgramStart.h"
+
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QSettings>
+
+#include <sys/stat.h>
+
+namespace {
+
+QStringList entries(QComboBox* box)
+{
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items << box->itemText(i);
+    return items;
+}
+
+// The program's arguments, its name first, with "@" in each standing for `folder`.
+QStringList programArguments(const QStringList& arguments, const QString& folder)
+{
+    QStringList given { QStringLiteral("QVD_Editor") };
+    for (QString argument : arguments)
+        given << argument.replace(QLatin1Char('@'), folder);
+    return given;
+}
+
+// Answers the folder dialog from a timer, as a player would: chooses a folder, or cancels. A dialog that comes with
+// no answer queued is recorded and cancelled, so that a test never hangs; the test then fails on what it saw.
+class FolderAnswerer : public QObject
+{
+public:
+    static constexpr const char* Cancel = "<Cancel>";
+
+    FolderAnswerer()
+    {
+        connect(&timer, &QTimer::timeout, this, &FolderAnswerer::poll);
+        timer.start(5);
+    }
+
+    void answer(const QString& folderOrCancel) { answers.push_back(folderOrCancel); }
+    // Where each dialog started.
+    QStringList startedAt;
+
+private:
+    void poll()
+    {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        startedAt << dialog->directory().absolutePath();
+        const QString reply = answers.empty() ? QString(Cancel) : answers.front();
+        if (!answers.empty())
+            answers.pop_front();
+        if (reply == QLatin1String(Cancel)) {
+            dialog->reject();
+            return;
+        }
+        // The folder opened in the dialog, then its Choose button.
+        dialog->setDirectory(reply);
+        auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        QVERIFY(buttons);
+        buttons->button(QDialogButtonBox::Open)->click();
+    }
+
+    QTimer timer;
+    std::deque<QString> answers;
+};
+
+// A player's machine: a save folder of generated slots, another folder the program is started in, the program's
+// settings in a file of the test's own, and the message boxes and the folder dialog answered by the test.
+class StartFixture
+{
+public:
+    StartFixture()
+    {
+        titleLikeTheProgram();
+        previousDirectory = QDir::currentPath();
+        QDir::setCurrent(startFolder.path());
+    }
+    ~StartFixture() { QDir::setCurrent(previousDirectory); }
+
+    QString save(const QString& name) const { return saves.filePath(name); }
+    void writeSlot(const QString& name, const QByteArray& bytes = sampleSaveBytes())
+    {
+        QVERIFY(writeBytes(save(name), bytes));
+    }
+    QString settingsFile() const { return settingsFolder.filePath(QStringLiteral("settings.ini")); }
+
+    // Runs the start as the program does with these arguments ("@": the save folder); false when they refused it.
+    bool start(const QStringList& arguments)
+    {
+        const CommandLine commandLine = readCommandLine(programArguments(arguments, saves.path()));
+        if (!commandLine.start)
+            return false;
+        QSettings settings(settingsFile(), QSettings::IniFormat);
+        if (!enterWorkingFolder(*commandLine.start, files, settings).isEmpty())
+            return false;
+        window = std::make_unique<TForm1>(files);
+        showWindow(*window, *commandLine.start);
+        return true;
+    }
+
+    QString rememberedFolder() const
+    {
+        return QSettings(settingsFile(), QSettings::IniFormat).value(QLatin1String(LastSaveFolderKey)).toString();
+    }
+
+    template<typename T = QWidget> T* control(const char* name) const
+    {
+        return window->findChild<T*>(QLatin1String(name));
+    }
+    QStringList listed() const { return entries(control<QComboBox>("ComboBox1")); }
+    QString status() const { return control<QLabel>("StatusPanel")->text(); }
+
+    // The backups of a Save go into a data folder of the test's own.
+    TemporaryDataFolder data;
+    QTemporaryDir saves;
+    QTemporaryDir startFolder;
+    QTemporaryDir settingsFolder;
+    QtFileServices files;
+    BoxAnswerer boxes;
+    FolderAnswerer folders;
+    std::unique_ptr<TForm1> window;
+
+private:
+    QString previousDirectory;
+};
+
+} // namespace
+
+class TestProgramStart : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void readsArguments_data();
+    void readsArguments();
+    void refusesArguments_data();
+    void refusesArguments();
+    void answersOnTheTerminal_data();
+    void answersOnTheTerminal();
+    void opensTheSlotGiven();
+    void slotGivenThatCannotBeOpened_data();
+    void slotGivenThatCannotBeOpened();
+    void fileThatIsNotASlot_data();
+    void fileThatIsNotASlot();
+    void worksOnTheFolderGiven();
+    void menuStartAsksForTheFolderAndRemembersIt();
+    void menuStartCancelledWorksOnTheStartFolder();
+    void noFolderQuestion_data();
+    void noFolderQuestion();
+};
+
+void TestProgramStart::initTestCase()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Quorvald Editor"));
+}
+
+// Arguments name files of this folder: the slots Olvek03.qvd and Olvek05.qvd, "OLVEK05.QVD" (another name of
+// Olvek05.qvd's own file, as a file system that ignores case gives), "olvek04.qvd" (a file of its own), Olvek21.qvd,
+// notes.txt and the folder saves/. "@" stands for the folder.
+void TestProgramStart::readsArguments_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("folder"); // "@": the folder; empty: none given
+    QTest::addColumn<QString>("slot");
+    QTest::addColumn<QString>("otherFile");
+    QTest::addColumn<bool>("chooseFolder");
+
+    QTest::newRow("nothing: the working folder") << QStringList {} << ""
+                                                 << ""
+                                                 << "" << false;
+    QTest::newRow("a folder") << QStringList { "@/saves" } << "@/saves"
+                              << ""
+                              << "" << false;
+    QTest::newRow("a folder, relative") << QStringList { "saves" } << "@/saves"
+                                        << ""
+                                        << "" << false;
+    QTest::newRow("a folder, with a final slash") << QStringList { "@/saves/" } << "@/saves"
+                                                  << ""
+                                                  << "" << false;
+    QTest::newRow("a slot") << QStringList { "@/Olvek03.qvd" } << "@"
+                            << "Olvek03.qvd"
+                            << "" << false;
+    QTest::newRow("a slot, relative") << QStringList { "Olvek03.qvd" } << "@"
+                                      << "Olvek03.qvd"
+                                      << "" << false;
+    QTest::newRow("a slot under another name of its own file") << QStringList { "@/OLVEK05.QVD" } << "@"
+                                                               << "Olvek05.qvd"
+                                                               << "" << false;
+    QTest::newRow("a slot's name in other letters, a file of its own") << QStringList { "@/olvek04.qvd" } << "@"
+                                                                       << ""
+                                                                       << "olvek04.qvd" << false;
+    QTest::newRow("slot number 21") << QStringList { "@/Olvek21.qvd" } << "@"
+                                    << ""
+                                    << "Olvek21.qvd" << false;
+    QTest::newRow("another file") << QStringList { "@/notes.txt" } << "@"
+                                  << ""
+                                  << "notes.txt" << false;
+    QTest::newRow("the menu's start, no file") << QStringList { "--choose-folder" } << ""
+                                               << ""
+                                               << "" << true;
+    QTest::newRow("the menu's start with a slot") << QStringList { "--choose-folder", "@/Olvek03.qvd" } << "@"
+                                                  << "Olvek03.qvd"
+                                                  << "" << true;
+}
+
+void TestProgramStart::readsArguments()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, folder);
+    QFETCH(QString, slot);
+    QFETCH(QString, otherFile);
+    QFETCH(bool, chooseFolder);
+
+    QTemporaryDir here;
+    const QDir dir(here.path());
+    for (const char* name : { "Olvek03.qvd", "Olvek05.qvd", "olvek04.qvd", "Olvek21.qvd", "notes.txt" })
+        QVERIFY(writeBytes(dir.filePath(QLatin1String(name)), "x"));
+    QVERIFY(QFile::link(dir.filePath("Olvek05.qvd"), dir.filePath("OLVEK05.QVD")));
+    QVERIFY(dir.mkdir("saves"));
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(here.path());
+    const CommandLine commandLine = readCommandLine(programArguments(arguments, here.path()));
+    QDir::setCurrent(previous);
+
+    QVERIFY2(commandLine.start, qPrintable(commandLine.error));
+    QCOMPARE(commandLine.exitStatus, 0);
+    QCOMPARE(commandLine.output, QString());
+    QCOMPARE(commandLine.error, QString());
+    QCOMPARE(commandLine.start->folder, QString(folder).replace(QLatin1Char('@'), here.path()));
+    QCOMPARE(commandLine.start->slot, slot);
+    QCOMPARE(commandLine.start->otherFile, otherFile);
+    QCOMPARE(commandLine.start->chooseFolder, chooseFolder);
+}
+
+void TestProgramStart::refusesArguments_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitStatus");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("a missing slot") << QStringList { "@/Olvek09.qvd" } << ExitRefusedPath
+                                    << "QVD_Editor: no such file or folder: @/Olvek09.qvd\n";
+    QTest::newRow("a missing folder") << QStringList { "@/nowhere/" } << ExitRefusedPath
+                                      << "QVD_Editor: no such file or folder: @/nowhere/\n";
+    QTest::newRow("an empty path") << QStringList { "" } << ExitRefusedPath << "QVD_Editor: no such file or folder: \n";
+    QTest::newRow("two paths") << QStringList { "@", "@" } << ExitUsage
+                               << "QVD_Editor: one path at most (a save folder or a slot), not 2: @ @\n";
+    QTest::newRow("three paths, the menu's start")
+        << QStringList { "--choose-folder", "a", "b", "c" } << ExitUsage
+        << "QVD_Editor: one path at most (a save folder or a slot), not 3: a b c\n";
+    QTest::newRow("an unknown option") << QStringList { "--save-folder=@" } << ExitUsage
+                                       << "QVD_Editor: Unknown option 'save-folder'.\n";
+}
+
+void TestProgramStart::refusesArguments()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitStatus);
+    QFETCH(QString, message);
+
+    QTemporaryDir here;
+    const CommandLine commandLine = readCommandLine(programArguments(arguments, here.path()));
+    QVERIFY(!commandLine.start);
+    QCOMPARE(commandLine.exitStatus, exitStatus);
+    QCOMPARE(commandLine.output, QString());
+    QCOMPARE(commandLine.error,
+             message.replace(QLatin1Char('@'), here.path()) + "Try 'QVD_Editor --help' for more information.\n");
+}
+
+void TestProgramStart::answersOnTheTerminal_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("lines");
+
+    const QStringList help {
+        "Usage: ",        "[FOLDER | FOLDER/OlvekNN.qvd]", "Olvek01.qvd … Olvek20.qvd", "-h, --help", "-v, --version",
+        "--choose-folder"
+    };
+    QTest::newRow("--help") << QStringList { "--help" } << help;
+    QTest::newRow("-h, among other arguments") << QStringList { "a", "-h", "b" } << help;
+    QTest::newRow("--version") << QStringList { "--version" } << QStringList { "Quorvald Editor " };
+}
+
+void TestProgramStart::answersOnTheTerminal()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, lines);
+
+    const CommandLine commandLine = readCommandLine(QStringList { QStringLiteral("QVD_Editor") } + arguments);
+    QVERIFY(!commandLine.start);
+    QCOMPARE(commandLine.exitStatus, 0);
+    QCOMPARE(commandLine.error, QString());
+    for (const QString& line : lines)
+        QVERIFY2(commandLine.output.contains(line), qPrintable(commandLine.output));
+    if (arguments == QStringList { "--version" })
+        QVERIFY2(QRegularExpression("^Quorvald Editor [0-9]+\\.[0-9]+\n$").match(commandLine.output).hasMatch(),
+                 qPrintable(commandLine.output));
+}
+
+void TestProgramStart::opensTheSlotGiven()
+{
+    StartFixture fixture;
+    fixture.writeSlot("Olvek01.qvd");
+    fixture.writeSlot("Olvek03.qvd");
+    fixture.writeSlot("Olvek07.qvd");
+    QVERIFY(fixture.start({ fixture.save("Olvek03.qvd") }));
+
+    QVERIFY(fixture.boxes.seen.isEmpty());
+    QCOMPARE(QDir::currentPath(), QDir(fixture.saves.path()).canonicalPath());
+    QCOMPARE(fixture.listed(), QStringList({ "Olvek01.qvd", "Olvek03.qvd", "Olvek07.qvd" }));
+    QCOMPARE(fixture.control<QComboBox>("ComboBox1")->currentText(), QStringLiteral("Olvek03.qvd"));
+    QCOMPARE(fixture.window->FileLoaded, std::uint8_t(1));
+    QCOMPARE(fixture.status(), QStringLiteral("Filename: Olvek03.qvd, Size: 292 KBytes"));
+    QVERIFY(!fixture.control("ComboBox1")->isEnabled());
+    QVERIFY(!fixture.control("Button1")->isEnabled());
+    QVERIFY(fixture.control("Button2")->isEnabled());
+    QVERIFY(fixture.control("PageControl1")->isEnabled());
+    QCOMPARE(fixture.control<QComboBox>("ComboBox3")->count(), 247);
+}
+
+void TestProgramStart::slotGivenThatCannotBeOpened_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("an empty slot") << "empty";
+    QTest::newRow("a slot that is not a regular file") << "fifo";
+}
+
+void TestProgramStart::slotGivenThatCannotBeOpened()
+{
+    QFETCH(QString, kind);
+    StartFixture fixture;
+    fixture.writeSlot("Olvek01.qvd");
+    if (kind == QLatin1String("empty"))
+        fixture.writeSlot("Olvek04.qvd", QByteArray());
+    else
+        QCOMPARE(::mkfifo(QFile::encodeName(fixture.save("Olvek04.qvd")).constData(), 0600), 0);
+    fixture.boxes.answer("OK");
+    QVERIFY(fixture.start({ fixture.save("Olvek04.qvd") }));
+
+    QCOMPARE(fixture.boxes.seen.size(), 1);
+    QCOMPARE(fixture.boxes.seen[0].title, QStringLiteral("Quorvald Editor"));
+    QCOMPARE(fixture.boxes.seen[0].text, QStringLiteral("File Open Error"));
+    QCOMPARE(fixture.boxes.seen[0].icon, QMessageBox::NoIcon);
+    QCOMPARE(fixture.window->FileLoaded, std::uint8_t(0));
+    QVERIFY(fixture.control("ComboBox1")->isEnabled());
+    QVERIFY(fixture.control("Button1")->isEnabled());
+    QVERIFY(!fixture.control("PageControl1")->isEnabled());
+    const QStringList listed = fixture.listed();
+    QCOMPARE(listed.first(), QStringLiteral("Olvek01.qvd"));
+    // An empty slot is listed, and stays selected for another try; a fifo is not a slot file and is not listed.
+    QCOMPARE(fixture.control<QComboBox>("ComboBox1")->currentText(), listed.last());
+    QCOMPARE(listed.size(), kind == QLatin1String("empty") ? 2 : 1);
+}
+
+void TestProgramStart::fileThatIsNotASlot_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("hint"); // the line that names the slot in the right letters, if any
+    QTest::newRow("another file") << "notes.txt"
+                                  << "";
+    QTest::newRow("slot number 00") << "Olvek00.qvd"
+                                    << "";
+    QTest::newRow("a backup of a slot") << "Olvek02.qvd.bak"
+                                        << "";
+    QTest::newRow("a slot's name in small letters")
+        << "olvek02.qvd" << QString::fromUtf8("\n파일 이름의 대문자와 소문자도 똑같아야 합니다: Olvek02.qvd");
+}
+
+void TestProgramStart::fileThatIsNotASlot()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, hint);
+    StartFixture fixture;
+    fixture.writeSlot("Olvek02.qvd");
+    fixture.writeSlot("Olvek11.qvd");
+    fixture.writeSlot(name);
+    fixture.boxes.answer("OK");
+    QVERIFY(fixture.start({ fixture.save(name) }));
+
+    QCOMPARE(fixture.boxes.seen.size(), 1);
+    const SeenBox& box = fixture.boxes.seen[0];
+    QCOMPARE(box.title, QStringLiteral("Quorvald Editor"));
+    QCOMPARE(box.icon, QMessageBox::NoIcon);
+    QCOMPARE(box.buttons, QStringList { "OK" });
+    const QString folder = QDir::toNativeSeparators(QDir(fixture.saves.path()).canonicalPath());
+    QCOMPARE(box.text,
+             QString::fromUtf8("%1은(는) 저장 슬롯이 아닙니다. 저장 슬롯은 Olvek01.qvd … Olvek20.qvd "
+                               "파일입니다.%2\n%3 폴더의 저장 슬롯을 보여 줍니다.")
+                 .arg(name, hint, folder));
+    // The window then works on the file's folder, nothing opened.
+    QCOMPARE(fixture.listed(), QStringList({ "Olvek02.qvd", "Olvek11.qvd" }));
+    QCOMPARE(fixture.window->FileLoaded, std::uint8_t(0));
+    QVERIFY(fixture.control("Button1")->isEnabled());
+}
+
+void TestProgramStart::worksOnTheFolderGiven()
+{
+    StartFixture fixture;
+    fixture.writeSlot("Olvek12.qvd");
+    fixture.writeSlot("Olvek20.qvd");
+    QVERIFY(writeBytes(QDir(fixture.startFolder.path()).filePath("Olvek01.qvd"), sampleSaveBytes()));
+    QVERIFY(fixture.start({ fixture.saves.path() }));
+
+    QVERIFY(fixture.boxes.seen.isEmpty());
+    QCOMPARE(fixture.listed(), QStringList({ "Olvek12.qvd", "Olvek20.qvd" }));
+    QCOMPARE(fixture.window->FileLoaded, std::uint8_t(0));
+    // Open and Save work on the folder's slots, as when started there.
+    QTest::mouseClick(fixture.control<QAbstractButton>("Button1"), Qt::LeftButton);
+    QCOMPARE(fixture.status(), QStringLiteral("Filename: Olvek12.qvd, Size: 292 KBytes"));
+    QTest::mouseClick(fixture.control<QAbstractButton>("Button2"), Qt::LeftButton);
+    QVERIFY(fixture.boxes.seen.isEmpty());
+    QCOMPARE(readBytes(fixture.save("Olvek12.qvd")), sampleSaveBytes());
+}
+
+void TestProgramStart::menuStartAsksForTheFolderAndRemembersIt()
+{
+    StartFixture fixture;
+    fixture.writeSlot("Olvek02.qvd");
+    fixture.folders.answer(fixture.saves.path());
+    QVERIFY(fixture.start({ "--choose-folder" }));
+
+    QCOMPARE(fixture.folders.startedAt, QStringList { fixture.startFolder.path() });
+    QCOMPARE(QDir::currentPath(), QDir(fixture.saves.path()).canonicalPath());
+    QCOMPARE(fixture.listed(), QStringList { "Olvek02.qvd" });
+    QCOMPARE(fixture.rememberedFolder(), fixture.saves.path());
+    fixture.window.reset();
+
+    // The next start from the menu asks again, starting in the folder chosen; Cancel keeps what was remembered.
+    QDir::setCurrent(fixture.startFolder.path());
+    fixture.folders.answer(FolderAnswerer::Cancel);
+    QVERIFY(fixture.start({ "--choose-folder" }));
+    QCOMPARE(fixture.folders.startedAt.size(), 2);
+    QCOMPARE(fixture.folders.startedAt[1], fixture.saves.path());
+    QCOMPARE(QDir::currentPath(), QDir(fixture.startFolder.path()).canonicalPath());
+    QCOMPARE(fixture.listed(), QStringList {});
+    QCOMPARE(fixture.rememberedFolder(), fixture.saves.path());
+    QVERIFY(fixture.boxes.seen.isEmpty());
+}
+
+void TestProgramStart::menuStartCancelledWorksOnTheStartFolder()
+{
+    StartFixture fixture;
+    fixture.writeSlot("Olvek02.qvd");
+    // A folder remembered that has gone since: the dialog starts in the start folder.
+    QSettings(fixture.settingsFile(), QSettings::IniFormat)
+        .setValue(QLatin1String(LastSaveFolderKey), fixture.save("gone"));
+    fixture.folders.answer(FolderAnswerer::Cancel);
+    QVERIFY(fixture.start({ "--choose-folder" }));
+
+    QCOMPARE(fixture.folders.startedAt, QStringList { fixture.startFolder.path() });
+    QCOMPARE(QDir::currentPath(), QDir(fixture.startFolder.path()).canonicalPath());
+    QCOMPARE(fixture.listed(), QStringList {});
+    QCOMPARE(fixture.control<QComboBox>("ComboBox1")->currentIndex(), -1);
+    QCOMPARE(fixture.rememberedFolder(), fixture.save("gone"));
+    QVERIFY(fixture.boxes.seen.isEmpty());
+}
+
+// Starts that never ask: from a terminal, with a path, or from the menu in a folder that holds a slot.
+void TestProgramStart::noFolderQuestion_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("slotInStartFolder");
+    QTest::addColumn<QString>("listedFirst");
+
+    QTest::newRow("a terminal start in a folder without slots") << QStringList {} << false << "";
+    QTest::newRow("the menu's start in a folder with a slot")
+        << QStringList { "--choose-folder" } << true << "Olvek09.qvd";
+    QTest::newRow("the menu's start with a folder") << QStringList { "--choose-folder", "@" } << false << "Olvek02.qvd";
+}
+
+void TestProgramStart::noFolderQuestion()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, slotInStartFolder);
+    QFETCH(QString, listedFirst);
+    StartFixture fixture;
+    fixture.writeSlot("Olvek02.qvd");
+    if (slotInStartFolder)
+        QVERIFY(writeBytes(QDir(fixture.startFolder.path()).filePath("Olvek09.qvd"), sampleSaveBytes()));
+    QVERIFY(fixture.start(arguments));
+
+    QCOMPARE(fixture.folders.startedAt, QStringList {});
+    QCOMPARE(fixture.listed().value(0), listedFirst);
+    QCOMPARE(fixture.rememberedFolder(), QString());
+    QVERIFY(fixture.boxes.seen.isEmpty());
+}
+
+QTEST_MAIN(TestProgramStart)
+#include "tst_programstart.moc"

@@ -1,0 +1,813 @@
+// The command line `qvd`, run as a process on generated saves whose general block, knight 0 and city 0 hold list
+// positions outside their lists: what it shows and exports, what it writes (exactly the fields asked for, through a
+// backup), what it refuses (with the file, line and column, writing nothing), and its backups, which are the window's.
+
+#include "WindowFixture.h"
+
+#include "platform/CodePage949.h"
+#include "platform/SystemFiles.h"
+#include "save/FieldTable.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+SampleSaveOptions outOfListSample(std::uint32_t seed = 5)
+{
+    SampleSaveOptions options;
+    options.seed = seed;
+    options.statusOutOfList = true;
+    options.nationOutOfList = true;
+    options.sizeOutOfList = true;
+    options.monthOutOfList = true;
+    return options;
+}
+
+// The save's bytes with one field set, as the format stores it.
+void setField(QByteArray& bytes, RecordKind kind, const char* key, int index, int value)
+{
+    writeField(SaveBytes { reinterpret_cast<unsigned char*>(bytes.data()), std::int32_t(bytes.size()) },
+               fieldNamed(kind, key), index, value);
+}
+
+int fieldOf(const QByteArray& bytes, RecordKind kind, const char* key, int index)
+{
+    QByteArray copy = bytes;
+    return readField(SaveBytes { reinterpret_cast<unsigned char*>(copy.data()), std::int32_t(copy.size()) },
+                     fieldNamed(kind, key), index);
+}
+
+// How many fields of all records differ between the two saves.
+int changedFields(const QByteArray& a, const QByteArray& b)
+{
+    int count = 0;
+    for (const RecordField& field : Fields) {
+        for (int index = 0; index < recordTable(field.record).count; ++index)
+            count += fieldOf(a, field.record, field.key, index) != fieldOf(b, field.record, field.key, index);
+    }
+    return count;
+}
+
+// A knight after the first four whose name no other knight has, and which is not empty.
+int uniquelyNamedKnight(const std::vector<std::string>& names)
+{
+    for (int knight = 4; knight < int(names.size()); ++knight) {
+        if (!names[std::size_t(knight)].empty()
+            && std::count(names.begin(), names.end(), names[std::size_t(knight)]) == 1)
+            return knight;
+    }
+    return -1;
+}
+
+// Terminal columns as a terminal counts them for what `show` prints: two for a Hangul syllable or jamo and for the
+// other wide East Asian blocks, one for anything else (ASCII, the replacement character).
+int terminalColumns(const QString& text)
+{
+    int columns = 0;
+    for (const uint c : text.toUcs4()) {
+        const bool wide = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3)
+            || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6);
+        columns += wide ? 2 : 1;
+    }
+    return columns;
+}
+
+// The cells of a line of a table, with the terminal columns where each begins and ends; cells are apart by two
+// blanks or more.
+struct ShownCell
+{
+    QString text;
+    int begin;
+    int end;
+};
+
+QList<ShownCell> cellsOf(const QString& line)
+{
+    QList<ShownCell> cells;
+    int at = 0;
+    int column = 0;
+    while (at < line.size()) {
+        if (line[at] == QLatin1Char(' ')) {
+            ++at;
+            ++column;
+            continue;
+        }
+        int end = at;
+        while (end < line.size()
+               && !(line[end] == QLatin1Char(' ') && (end + 1 >= line.size() || line[end + 1] == QLatin1Char(' '))))
+            ++end;
+        const QString text = line.mid(at, end - at);
+        cells.append({ text, column, column + terminalColumns(text) });
+        column += terminalColumns(text);
+        at = end;
+    }
+    return cells;
+}
+
+// A CSV export as rows of cells (the sample's names hold no comma or quote), its byte order mark kept aside.
+struct CsvSheet
+{
+    QByteArray byteOrderMark;
+    QList<QStringList> rows;
+
+    static CsvSheet parse(QByteArray text)
+    {
+        CsvSheet sheet;
+        if (text.startsWith("\xEF\xBB\xBF")) {
+            sheet.byteOrderMark = text.left(3);
+            text = text.mid(3);
+        }
+        for (const QString& line : QString::fromUtf8(text).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+            sheet.rows << line.split(QLatin1Char(','));
+        return sheet;
+    }
+    QByteArray text() const
+    {
+        QByteArray out = byteOrderMark;
+        for (const QStringList& row : rows)
+            out += row.join(QLatin1Char(',')).toUtf8() + "\r\n";
+        return out;
+    }
+    void set(const QString& record, int index, const QString& column, const QString& value)
+    {
+        const int c = rows[0].indexOf(column);
+        QVERIFY2(c >= 0, qPrintable(column));
+        for (QStringList& row : rows) {
+            if (row[0] == record && row[1] == QString::number(index)) {
+                row[c] = value;
+                return;
+            }
+        }
+        QFAIL(qPrintable(QStringLiteral("no row %1 %2").arg(record).arg(index)));
+    }
+};
+
+} // namespace
+
+class TestQvd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void everyCommandDocumentsItsExitStatus_data();
+    void everyCommandDocumentsItsExitStatus();
+    void exportThenImportLeavesTheSlotAsItWas_data();
+    void exportThenImportLeavesTheSlotAsItWas();
+    void namesLikeFormulasAreExportedAsText_data();
+    void namesLikeFormulasAreExportedAsText();
+    void editedExportChangesExactlyThoseFields_data();
+    void editedExportChangesExactlyThoseFields();
+    void setByIndexAndByName();
+    void refusedInputWritesNothing_data();
+    void refusedInputWritesNothing();
+    void unreadableSlotGetsTheWindowsRefusal_data();
+    void unreadableSlotGetsTheWindowsRefusal();
+    void diffListsExactlyTheEdits();
+    void showLinesUpHangulColumns();
+    void showsRecordsAsTheWindowDoes();
+    void backupsAndRestoreRoundTrip();
+    void windowAndQvdShareTheBackups();
+
+private:
+    Run qvd(const QStringList& arguments, const QByteArray& input = QByteArray());
+    QString slot() const { return fixture->path(QStringLiteral("Olvek01.qvd")); }
+    QString file(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = fixture->path(name);
+        writeBytes(path, bytes);
+        return path;
+    }
+    // Every name in the save folder and in the backup folder.
+    QStringList filesAround() const
+    {
+        return QDir(fixture->folder.path()).entryList(QDir::Files | QDir::Hidden) + fixture->backups();
+    }
+
+    std::unique_ptr<WindowFixture> fixture;
+    QByteArray original;
+};
+
+void TestQvd::init()
+{
+    fixture = std::make_unique<WindowFixture>();
+    original = sampleSaveBytes(outOfListSample());
+    QVERIFY(writeBytes(slot(), original));
+}
+
+void TestQvd::cleanup()
+{
+    fixture.reset();
+}
+
+Run TestQvd::qvd(const QStringList& arguments, const QByteArray& input)
+{
+    QProcess process;
+    process.setWorkingDirectory(fixture->folder.path());
+    process.start(QStringLiteral(QVD_PROGRAM), arguments);
+    if (!process.waitForStarted())
+        qWarning("qvd did not start");
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(60000))
+        qWarning("qvd did not finish");
+    Run run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+void TestQvd::everyCommandDocumentsItsExitStatus_data()
+{
+    QTest::addColumn<QString>("command");
+    for (const char* command : { "", "show", "export", "import", "set", "diff", "backups", "restore" })
+        QTest::newRow(*command ? command : "qvd") << QString::fromLatin1(command);
+}
+
+void TestQvd::everyCommandDocumentsItsExitStatus()
+{
+    QFETCH(QString, command);
+    const QStringList words = command.isEmpty() ? QStringList() : QStringList { command };
+    const Run help = qvd(words + QStringList { QStringLiteral("--help") });
+    QCOMPARE(help.exitCode, 0);
+    QVERIFY(help.err.isEmpty());
+    for (const char* line : { "Exit status:", "0  success", "1  refused", "2  usage error" })
+        QVERIFY2(help.out.contains(line), help.out.constData());
+
+    // A usage error: 2, a message on standard error, nothing on standard output.
+    const Run wrong = qvd(words + QStringList { QStringLiteral("--no-such-option") });
+    QCOMPARE(wrong.exitCode, 2);
+    QVERIFY(wrong.out.isEmpty());
+    QVERIFY(!wrong.err.isEmpty());
+}
+
+void TestQvd::exportThenImportLeavesTheSlotAsItWas_data()
+{
+    QTest::addColumn<QStringList>("exportOptions");
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("CSV") << QStringList() << QStringLiteral("all.csv");
+    QTest::newRow("CSV without byte order mark")
+        << QStringList { QStringLiteral("--no-bom") } << QStringLiteral("plain.csv");
+    QTest::newRow("CSV of the cities") << QStringList { QStringLiteral("--records"), QStringLiteral("cities") }
+                                       << QStringLiteral("cities.csv");
+    QTest::newRow("JSON") << QStringList { QStringLiteral("--format"), QStringLiteral("json") }
+                          << QStringLiteral("all.json");
+}
+
+void TestQvd::exportThenImportLeavesTheSlotAsItWas()
+{
+    QFETCH(QStringList, exportOptions);
+    QFETCH(QString, fileName);
+    const Run exported = qvd(QStringList { QStringLiteral("export"), slot() } + exportOptions);
+    QCOMPARE(exported.exitCode, 0);
+    QVERIFY(exported.err.isEmpty());
+    if (fileName.endsWith(QLatin1String(".csv")))
+        QCOMPARE(exported.out.startsWith("\xEF\xBB\xBF"), !exportOptions.contains(QStringLiteral("--no-bom")));
+
+    const Run imported = qvd({ QStringLiteral("import"), slot(), file(fileName, exported.out) });
+    QCOMPARE(imported.exitCode, 0);
+    QVERIFY(imported.out.isEmpty());
+    QVERIFY2(imported.err.contains("nothing to change"), imported.err.constData());
+    // Nothing written, not even a backup: the out-of-list bytes stay as they were.
+    QCOMPARE(readBytes(slot()), original);
+    QVERIFY(fixture->backups().isEmpty());
+}
+
+void TestQvd::namesLikeFormulasAreExportedAsText_data()
+{
+    // The name knight 2, city 1 and the lord are given, its CSV cell, and a cell that is another name (in UTF-8).
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("cell");
+    QTest::addColumn<QByteArray>("changed");
+    const QByteArray rest = "1+1가";
+    for (const char first : { '=', '+', '-', '@' })
+        QTest::newRow(QByteArray(1, first).constData())
+            << first + rest << QByteArray("'") + first + rest << QByteArray("'") + first + "1+2가";
+    QTest::newRow("tab") << '\t' + rest << "'\t" + rest << "'\t" + rest + "1";
+    QTest::newRow("carriage return") << '\r' + rest << "\"'\r" + rest + "\""
+                                     << "\"'\r" + rest + "1\"";
+    // A name that begins otherwise is as it is; an apostrophe before it is a change.
+    QTest::newRow("ordinary") << 'x' + rest << 'x' + rest << "'x" + rest;
+}
+
+void TestQvd::namesLikeFormulasAreExportedAsText()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, cell);
+    QFETCH(QByteArray, changed);
+    const std::string saved = encodeCp949(name.toStdString());
+    for (const int offset : { knightRecordOffset(2) + KnightRecord::Name, cityRecordOffset(1) + CityRecord::Name,
+                              GeneralBlock::LordNameOffset })
+        original.replace(offset, int(saved.size()) + 1, QByteArray(saved.c_str(), int(saved.size()) + 1));
+    QVERIFY(writeBytes(slot(), original));
+
+    const Run exported = qvd({ QStringLiteral("export"), slot() });
+    QCOMPARE(exported.exitCode, 0);
+    for (const QByteArray row : { "\r\ngeneral,0,", "\r\nknight,2,", "\r\ncity,1," })
+        QVERIFY2(exported.out.contains(row + cell + ','), exported.out.left(400).constData());
+    // JSON is not read as formulas: the name as it is.
+    const Run json = qvd({ QStringLiteral("export"), slot(), QStringLiteral("--format"), QStringLiteral("json") });
+    QCOMPARE(QJsonDocument::fromJson(json.out)[QLatin1String("knights")][2][QLatin1String("name")].toString(),
+             QString::fromUtf8(name));
+
+    // The export as it is, and the names as the save holds them (quoted, for a leading blank), change nothing.
+    QByteArray unescaped = exported.out;
+    for (const QByteArray row : { "\r\ngeneral,0,", "\r\nknight,2,", "\r\ncity,1," })
+        unescaped.replace(row + cell + ',', row + '"' + name + "\",");
+    for (const QByteArray& text : { exported.out, unescaped }) {
+        const Run imported = qvd({ QStringLiteral("import"), slot(), file(QStringLiteral("names.csv"), text) });
+        QCOMPARE(imported.exitCode, 0);
+        QVERIFY2(imported.err.contains("nothing to change"), imported.err.constData());
+        QCOMPARE(readBytes(slot()), original);
+    }
+
+    // Another name is refused, with or without the apostrophe.
+    QByteArray edited = exported.out;
+    edited.replace("\r\nknight,2," + cell + ',', "\r\nknight,2," + changed + ',');
+    const Run refused = qvd({ QStringLiteral("import"), slot(), file(QStringLiteral("changed.csv"), edited) });
+    QCOMPARE(refused.exitCode, 1);
+    QVERIFY2(refused.err.contains("the name of knight 2 is '" + name + "' in the save"), refused.err.constData());
+    QVERIFY(refused.err.contains("names cannot be changed"));
+    QCOMPARE(readBytes(slot()), original);
+    QVERIFY(fixture->backups().isEmpty());
+}
+
+void TestQvd::editedExportChangesExactlyThoseFields_data()
+{
+    QTest::addColumn<bool>("json");
+    QTest::newRow("CSV") << false;
+    QTest::newRow("JSON") << true;
+}
+
+void TestQvd::editedExportChangesExactlyThoseFields()
+{
+    QFETCH(bool, json);
+    const QStringList format
+        = json ? QStringList { QStringLiteral("--format"), QStringLiteral("json") } : QStringList();
+    const Run exported = qvd(QStringList { QStringLiteral("export"), slot() } + format);
+    QCOMPARE(exported.exitCode, 0);
+
+    // Knight 5's attack and status, city 3's money and nation, the year; the out-of-list bytes are left as exported.
+    QByteArray edited;
+    if (json) {
+        QJsonObject document = QJsonDocument::fromJson(exported.out).object();
+        QJsonObject general = document[QLatin1String("general")].toObject();
+        general[QLatin1String("year")] = 1999;
+        document[QLatin1String("general")] = general;
+        QJsonArray knights = document[QLatin1String("knights")].toArray();
+        QJsonObject knight = knights[5].toObject();
+        knight[QLatin1String("attack")] = 4321;
+        knight[QLatin1String("status")] = QStringLiteral("포로(5)");
+        knights[5] = knight;
+        document[QLatin1String("knights")] = knights;
+        QJsonArray cities = document[QLatin1String("cities")].toArray();
+        QJsonObject city = cities[3].toObject();
+        city[QLatin1String("money")] = 65535;
+        city[QLatin1String("nation")] = 8;
+        cities[3] = city;
+        document[QLatin1String("cities")] = cities;
+        edited = QJsonDocument(document).toJson();
+    } else {
+        CsvSheet sheet = CsvSheet::parse(exported.out);
+        sheet.set(QStringLiteral("general"), 0, QStringLiteral("year"), QStringLiteral("1999"));
+        sheet.set(QStringLiteral("knight"), 5, QStringLiteral("attack"), QStringLiteral("4321"));
+        sheet.set(QStringLiteral("knight"), 5, QStringLiteral("status"), QStringLiteral("5"));
+        sheet.set(QStringLiteral("city"), 3, QStringLiteral("money"), QStringLiteral("65535"));
+        sheet.set(QStringLiteral("city"), 3, QStringLiteral("nation"), QStringLiteral("8"));
+        edited = sheet.text();
+    }
+    QByteArray expected = original;
+    setField(expected, RecordKind::General, "year", 0, 1999);
+    setField(expected, RecordKind::Knight, "attack", 5, 4321);
+    setField(expected, RecordKind::Knight, "status", 5, 5);
+    setField(expected, RecordKind::City, "money", 3, 65535);
+    setField(expected, RecordKind::City, "nation", 3, 8);
+    QVERIFY(expected != original);
+
+    const QString path = file(json ? QStringLiteral("edited.json") : QStringLiteral("edited.csv"), edited);
+    const Run dryRun = qvd({ QStringLiteral("import"), QStringLiteral("--dry-run"), slot(), path });
+    QCOMPARE(dryRun.exitCode, 0);
+    QCOMPARE(readBytes(slot()), original);
+    QCOMPARE(dryRun.out.count('\n'), 1 + changedFields(original, expected)); // a heading, a line per change
+
+    const Run imported = qvd({ QStringLiteral("import"), slot(), path });
+    QCOMPARE(imported.exitCode, 0);
+    QCOMPARE(imported.out, dryRun.out);
+    QCOMPARE(readBytes(slot()), expected);
+    // The bytes replaced are the first backup.
+    QCOMPARE(fixture->backups().size(), 1);
+    QCOMPARE(readBytes(fixture->backupFolder() + QLatin1Char('/') + fixture->backups()[0]), original);
+
+    // The window shows them.
+    fixture->start();
+    fixture->open();
+    QCOMPARE(fixture->control<QLineEdit>("YearData")->text(), QStringLiteral("1999"));
+    for (int i = 0; i < 5; ++i)
+        fixture->click("Button4");
+    QCOMPARE(fixture->control<QLineEdit>("AtkData")->text(), QStringLiteral("4321"));
+    QCOMPARE(fixture->control<QComboBox>("KnightStatusData")->currentText(), QStringLiteral("포로(5)"));
+    for (int i = 0; i < 3; ++i)
+        fixture->click("Next");
+    QCOMPARE(fixture->control<QLineEdit>("CityMoneyData")->text(), QStringLiteral("65535"));
+    QCOMPARE(fixture->control<QComboBox>("CityNation")->currentText(), QStringLiteral("보르케"));
+}
+
+void TestQvd::setByIndexAndByName()
+{
+    const std::vector<std::string> knightNames = sampleKnightNames(5);
+    const std::vector<std::string> cityNames = sampleCityNames(5);
+    const int knight = uniquelyNamedKnight(knightNames);
+    QVERIFY(knight > 3);
+    const QString knightName = QString::fromStdString(knightNames[std::size_t(knight)]);
+    const QString city7 = QString::fromStdString(cityNames[7]);
+
+    const Run set = qvd({ QStringLiteral("set"), slot(), QStringLiteral("knight:3.attack=200"),
+                          QStringLiteral("knight:%1.health=$3E7").arg(knightName),
+                          QStringLiteral("knight:%1.location=%2").arg(knightName, city7),
+                          QStringLiteral("knight:3.status=현역(IDLE)"),
+                          QStringLiteral("city:%1.money=65535").arg(city7), QStringLiteral("month=11") });
+    QCOMPARE(set.exitCode, 0);
+    QByteArray expected = original;
+    setField(expected, RecordKind::Knight, "attack", 3, 200);
+    setField(expected, RecordKind::Knight, "health", knight, 999);
+    setField(expected, RecordKind::Knight, "location", knight, 7);
+    setField(expected, RecordKind::Knight, "status", 3, 2);
+    setField(expected, RecordKind::City, "money", 7, 65535);
+    setField(expected, RecordKind::General, "month", 0, 11);
+    QCOMPARE(readBytes(slot()), expected);
+    // Each change on a line of its own on standard output, named by record, name and key.
+    QVERIFY2(set.out.contains(QStringLiteral("knight %1").arg(knight).toUtf8()), set.out.constData());
+    QVERIFY(set.out.contains(knightName.toUtf8()));
+    QCOMPARE(set.out.count('\n'), 1 + changedFields(original, expected));
+
+    // Every knight at once; a value equal to the slot's changes nothing, even a position outside its list.
+    const Run all = qvd({ QStringLiteral("set"), slot(), QStringLiteral("knight:*.level=99"),
+                          QStringLiteral("knight:0.status=21"), QStringLiteral("--json") });
+    QCOMPARE(all.exitCode, 0);
+    const QJsonArray changes = QJsonDocument::fromJson(all.out).object()[QLatin1String("changes")].toArray();
+    int changed = 0;
+    for (int k = 0; k < KnightTable::Count; ++k) {
+        QCOMPARE(fieldOf(readBytes(slot()), RecordKind::Knight, "level", k), 99);
+        changed += fieldOf(expected, RecordKind::Knight, "level", k) != 99;
+    }
+    QCOMPARE(changes.size(), changed);
+    QCOMPARE(changes[0].toObject().keys(), QStringList({ "field", "index", "name", "new", "old", "record" }));
+    QCOMPARE(fieldOf(readBytes(slot()), RecordKind::Knight, "status", 0), 21);
+}
+
+void TestQvd::refusedInputWritesNothing_data()
+{
+    QTest::addColumn<QString>("fileName"); // empty: the arguments alone
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("arguments"); // after "set SLOT" when there is no file
+    QTest::addColumn<QString>("message"); // the refusal, with its place; %1 is the file's path
+
+    const QStringList none;
+    const QByteArray header = "record,index,name,attack,level,status\r\n";
+    const QString knight3 = QString::fromStdString(sampleKnightNames(5)[3]);
+    // Each file holds a valid change beside the refused one: nothing at all is written.
+    const QByteArray valid = "knight,1,,4444,,\r\n";
+    QTest::newRow("two-byte field over 65535") << "in.csv" << header + valid + "knight,3,,70000,,\r\n"
+                                               << none << "%1:3:11: 70000 is out of range for attack (0-65535)";
+    QTest::newRow("one-byte field over 255") << "in.csv" << header + valid + "knight,3,,,300,\r\n"
+                                             << none << "%1:3:12: 300 is out of range for level (0-255)";
+    QTest::newRow("negative") << "in.csv" << header + valid + "knight,3,,-1,,\r\n"
+                              << none << "%1:3:11: -1 is out of range for attack (0-65535)";
+    QTest::newRow("position beyond its list") << "in.csv" << header + valid + "knight,3,,,,21\r\n"
+                                              << none << "%1:3:13: 21 is not a position in the status list (0-20)";
+    QTest::newRow("not a number") << "in.csv" << header + valid + "knight,3,,abc,,\r\n"
+                                  << none << "%1:3:11: 'abc' is not a valid integer value";
+    QTest::newRow("changed name") << "in.csv" << header + valid + "knight,3,홍길동,,,\r\n"
+                                  << none
+                                  << QStringLiteral("%1:3:10: the name of knight 3 is '%2' in the save, not '홍길동': "
+                                                    "names cannot be changed")
+                                         .arg(QStringLiteral("%1"), knight3);
+    QTest::newRow("unknown column") << "in.csv" << QByteArray("record,index,atack\r\nknight,1,5\r\n") << none
+                                    << "%1:1:14: unknown column 'atack'";
+    QTest::newRow("field of another kind") << "in.csv" << header + valid + "city,3,,5,,\r\n"
+                                           << none << "%1:3:9: city 3 has no field 'attack'";
+    QTest::newRow("row index past the table") << "in.csv" << header + valid + "knight,247,,5,,\r\n"
+                                              << none << "%1:3:8: there is no knight 247 (the knights are 0-246)";
+    QTest::newRow("row index not a number") << "in.csv" << header + valid + "knight,x,,5,,\r\n"
+                                            << none << "%1:3:8: 'x' is not an index (the knights are 0-246)";
+    QTest::newRow("record twice") << "in.csv" << header + valid + "knight,1,,4444,,\r\n"
+                                  << none << "%1:3:1: knight 1 is on line 2 already";
+    QTest::newRow("truncated CSV") << "in.csv" << header + valid + "knight,3,,5" << none
+                                   << "%1:3:1: this row has 4 cells; the header has 6";
+    QTest::newRow("unclosed quote") << "in.csv" << header + valid + "knight,3,\"abc" << none
+                                    << "%1:3:10: a quoted cell is not closed before the end of the file";
+    QTest::newRow("not UTF-8") << "in.csv" << header + "knight,3,\xB1\xE6,,,\r\n"
+                               << none << "%1:2:10: this is not UTF-8 text";
+    QTest::newRow("malformed JSON") << "in.json" << QByteArray("{\"knights\": [{\"index\": 1, \"attack\": 5,]}") << none
+                                    << "%1:1:39: syntax error while parsing object key";
+    QTest::newRow("JSON out of range")
+        << "in.json"
+        << QByteArray("{\"knights\": [\n  {\"index\": 1, \"attack\": 5},\n  {\"index\": 2, \"level\": 256}\n]}") << none
+        << "%1:3:25: 256 is out of range for level (0-255)";
+    QTest::newRow("JSON fraction") << "in.json" << QByteArray("{\"cities\": [{\"index\": 0, \"money\": 1.5}]}") << none
+                                   << "%1:1:35: 1.5 is not a whole number";
+    QTest::newRow("JSON unknown key") << "in.json" << QByteArray("{\"general\": {\"year\": 5}, \"knight\": []}") << none
+                                      << "%1:1:26: unknown key 'knight' (general, knights, cities)";
+    QTest::newRow("JSON changed label") << "in.json" << QByteArray("{\"general\": {\"label\": \"other\", \"year\": 5}}")
+                                        << none << "%1:1:23: the save label is";
+    QTest::newRow("set: out of range") << QString() << QByteArray() << QStringList { "year=5", "knight:3.attack=65536" }
+                                       << "argument 2 (knight:3.attack=65536): 65536 is out of range for attack";
+    QTest::newRow("set: no such name") << QString() << QByteArray() << QStringList { "knight:없는이름.level=1" }
+                                       << "argument 1 (knight:없는이름.level=1): no knight is named '없는이름'";
+    QTest::newRow("set: no such field") << QString() << QByteArray() << QStringList { "city:0.attack=1" }
+                                        << "argument 1 (city:0.attack=1): a city has no field 'attack'";
+    QTest::newRow("set: not in the list") << QString() << QByteArray() << QStringList { "city:0.nation=없는나라" }
+                                          << "argument 1 (city:0.nation=없는나라): '없는나라' is not a valid integer "
+                                             "value, nor an entry of the nation list";
+    QTest::newRow("set: two values") << QString() << QByteArray()
+                                     << QStringList { "knight:3.level=1", "knight:3.level=2" }
+                                     << "argument 2 (knight:3.level=2): knight 3 level is given 1 already";
+}
+
+void TestQvd::refusedInputWritesNothing()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    const QString path = fileName.isEmpty() ? QString() : file(fileName, content);
+    const QStringList before = filesAround();
+    const Run run = fileName.isEmpty() ? qvd(QStringList { QStringLiteral("set"), slot() } + arguments)
+                                       : qvd({ QStringLiteral("import"), slot(), path });
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(run.out.isEmpty());
+    const QString err = QString::fromUtf8(run.err);
+    QVERIFY2(err.contains(path.isEmpty() ? message : message.arg(path)), qPrintable(err));
+    QVERIFY2(err.contains(QStringLiteral("nothing written to %1").arg(slot())), qPrintable(err));
+    QCOMPARE(readBytes(slot()), original);
+    QCOMPARE(filesAround(), before);
+}
+
+void TestQvd::unreadableSlotGetsTheWindowsRefusal_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << "missing"
+                             << "No such file or directory";
+    QTest::newRow("empty") << "empty"
+                           << "the file is empty";
+    QTest::newRow("short") << "short"
+                           << "the file is 156977 bytes long; a save holds at least 156978";
+    QTest::newRow("a folder") << "folder"
+                              << "it is a folder";
+    QTest::newRow("locked") << "locked"
+                            << "another program holds it (an editor reading or writing it)";
+}
+
+void TestQvd::unreadableSlotGetsTheWindowsRefusal()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, reason);
+    const QString target = fixture->path(QStringLiteral("Olvek02.qvd"));
+    std::unique_ptr<InputFile> held;
+    if (how == QLatin1String("empty"))
+        QVERIFY(writeBytes(target, QByteArray()));
+    else if (how == QLatin1String("short"))
+        QVERIFY(writeBytes(target, original.left(MinimumSaveSize - 1)));
+    else if (how == QLatin1String("folder"))
+        QVERIFY(QDir(fixture->folder.path()).mkdir(QStringLiteral("Olvek02.qvd")));
+    else if (how == QLatin1String("locked")) {
+        QVERIFY(writeBytes(target, original));
+        // Held as the window holds a slot while it reads it.
+        held = openFileForReading(target.toStdString());
+        QVERIFY(held);
+    }
+    const QByteArray before = readBytes(target);
+    for (const QStringList& arguments :
+         { QStringList { QStringLiteral("show"), target }, QStringList { QStringLiteral("export"), target },
+           QStringList { QStringLiteral("set"), target, QStringLiteral("year=1") },
+           QStringList { QStringLiteral("diff"), slot(), target } }) {
+        const Run run = qvd(arguments);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(run.out.isEmpty());
+        QCOMPARE(QString::fromUtf8(run.err).trimmed(),
+                 QStringLiteral("qvd: %1: File Open Error: %2").arg(target, reason));
+    }
+    if (how != QLatin1String("folder"))
+        QCOMPARE(readBytes(target), before);
+    QVERIFY(fixture->backups().isEmpty());
+}
+
+void TestQvd::diffListsExactlyTheEdits()
+{
+    QByteArray second = original;
+    setField(second, RecordKind::General, "year", 0, 2024);
+    setField(second, RecordKind::Knight, "max_health", 246, 12345);
+    setField(second, RecordKind::City, "wights", 21, 7);
+    // A name, two bytes no field covers in knight 2 (its bytes 50 and 51), one between the tables, and a longer file.
+    const int name = cityRecordOffset(4) + CityRecord::Name;
+    second.replace(name, 4, encodeCp949("가나").c_str());
+    second[knightRecordOffset(2) + 50] = char(second[knightRecordOffset(2) + 50] ^ 0x5A);
+    second[knightRecordOffset(2) + 51] = char(second[knightRecordOffset(2) + 51] ^ 0x01);
+    second[30000] = char(second[30000] ^ 0xFF);
+    second.append("tail");
+    const QString other = file(QStringLiteral("other.bin"), second);
+
+    const Run run = qvd({ QStringLiteral("diff"), slot(), other, QStringLiteral("--json") });
+    QCOMPARE(run.exitCode, 0);
+    const QJsonObject differences = QJsonDocument::fromJson(run.out).object();
+    QStringList fields;
+    for (const QJsonValue& value : differences[QLatin1String("fields")].toArray()) {
+        const QJsonObject field = value.toObject();
+        fields << QStringLiteral("%1 %2 %3: %4 -> %5")
+                      .arg(field[QLatin1String("record")].toString())
+                      .arg(field[QLatin1String("index")].toInt())
+                      .arg(field[QLatin1String("field")].toString(), field[QLatin1String("old")].toVariant().toString(),
+                           field[QLatin1String("new")].toVariant().toString());
+    }
+    const QString cityName = QString::fromStdString(sampleCityNames(5)[4]);
+    QCOMPARE(fields,
+             QStringList(
+                 { QStringLiteral("general 0 year: %1 -> 2024").arg(fieldOf(original, RecordKind::General, "year", 0)),
+                   QStringLiteral("knight 246 max_health: %1 -> 12345")
+                       .arg(fieldOf(original, RecordKind::Knight, "max_health", 246)),
+                   QStringLiteral("city 4 name: %1 -> 가나%2").arg(cityName, cityName.mid(2)),
+                   QStringLiteral("city 21 wights: %1 -> 7").arg(fieldOf(original, RecordKind::City, "wights", 21)) }));
+    QStringList bytes;
+    for (const QJsonValue& value : differences[QLatin1String("bytes")].toArray()) {
+        const QJsonObject run = value.toObject();
+        bytes << QStringLiteral("%1-%2 %3: [%4] -> [%5]")
+                     .arg(run[QLatin1String("first")].toInt())
+                     .arg(run[QLatin1String("last")].toInt())
+                     .arg(run[QLatin1String("where")].toString(), run[QLatin1String("old")].toString(),
+                          run[QLatin1String("new")].toString());
+    }
+    const auto hex = [&](const QByteArray& from, int at, int count) {
+        return QString::fromLatin1(from.mid(at, count).toHex(' '));
+    };
+    const int knight2 = knightRecordOffset(2);
+    QCOMPARE(bytes,
+             QStringList({ QStringLiteral("%1-%2 knight 2, bytes 50-51: [%3] -> [%4]")
+                               .arg(knight2 + 50)
+                               .arg(knight2 + 51)
+                               .arg(hex(original, knight2 + 50, 2), hex(second, knight2 + 50, 2)),
+                           QStringLiteral("30000-30000 between the tables: [%1] -> [%2]")
+                               .arg(hex(original, 30000, 1), hex(second, 30000, 1)),
+                           QStringLiteral("%1-%2 after the city table, only in the second: [] -> [%3]")
+                               .arg(original.size())
+                               .arg(original.size() + 3)
+                               .arg(hex(second, original.size(), 4)) }));
+
+    // The same, for a reader: each field on a line, each run on a line, and nothing when the files are the same.
+    const Run text = qvd({ QStringLiteral("diff"), slot(), other });
+    QCOMPARE(text.exitCode, 0);
+    QCOMPARE(text.out.count('\n'), 1 + 4 + 1 + 1 + 3);
+    const Run same = qvd({ QStringLiteral("diff"), slot(), slot() });
+    QCOMPARE(same.exitCode, 0);
+    QVERIFY(same.out.isEmpty());
+}
+
+void TestQvd::showLinesUpHangulColumns()
+{
+    for (const char* table : { "knights", "cities" }) {
+        const Run run = qvd({ QStringLiteral("show"), slot(), QLatin1String(table) });
+        QCOMPARE(run.exitCode, 0);
+        QStringList lines = QString::fromUtf8(run.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        lines.removeFirst(); // the table's title
+        const RecordKind kind
+            = QLatin1String(table) == QLatin1String("knights") ? RecordKind::Knight : RecordKind::City;
+        QCOMPARE(lines.size(), 1 + recordTable(kind).count);
+        // Numbers end where their heading ends, texts begin where theirs begins.
+        QList<bool> rightAligned { true, false };
+        for (const RecordField& field : fieldsOf(kind))
+            rightAligned << (field.kind != ValueKind::ListPosition);
+        const QList<ShownCell> header = cellsOf(lines[0]);
+        QCOMPARE(header.size(), rightAligned.size());
+        int checked = 0;
+        bool sawNineSyllables = false;
+        for (int row = 1; row < lines.size(); ++row) {
+            const QList<ShownCell> cells = cellsOf(lines[row]);
+            if (cells.size() != header.size())
+                continue; // an empty name
+            ++checked;
+            sawNineSyllables |= cells[1].text.size() == 9;
+            for (int c = 0; c < cells.size(); ++c) {
+                if (rightAligned[c])
+                    QCOMPARE(cells[c].end, header[c].end);
+                else
+                    QCOMPARE(cells[c].begin, header[c].begin);
+            }
+        }
+        QVERIFY(checked > recordTable(kind).count * 9 / 10);
+        if (kind == RecordKind::Knight)
+            QVERIFY(sawNineSyllables);
+    }
+}
+
+void TestQvd::showsRecordsAsTheWindowDoes()
+{
+    // Knight 0's status lies outside its list: shown as its number in parentheses; city 0's nation and size too.
+    const Run knight = qvd({ QStringLiteral("show"), slot(), QStringLiteral("knight:0"), QStringLiteral("city:0") });
+    QCOMPARE(knight.exitCode, 0);
+    const QString shown = QString::fromUtf8(knight.out);
+    QVERIFY2(shown.contains(QRegularExpression(QStringLiteral("현 상태 +\\(21\\) +status"))), qPrintable(shown));
+    QVERIFY(shown.contains(QRegularExpression(QStringLiteral("소속국가 +\\(9\\) +nation"))));
+    const int location = fieldOf(original, RecordKind::Knight, "location", 0);
+    QVERIFY(shown.contains(QRegularExpression(
+        QStringLiteral("현 위치 +%1 \\(%2\\) +location")
+            .arg(QRegularExpression::escape(QString::fromStdString(sampleCityNames(5)[std::size_t(location)])))
+            .arg(location))));
+
+    // JSON: the export's keys, one record.
+    const Run json = qvd({ QStringLiteral("show"), slot(), QStringLiteral("knight:3"), QStringLiteral("--json") });
+    QCOMPARE(json.exitCode, 0);
+    const QJsonObject document = QJsonDocument::fromJson(json.out).object();
+    QCOMPARE(document.keys(), QStringList { QStringLiteral("knights") });
+    const QJsonObject record = document[QLatin1String("knights")].toArray()[0].toObject();
+    QCOMPARE(record[QLatin1String("index")].toInt(), 3);
+    QCOMPARE(record[QLatin1String("name")].toString(), QString::fromStdString(sampleKnightNames(5)[3]));
+    QCOMPARE(record.size(),
+             2 + int(std::distance(fieldsOf(RecordKind::Knight).begin(), fieldsOf(RecordKind::Knight).end())));
+    QCOMPARE(record[QLatin1String("attack")].toInt(), fieldOf(original, RecordKind::Knight, "attack", 3));
+}
+
+void TestQvd::backupsAndRestoreRoundTrip()
+{
+    QCOMPARE(qvd({ QStringLiteral("set"), slot(), QStringLiteral("year=1001") }).exitCode, 0);
+    const QByteArray first = readBytes(slot());
+    QCOMPARE(qvd({ QStringLiteral("set"), slot(), QStringLiteral("year=1002"), QStringLiteral("knight:1.level=1") })
+                 .exitCode,
+             0);
+    const QByteArray second = readBytes(slot());
+
+    const Run listed = qvd({ QStringLiteral("backups"), slot(), QStringLiteral("--json") });
+    QCOMPARE(listed.exitCode, 0);
+    const QJsonObject document = QJsonDocument::fromJson(listed.out).object();
+    QCOMPARE(document[QLatin1String("folder")].toString(), fixture->backupFolder());
+    const QJsonArray backups = document[QLatin1String("backups")].toArray();
+    QCOMPARE(backups.size(), 2);
+    // Newest first: the first set's result, then the slot as it was; each differs from the slot now in the year, and
+    // in knight 1's level unless that was 1 already.
+    const QJsonObject newest = backups[0].toObject();
+    const QJsonObject oldest = backups[1].toObject();
+    QCOMPARE(newest[QLatin1String("number")].toInt(), 1);
+    QCOMPARE(newest[QLatin1String("name")].toString(), fixture->backups()[1]);
+    QCOMPARE(oldest[QLatin1String("name")].toString(), fixture->backups()[0]);
+    const int levelChanged = fieldOf(original, RecordKind::Knight, "level", 1) != 1;
+    QCOMPARE(newest[QLatin1String("fields_differing")].toInt(), 1 + levelChanged);
+    QCOMPARE(oldest[QLatin1String("fields_differing")].toInt(), 1 + levelChanged);
+    QCOMPARE(oldest[QLatin1String("bytes_differing")].toInt(), 0);
+    QVERIFY(newest[QLatin1String("time")].toString().endsWith(QLatin1Char('Z')));
+
+    // The text list: one line per backup under its heading.
+    const Run text = qvd({ QStringLiteral("backups"), slot() });
+    QCOMPARE(text.out.count('\n'), 1 + 2);
+
+    // Back to the slot as it was; the bytes it held until then are kept first.
+    const Run restored = qvd({ QStringLiteral("restore"), slot(), QStringLiteral("2") });
+    QCOMPARE(restored.exitCode, 0);
+    QCOMPARE(readBytes(slot()), original);
+    QCOMPARE(fixture->backups().size(), 3);
+    QCOMPARE(readBytes(fixture->backupFolder() + QLatin1Char('/') + fixture->backups()[2]), second);
+    // And forward again, by name.
+    const QString firstResult = fixture->backups()[1];
+    QCOMPARE(qvd({ QStringLiteral("restore"), slot(), firstResult }).exitCode, 0);
+    QCOMPARE(readBytes(slot()), first);
+    // A backup that is not there.
+    const Run missing = qvd({ QStringLiteral("restore"), slot(), QStringLiteral("9") });
+    QCOMPARE(missing.exitCode, 1);
+    QCOMPARE(readBytes(slot()), first);
+}
+
+void TestQvd::windowAndQvdShareTheBackups()
+{
+    // A Save in the window keeps a backup where qvd lists it, and qvd's writes are kept where the window keeps them.
+    fixture->start();
+    fixture->open();
+    fixture->type("YearData", QStringLiteral("1500"));
+    fixture->click("Button2");
+    fixture->click("Button3");
+    QCOMPARE(fixture->backups().size(), 1);
+    const Run listed = qvd({ QStringLiteral("backups"), slot(), QStringLiteral("--json") });
+    const QJsonArray backups = QJsonDocument::fromJson(listed.out).object()[QLatin1String("backups")].toArray();
+    QCOMPARE(backups.size(), 1);
+    QCOMPARE(backups[0].toObject()[QLatin1String("name")].toString(), fixture->backups()[0]);
+
+    QCOMPARE(qvd({ QStringLiteral("set"), slot(), QStringLiteral("year=1600") }).exitCode, 0);
+    QCOMPARE(fixture->backups().size(), 2);
+    QCOMPARE(fieldOf(readBytes(fixture->backupFolder() + QLatin1Char('/') + fixture->backups()[1]), RecordKind::General,
+                     "year", 0),
+             1500);
+}
+
+QTEST_MAIN(TestQvd)
+#include "tst_qvd.moc"

@@ -1,0 +1,213 @@
+// The system file calls under the file services: the safe write's result, and which temporary files its clean-up
+// removes (only stale ones of ours, never one a live write holds, never anyone else's).
+
+#include "OtherPrograms.h"
+#include "SaveFixtures.h"
+
+#include "platform/SystemFiles.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstring>
+#include <memory>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#endif
+
+namespace {
+
+QStringList folderEntries(const QString& folder)
+{
+    QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    entries.sort();
+    return entries;
+}
+
+// The system's words for a path through a folder that does not exist, as the writer reports them.
+QString missingFolderReason()
+{
+#ifdef Q_OS_WIN
+    return qt_error_string(ERROR_PATH_NOT_FOUND).trimmed();
+#else
+    return QString::fromLocal8Bit(std::strerror(ENOENT));
+#endif
+}
+
+FileStamp write(const QString& path, const QByteArray& bytes)
+{
+    return writeFileSafely(path.toStdString(), reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size());
+}
+
+} // namespace
+
+class TestSystemFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void temporaryFileNames_data();
+    void temporaryFileNames();
+    void writeReturnsTheStampOfTheFileWritten();
+    void writeCreatesAMissingFile();
+    void writeIntoAMissingFolderFails();
+    void cleanUpRemovesOnlyStaleFilesOfOurs_data();
+    void cleanUpRemovesOnlyStaleFilesOfOurs();
+    void cleanUpLeavesAFileALiveWriteHolds();
+};
+
+void TestSystemFiles::temporaryFileNames_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("ours");
+    QTest::newRow("of the slot") << "Olvek03.qvd.qvd-editor-save-aB3dE6gH.tmp"
+                                 << "Olvek03.qvd" << true;
+    QTest::newRow("of any file") << "Olvek03.qvd.qvd-editor-save-aB3dE6gH.tmp"
+                                 << "" << true;
+    QTest::newRow("of another slot") << "Olvek04.qvd.qvd-editor-save-aB3dE6gH.tmp"
+                                     << "Olvek03.qvd" << false;
+    QTest::newRow("of a name the slot's begins") << "Olvek03.qvd.qvd-editor-save-aB3dE6gH.tmp"
+                                                 << "Olvek03.qv" << false;
+    QTest::newRow("seven random characters") << "Olvek03.qvd.qvd-editor-save-aB3dE6g.tmp"
+                                             << "" << false;
+    QTest::newRow("nine random characters") << "Olvek03.qvd.qvd-editor-save-aB3dE6gHi.tmp"
+                                            << "" << false;
+    QTest::newRow("not a letter or digit") << "Olvek03.qvd.qvd-editor-save-aB3d-6gH.tmp"
+                                           << "" << false;
+    QTest::newRow("another ending") << "Olvek03.qvd.qvd-editor-save-aB3dE6gH.tmp~"
+                                    << "" << false;
+    QTest::newRow("no name before it") << ".qvd-editor-save-aB3dE6gH.tmp"
+                                       << "" << false;
+    QTest::newRow("Qt's own temporary file") << "Olvek03.qvd.qaTsIy"
+                                             << "Olvek03.qvd" << false;
+    QTest::newRow("the slot") << "Olvek03.qvd"
+                              << "Olvek03.qvd" << false;
+}
+
+void TestSystemFiles::temporaryFileNames()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, name);
+    QFETCH(bool, ours);
+    QCOMPARE(isTemporaryFileName(entry.toStdString(), name.toStdString()), ours);
+    // Every name the writer makes is one of its own, and only for its file.
+    const std::string made = newTemporaryFileName("Olvek03.qvd");
+    QVERIFY(isTemporaryFileName(made, "Olvek03.qvd"));
+    QVERIFY(!isTemporaryFileName(made, "Olvek04.qvd"));
+    QVERIFY(made != newTemporaryFileName("Olvek03.qvd"));
+}
+
+void TestSystemFiles::writeReturnsTheStampOfTheFileWritten()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("Olvek01.qvd");
+    QVERIFY(writeBytes(path, sampleSaveBytes()));
+    SampleSaveOptions other;
+    other.seed = 5;
+    const QByteArray bytes = sampleSaveBytes(other);
+    const FileStamp written = write(path, bytes);
+    QCOMPARE(readBytes(path), bytes);
+    QCOMPARE(written.size, bytes.size());
+    QCOMPARE(std::optional<FileStamp>(written), fileStampOf(path.toStdString()));
+    QCOMPARE(folderEntries(folder.path()), QStringList({ "Olvek01.qvd" }));
+}
+
+void TestSystemFiles::writeCreatesAMissingFile()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("new.qvd");
+    write(path, "bytes");
+    QCOMPARE(readBytes(path), QByteArray("bytes"));
+#ifdef Q_OS_WIN
+    // A new file as any program makes it: not read-only.
+    QVERIFY(QFileInfo(path).isWritable());
+#else
+    // The permissions of any new file: everyone's read and write, less the process's mask.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    struct stat info;
+    QCOMPARE(::stat(path.toLocal8Bit().constData(), &info), 0);
+    QCOMPARE(int(info.st_mode & 0777), int(0666 & ~mask));
+#endif
+}
+
+void TestSystemFiles::writeIntoAMissingFolderFails()
+{
+    QTemporaryDir folder;
+    try {
+        write(folder.filePath("missing/Olvek01.qvd"), "bytes");
+        QFAIL("the write did not fail");
+    } catch (const WriteError& error) {
+        QCOMPARE(QString::fromUtf8(error.what()), missingFolderReason());
+    }
+    QCOMPARE(folderEntries(folder.path()), QStringList());
+}
+
+void TestSystemFiles::cleanUpRemovesOnlyStaleFilesOfOurs_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("removed");
+    QTest::newRow("of one slot") << "Olvek01.qvd" << QStringList({ "Olvek01.qvd.qvd-editor-save-AAAAAAAA.tmp" });
+    QTest::newRow("every one of ours") << ""
+                                       << QStringList({ "Olvek01.qvd.qvd-editor-save-AAAAAAAA.tmp",
+                                                        "Olvek02.qvd.qvd-editor-save-BBBBBBBB.tmp" });
+}
+
+void TestSystemFiles::cleanUpRemovesOnlyStaleFilesOfOurs()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, removed);
+    QTemporaryDir folder;
+    const QStringList files = {
+        "Olvek01.qvd",        "Olvek01.qvd.qvd-editor-save-AAAAAAAA.tmp", "Olvek02.qvd.qvd-editor-save-BBBBBBBB.tmp",
+        "Olvek01.qvd.qaTsIy", "Olvek01.qvd.qvd-editor-save-AAAAAAA.tmp",  "notes.txt"
+    };
+    for (const QString& file : files)
+        QVERIFY(writeBytes(folder.filePath(file), file.toUtf8()));
+    // Names of ours that are not files: a folder, and a link to a file elsewhere (on Windows QFile::link makes a
+    // shortcut, which is a file of its own).
+    QVERIFY(QDir(folder.path()).mkdir("Olvek01.qvd.qvd-editor-save-CCCCCCCC.tmp"));
+#ifndef Q_OS_WIN
+    QVERIFY(QFile::link(folder.filePath("notes.txt"), folder.filePath("Olvek01.qvd.qvd-editor-save-DDDDDDDD.tmp")));
+#endif
+    const QStringList before = folderEntries(folder.path());
+
+    removeStaleTemporaryFiles(folder.path().toStdString(), name.toStdString());
+
+    QStringList expected = before;
+    for (const QString& file : removed)
+        expected.removeOne(file);
+    QCOMPARE(folderEntries(folder.path()), expected);
+    for (const QString& file : files) {
+        if (!removed.contains(file))
+            QCOMPARE(readBytes(folder.filePath(file)), file.toUtf8());
+    }
+}
+
+void TestSystemFiles::cleanUpLeavesAFileALiveWriteHolds()
+{
+    QTemporaryDir folder;
+    const QString live = folder.filePath("Olvek01.qvd.qvd-editor-save-AAAAAAAA.tmp");
+    QVERIFY(writeBytes(live, "being written"));
+    // Another write holds its temporary file as the writer does: with no sharing.
+    auto held = std::make_unique<SlotHeldByAnotherEditor>(live);
+    QVERIFY(held->held());
+
+    removeStaleTemporaryFiles(folder.path().toStdString(), "Olvek01.qvd");
+    QVERIFY(QFile::exists(live));
+    // A whole save of the slot goes ahead beside it.
+    write(folder.filePath("Olvek01.qvd"), "slot");
+    QCOMPARE(folderEntries(folder.path()), QStringList({ "Olvek01.qvd", "Olvek01.qvd.qvd-editor-save-AAAAAAAA.tmp" }));
+
+    // Once the other write is gone, its file is stale.
+    held.reset();
+    removeStaleTemporaryFiles(folder.path().toStdString(), "Olvek01.qvd");
+    QCOMPARE(folderEntries(folder.path()), QStringList({ "Olvek01.qvd" }));
+}
+
+QTEST_APPLESS_MAIN(TestSystemFiles)
+#include "tst_systemfiles.moc"

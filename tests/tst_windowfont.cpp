@@ -1,0 +1,90 @@
+// The window's choice of font on systems with different fonts installed: Tahoma where it is, else NanumGothic,
+// else the system's sans font; Hangul always from a Korean font where one is installed. Each case runs font_probe
+// with fontconfig limited to a folder of the fonts the case installs.
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString DejaVu = QStringLiteral("/usr/share/fonts/truetype/dejavu/");
+const QString Nanum = QStringLiteral("/usr/share/fonts/truetype/nanum/");
+// Wine's own Tahoma, where Wine is installed.
+const QString Wine = QStringLiteral("/usr/share/wine/fonts/");
+
+} // namespace
+
+class TestWindowFont : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void choosesTheFirstFamilyInstalled_data();
+    void choosesTheFirstFamilyInstalled();
+};
+
+void TestWindowFont::choosesTheFirstFamilyInstalled_data()
+{
+    QTest::addColumn<QStringList>("fonts");
+    QTest::addColumn<QString>("family"); // empty: the system's sans font
+    QTest::addColumn<QString>("hangul");
+    const QStringList dejaVu = { DejaVu + "DejaVuSans.ttf", DejaVu + "DejaVuSans-Bold.ttf" };
+    const QStringList nanum = { Nanum + "NanumGothic.ttf", Nanum + "NanumGothicBold.ttf" };
+    const QStringList tahoma = { Wine + "tahoma.ttf", Wine + "tahomabd.ttf" };
+    QTest::newRow("Tahoma and NanumGothic") << dejaVu + nanum + tahoma << "Tahoma"
+                                            << "NanumGothic";
+    QTest::newRow("NanumGothic, no Tahoma") << dejaVu + nanum << "NanumGothic"
+                                            << "NanumGothic";
+    QTest::newRow("neither") << dejaVu << QString() << QString();
+}
+
+void TestWindowFont::choosesTheFirstFamilyInstalled()
+{
+    QFETCH(QStringList, fonts);
+    QFETCH(QString, family);
+    QFETCH(QString, hangul);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(QDir(folder.path()).mkdir("fonts"));
+    for (const QString& font : fonts) {
+        if (!QFile::exists(font))
+            QSKIP(qPrintable(font + " is not installed"));
+        QVERIFY(QFile::link(font, folder.filePath("fonts/" + QFileInfo(font).fileName())));
+    }
+    // The system's configuration (aliases, rendering), but only these fonts.
+    QFile config(folder.filePath("fonts.conf"));
+    QVERIFY(config.open(QIODevice::WriteOnly));
+    config.write(QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+                                "<dir>%1</dir>\n<cachedir>%2</cachedir>\n"
+                                "<include ignore_missing=\"yes\">/etc/fonts/conf.d</include>\n</fontconfig>\n")
+                     .arg(folder.filePath("fonts"), folder.filePath("cache"))
+                     .toUtf8());
+    config.close();
+
+    QProcess probe;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FONTCONFIG_FILE"), config.fileName());
+    environment.insert(QStringLiteral("HOME"), folder.path()); // no fonts of the user's own
+    probe.setProcessEnvironment(environment);
+    probe.start(QStringLiteral(FONT_PROBE), {});
+    QVERIFY(probe.waitForFinished(60000));
+    const QString output = QString::fromUtf8(probe.readAllStandardOutput());
+    QVERIFY2(probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0,
+             qPrintable(output + QString::fromUtf8(probe.readAllStandardError())));
+    QMap<QString, QString> drawn;
+    for (const QString& line : output.split('\n', Qt::SkipEmptyParts))
+        drawn.insert(line.section(' ', 0, 0), line.section(' ', 1));
+
+    const QString expected = family.isEmpty() ? drawn.value("system") : family;
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(drawn.value("window"), expected);
+    QCOMPARE(drawn.value("label"), expected);
+    if (!hangul.isEmpty())
+        QCOMPARE(drawn.value("hangul"), hangul);
+}
+
+QTEST_APPLESS_MAIN(TestWindowFont)
+#include "tst_windowfont.moc"

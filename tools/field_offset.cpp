@@ -1,0 +1,39 @@
+// Prints where a field the window edits lies in a save file, for scripts that check a slot's bytes (the real-input
+// test): the file offset of the field's first byte in that record, and its width in bytes.
+//
+//   field_offset RECORD INDEX KEY        RECORD is general, knight or city; KEY as in the field table
+//   field_offset knight 0 attack         prints "794 2"
+
+#include "save/FieldTable.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: field_offset RECORD INDEX KEY\n");
+        return 2;
+    }
+    const std::string kind = argv[1];
+    for (const RecordKind record : { RecordKind::General, RecordKind::Knight, RecordKind::City }) {
+        if (kind != recordKindName(record))
+            continue;
+        char* end = nullptr;
+        const long index = std::strtol(argv[2], &end, 10);
+        if (end == argv[2] || *end != '\0' || index < 0 || index >= recordTable(record).count) {
+            std::fprintf(stderr, "field_offset: there is no %s %s\n", argv[1], argv[2]);
+            return 1;
+        }
+        const RecordField* field = findField(record, argv[3]);
+        if (!field) {
+            std::fprintf(stderr, "field_offset: a %s has no field %s\n", argv[1], argv[3]);
+            return 1;
+        }
+        std::printf("%d %d\n", fileOffset(*field, static_cast<int>(index)), field->width);
+        return 0;
+    }
+    std::fprintf(stderr, "field_offset: no record kind %s (general, knight or city)\n", argv[1]);
+    return 1;
+}
