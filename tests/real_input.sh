@@ -25,6 +25,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/../tools/virtual-screen.sh"
 trap 'stop_virtual_screen; rm -rf "$work"' EXIT
 trap 'exit 1' INT TERM
 export XDG_DATA_HOME="$work/data"
+# The same folder for a Windows build under Wine, as its local application data folder (tools/windows/windows-build.sh).
+export QVD_LOCAL_APPDATA="Z:${XDG_DATA_HOME//\//\\}"
 
 # field_at WIDTH RECORD INDEX KEY: where a field of that width (1 or 2 bytes) of that record lies in a slot.
 field_at() {

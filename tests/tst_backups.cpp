@@ -7,9 +7,9 @@
 #include "save/FieldTable.h"
 #include "save/SlotBackups.h"
 
+#include <QDateTime>
 #include <QTabWidget>
 
-#include <sys/time.h>
 
 namespace {
 
@@ -31,11 +31,9 @@ QByteArray withYear(QByteArray bytes, int year)
 // Moves the file's modification time, as another program's write would.
 void touchLater(const QString& path)
 {
-    struct timeval times[2];
-    gettimeofday(&times[0], nullptr);
-    times[0].tv_sec += 60;
-    times[1] = times[0];
-    QCOMPARE(::utimes(path.toLocal8Bit().constData(), times), 0);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
 }
 
 // The bytes of each backup of the slot, oldest first.

@@ -332,7 +332,8 @@ void TestProgramStart::slotGivenThatCannotBeOpened_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::newRow("an empty slot") << "empty";
-    QTest::newRow("a slot that is not a regular file") << "fifo";
+    // A fifo, where the system has them; on Windows a folder.
+    QTest::newRow("a slot that is not a regular file") << "not regular";
 }
 
 void TestProgramStart::slotGivenThatCannotBeOpened()
@@ -343,7 +344,11 @@ void TestProgramStart::slotGivenThatCannotBeOpened()
     if (kind == QLatin1String("empty"))
         fixture.writeSlot("Olvek04.qvd", QByteArray());
     else
+#ifdef Q_OS_WIN
+        QVERIFY(QDir().mkdir(fixture.save("Olvek04.qvd")));
+#else
         QCOMPARE(::mkfifo(QFile::encodeName(fixture.save("Olvek04.qvd")).constData(), 0600), 0);
+#endif
     fixture.boxes.answer("OK");
     QVERIFY(fixture.start({ fixture.save("Olvek04.qvd") }));
 
@@ -357,7 +362,8 @@ void TestProgramStart::slotGivenThatCannotBeOpened()
     QVERIFY(!fixture.control("PageControl1")->isEnabled());
     const QStringList listed = fixture.listed();
     QCOMPARE(listed.first(), QStringLiteral("Olvek01.qvd"));
-    // An empty slot is listed, and stays selected for another try; a fifo is not a slot file and is not listed.
+    // An empty slot is listed, and stays selected for another try; a fifo or a folder is not a slot file and is not
+    // listed.
     QCOMPARE(fixture.control<QComboBox>("ComboBox1")->currentText(), listed.last());
     QCOMPARE(listed.size(), kind == QLatin1String("empty") ? 2 : 1);
 }

@@ -2,7 +2,8 @@
 # The Windows zip and installer as a player gets them, run under Wine:
 #   - the zip unpacks into one folder whose editor runs on nothing but the DLLs and plugins beside it, on a virtual X
 #     screen with Qt's windows platform plugin: it opens a slot (Exit then asks whether to save, which only a loaded
-#     file does) and ends through Exit, No;
+#     file does) and ends through Exit, No; its command line qvd.exe, on the same DLLs, changes a field of a slot and
+#     keeps the slot's bytes as a backup in the user's data folder;
 #   - the installer, run silently, puts the same files into the folder it is given, with a Start-menu entry
 #     "Quorvald Editor" that starts the editor; the uninstaller takes both away again.
 #
@@ -22,6 +23,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/../tools/virtual-screen.sh"
 installed=""
 trap 'stop_virtual_screen; [ -z "$installed" ] || rm -rf "$installed"; rm -rf "$work"' EXIT
 trap 'exit 1' INT TERM
+# The user's data folder (the backups) is the test's own: the Wine prefix takes it from here
+# (tools/windows/windows-build.sh).
+export QVD_LOCAL_APPDATA="Z:${work//\//\\}\\data"
 
 # The files of a folder, one relative path a line, in order.
 files_in() {
@@ -35,7 +39,7 @@ echo "The zip's editor runs on what the zip holds"
 mkdir "$work/unpacked"
 (cd "$work/unpacked" && cmake -E tar xf "$package.zip")
 folder="$work/unpacked/$(basename "$package")"
-for file in QVD_Editor.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll libgcc_s_seh-1.dll \
+for file in QVD_Editor.exe qvd.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll libgcc_s_seh-1.dll \
     libwinpthread-1.dll platforms/qwindows.dll styles/qwindowsvistastyle.dll; do
     [ -f "$folder/$file" ] || fail "the zip has no $(basename "$package")/$file"
 done
@@ -59,6 +63,16 @@ click Button6
 answer_box Confirm alt+n
 wait_for_editor_to_end
 cmp -s "$work/before.qvd" "$work/saves/Olvek03.qvd" || fail "the slot changed"
+
+echo "The zip's command line runs on what the zip holds"
+version="$("${emulator[@]}" "$folder/qvd.exe" --version | tr -d '\r')"
+[[ "$version" == "qvd "[0-9]* ]] || fail "qvd.exe --version says \"$version\""
+"${emulator[@]}" "$folder/qvd.exe" set "$work/saves/Olvek03.qvd" knight:0.attack=201 >"$work/qvd.log" 2>&1 \
+    || fail "qvd.exe set failed: $(cat "$work/qvd.log")"
+cmp -s "$work/before.qvd" "$work/saves/Olvek03.qvd" && fail "qvd.exe set left the slot as it was"
+backups=("$work"/data/qvd-editor/backups/*/Olvek03.qvd.*.bak)
+[ -f "${backups[0]}" ] || fail "qvd.exe kept no backup in the user's data folder: $(ls -R "$work/data" 2>&1)"
+cmp -s "$work/before.qvd" "${backups[0]}" || fail "the backup does not hold the slot as it was"
 
 echo "The installer puts the editor and its Start-menu entry in place; the uninstaller takes them away"
 target='C:\qvd-package-test'

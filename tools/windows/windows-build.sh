@@ -1,12 +1,14 @@
 # The Windows build of the editor, cross-compiled on this Debian machine and run under Wine. Sourced by
 # tools/build-windows.sh, tools/run-windows-tests.sh and tools/screenshots.sh after tools/setup.sh:
-#   build_windows       installs what is missing, cross-builds Qt once (tools/windows/cross-qt.sh), then the editor
-#                       and its tests into build-windows/
+#   build_windows       installs what is missing, cross-builds Qt and the command line's libraries once
+#                       (tools/windows/cross-qt.sh, cross-libraries.sh), then the programs and their tests into
+#                       build-windows/
 #   package_windows     the zip and the installer, in build-windows/
 #   start_wine          makes the build's own Wine prefix (build-windows/wine) once and starts its server and its
 #                       desktop (on a virtual X screen: xvfb)
 #   stop_wine           stops them and every program of that prefix
 source "$project_root/tools/windows/cross-qt.sh"
+source "$project_root/tools/windows/cross-libraries.sh"
 
 windows_build="$project_root/build-windows"
 wine_prefix="$windows_build/wine"
@@ -26,15 +28,19 @@ windows_dll_folders() {
 build_windows() {
     install_missing_packages "${required_packages[@]}" "${windows_packages[@]}"
     ensure_cross_qt
+    ensure_cross_libraries
     local generator=()
     command -v ninja >/dev/null && [ ! -f "$windows_build/Makefile" ] && generator=(-G Ninja)
-    # Debian's own Qt is the build's host Qt: its moc, uic and rcc serve the cross build. ctest runs the programs
-    # under Wine in the build's own prefix.
-    cmake -S "$project_root" -B "$windows_build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DCMAKE_TOOLCHAIN_FILE="$cross_qt_toolchain" -DCMAKE_FIND_ROOT_PATH="$cross_qt_prefix" \
+    # Debian's own Qt is the build's host Qt: its moc, uic and rcc serve the cross build. pkg-config finds only the
+    # cross-built libraries, never the build machine's. ctest runs the programs under Wine in the build's own prefix.
+    PKG_CONFIG_LIBDIR="$cross_libraries_prefix/lib/pkgconfig" PKG_CONFIG_PATH="" \
+        cmake -S "$project_root" -B "$windows_build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DQVD_WERROR=ON -DCMAKE_TOOLCHAIN_FILE="$cross_qt_toolchain" \
+        -DCMAKE_FIND_ROOT_PATH="$cross_qt_prefix;$cross_libraries_prefix" \
         -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$host_qt_cmake_dir" \
         -DCMAKE_CROSSCOMPILING_EMULATOR="$wine_run;$wine_prefix;$(windows_dll_folders)" >/dev/null
-    cmake --build "$windows_build" -j "$(build_jobs)"
+    PKG_CONFIG_LIBDIR="$cross_libraries_prefix/lib/pkgconfig" PKG_CONFIG_PATH="" \
+        cmake --build "$windows_build" -j "$(build_jobs)"
 }
 
 package_windows() {
@@ -48,7 +54,7 @@ wine_desktop_xvfb=""
 start_wine() {
     export WINEPREFIX="$wine_prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
     # Made once, and made again when what it holds changes (the marker's name).
-    local made="$wine_prefix/.qvd-prefix-1"
+    local made="$wine_prefix/.qvd-prefix-2"
     if [ ! -f "$made" ]; then
         echo "Making the Wine prefix $wine_prefix"
         wineserver -k 2>/dev/null || true
@@ -66,9 +72,18 @@ start_wine() {
             # shellcheck disable=SC2086 # the setting is the name, type and value, as separate arguments
             wine reg add 'HKCU\Control Panel\Desktop' /v $setting /f >/dev/null 2>&1
         done
+        # The user's local application data folder (where Qt puts the user's data, the backups among them) is the
+        # folder the variable QVD_LOCAL_APPDATA names, read whenever a program asks for it: each test has one of its
+        # own in the build folder, as on Linux through XDG_DATA_HOME (tests/CMakeLists.txt, tests/WindowFixture.h).
+        # Where no one names one, tools/windows/wine-run.sh names the prefix's usual folder, kept here.
+        wine cmd /c 'echo %LOCALAPPDATA%' 2>/dev/null | tr -d '\r' >"$wine_prefix/local-appdata"
+        [ -s "$wine_prefix/local-appdata" ] || { echo "Wine gave no local application data folder" >&2; return 1; }
+        wine reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders' \
+            /v 'Local AppData' /t REG_EXPAND_SZ /d '%QVD_LOCAL_APPDATA%' /f >/dev/null 2>&1
         wineserver -w
         touch "$made"
     fi
+    export QVD_LOCAL_APPDATA="${QVD_LOCAL_APPDATA:-$(cat "$wine_prefix/local-appdata")}"
     # The prefix's desktop, which every window of its programs belongs to, on an X screen of its own that lasts the
     # run: a desktop made without a screen takes no windows at all, and one made on a test's screen ends with it.
     local display_file

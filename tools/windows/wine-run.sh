@@ -18,6 +18,12 @@ for folder in "${folders[@]}"; do
 done
 export WINEPATH="$windows_path${WINEPATH:+;$WINEPATH}"
 export WINEDEBUG="${WINEDEBUG:--all}"
+# The user's local application data folder: the caller's (a test's own), or the prefix's usual one (see start_wine in
+# tools/windows/windows-build.sh).
+if [ -z "${QVD_LOCAL_APPDATA:-}" ] && [ -f "$prefix/local-appdata" ]; then
+    QVD_LOCAL_APPDATA="$(cat "$prefix/local-appdata")"
+fi
+export QVD_LOCAL_APPDATA
 # No desktop integration or menu entries for the programs run here.
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-winemenubuilder.exe=d}"
 
