@@ -8,8 +8,12 @@
 #include "save/SlotBackups.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QTabWidget>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -250,7 +254,11 @@ void TestBackups::unwritableBackupFolderAsks()
     QCOMPARE(box.defaultButton, QStringLiteral("&No"));
     QVERIFY(box.text.contains(QStringLiteral("Olvek01.qvd")));
     QVERIFY(box.text.contains(QStringLiteral("백업 없이 저장하시겠습니까?")));
+#ifdef Q_OS_WIN
+    QVERIFY2(box.text.contains(qt_error_string(ERROR_DIRECTORY).trimmed()), qPrintable(box.text));
+#else
     QVERIFY(box.text.contains(QString::fromLocal8Bit(std::strerror(ENOTDIR))));
+#endif
 
     QCOMPARE(readBytes(fixture.path("Olvek01.qvd")), yes ? withYear(original, 2001) : original);
     QCOMPARE(window->FileLoaded, std::uint8_t(1));
@@ -273,17 +281,21 @@ void TestBackups::backupFolderOfASaveFolder()
     QTemporaryDir games;
     QVERIFY(QDir(games.path()).mkpath("first/save"));
     QVERIFY(QDir(games.path()).mkpath("second/save"));
-    QVERIFY(QFile::link(games.filePath("first/save"), games.filePath("link")));
     const QString first = QString::fromStdString(backupFolderFor(games.filePath("first/save").toStdString()));
-    // In the user's data folder, named after the save folder.
+    // In the user's data folder, named after the save folder; in the system's own separators.
+    QCOMPARE(QDir::toNativeSeparators(first), first);
     QVERIFY2(
         QRegularExpression(
             QStringLiteral("^%1/qvd-editor/backups/save-[0-9a-f]{16}$").arg(QRegularExpression::escape(data.path())))
-            .match(first)
+            .match(QDir::fromNativeSeparators(first))
             .hasMatch(),
         qPrintable(first));
-    // One folder for one save folder, however it is reached; another one for another save folder of the same name.
+    // One folder for one save folder, however it is reached (on Windows QFile::link makes a shortcut, which is no
+    // way to the folder); another one for another save folder of the same name.
+#ifndef Q_OS_WIN
+    QVERIFY(QFile::link(games.filePath("first/save"), games.filePath("link")));
     QCOMPARE(QString::fromStdString(backupFolderFor(games.filePath("link").toStdString())), first);
+#endif
     QCOMPARE(QString::fromStdString(backupFolderFor(games.filePath("first/../first/save/").toStdString())), first);
     QVERIFY(QString::fromStdString(backupFolderFor(games.filePath("second/save").toStdString())) != first);
 }

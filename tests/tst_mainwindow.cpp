@@ -31,7 +31,8 @@ public:
 };
 
 // Real files, and something that happens on disk right after the next Open has read the slot: the game writing it,
-// or another window saving it.
+// or another window saving it. On Windows the slot is held with no sharing for as long as it is open, so that nothing
+// else can write it before the read lets go of it: there it happens as soon as the read has closed the slot.
 class ReadsThenSomethingHappens : public QtFileServices
 {
 public:
@@ -43,13 +44,25 @@ public:
         {
             std::unique_ptr<InputFile> real;
             ReadsThenSomethingHappens* owner = nullptr;
+            std::function<void()> afterClose;
+            ~Input() override
+            {
+                real.reset();
+                if (afterClose)
+                    afterClose();
+            }
             std::int64_t size() override { return real->size(); }
             std::optional<FileStamp> stamp() override { return real->stamp(); }
             std::int64_t readAll(unsigned char* into, std::int64_t count) override
             {
                 const std::int64_t read = real->readAll(into, count);
-                if (const std::function<void()> happen = std::exchange(owner->afterNextRead, nullptr))
+                if (std::function<void()> happen = std::exchange(owner->afterNextRead, nullptr)) {
+#ifdef Q_OS_WIN
+                    afterClose = std::move(happen);
+#else
                     happen();
+#endif
+                }
                 return read;
             }
         };
