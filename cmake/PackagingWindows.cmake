@@ -49,8 +49,12 @@ set(CPACK_PACKAGE_INSTALL_DIRECTORY "Quorvald Editor")
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "Quorvald Editor")
 set(CPACK_STRIP_FILES ON)
 
-# The installer: into Program Files, with a Start-menu entry "Quorvald Editor" and an uninstaller.
-set(CPACK_PACKAGE_EXECUTABLES QVD_Editor "Quorvald Editor")
+# The installer: into Program Files, with a Start-menu entry "Quorvald Editor" and an uninstaller. The entry starts
+# the editor as the Linux menu entry does, with --choose-folder: it starts in the installation folder, where there is
+# no slot, so the editor asks for the save folder (and remembers it).
+set(CPACK_NSIS_CREATE_ICONS_EXTRA
+    "CreateShortCut '$SMPROGRAMS\\$STARTMENU_FOLDER\\Quorvald Editor.lnk' '$INSTDIR\\QVD_Editor.exe' '--choose-folder'")
+set(CPACK_NSIS_DELETE_ICONS_EXTRA "Delete '$SMPROGRAMS\\$MUI_TEMP\\Quorvald Editor.lnk'")
 set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
 set(CPACK_NSIS_PACKAGE_NAME "Quorvald Editor")
 set(CPACK_NSIS_DISPLAY_NAME "Quorvald Editor ${PROJECT_VERSION}")

@@ -5,7 +5,7 @@
 #     file does) and ends through Exit, No; its command line qvd.exe, on the same DLLs, changes a field of a slot and
 #     keeps the slot's bytes as a backup in the user's data folder;
 #   - the installer, run silently, puts the same files into the folder it is given, with a Start-menu entry
-#     "Quorvald Editor" that starts the editor; the uninstaller takes both away again.
+#     "Quorvald Editor" that starts the editor with --choose-folder; the uninstaller takes both away again.
 #
 #   windows_package.sh PACKAGE MAKE_SAMPLE_SAVE CONTROL_POINTS WINE_RUN PREFIX
 # PACKAGE is the packages' path without .zip or .exe (cpack makes them: tools/run-windows-tests.sh does), WINE_RUN
@@ -92,6 +92,11 @@ diff -u "$work/zip-files" "$work/installed-files" >&2 || fail "the installer did
     LC_ALL=C grep -aq 'QVD_Editor\.exe' "$menu/Quorvald Editor.lnk" \
         || iconv -f UTF-16LE -t UTF-8 -c <"$menu/Quorvald Editor.lnk" 2>/dev/null | grep -aq 'QVD_Editor\.exe'
 } || fail "the Start-menu entry does not start QVD_Editor.exe"
+# It asks for the save folder, as the Linux menu entry does.
+{
+    LC_ALL=C grep -aq -- '--choose-folder' "$menu/Quorvald Editor.lnk" \
+        || iconv -f UTF-16LE -t UTF-8 -c <"$menu/Quorvald Editor.lnk" 2>/dev/null | grep -aq -- '--choose-folder'
+} || fail "the Start-menu entry does not start the editor with --choose-folder"
 
 "$wine_run" "$prefix" "" "$installed/Uninstall.exe" /S "_?=$target" >"$work/uninstall.log" 2>&1 \
     || fail "the uninstaller failed: $(cat "$work/uninstall.log")"
