@@ -654,7 +654,7 @@ int restoreCommand(Streams io, const std::string& slot, const std::string& which
                << "' lists them by number and name)\n";
         return ExitStatus::Refused;
     }
-    const std::optional<std::vector<unsigned char>> bytes = files.readWhole(chosen->backup.path);
+    const std::optional<FileContent> bytes = files.readWhole(chosen->backup.path);
     if (!bytes) {
         io.err << "qvd: the backup " << chosen->backup.path << " cannot be read: nothing written\n";
         return ExitStatus::Refused;

@@ -28,7 +28,7 @@ TForm1::TForm1(FileServices& files, QWidget* parent)
     , files(files)
 {
     // The window's font first, so that the controls are created in it rather than changed to it afterwards.
-    setFont(windowFont(11, false));
+    setFont(windowFont(WindowFontSize, false));
     setupUi(this);
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -49,24 +49,13 @@ TForm1::~TForm1() = default;
 
 void TForm1::applyFonts()
 {
-    StaticText40->setFont(windowFont(11, false));
-    const QFont label = windowFont(19, true);
-    const QFont value = windowFont(16, true);
-    const QFont name = windowFont(21, true);
-    for (QWidget* page : { TabSheet1, TabSheet2, TabSheet3 }) {
-        for (QLabel* text : page->findChildren<QLabel*>())
-            text->setFont(label);
-        for (QLineEdit* edit : page->findChildren<QLineEdit*>()) {
-            // The editable drop-downs' own line edits keep the default font.
-            if (!qobject_cast<QComboBox*>(edit->parentWidget()))
-                edit->setFont(value);
-        }
-    }
-    for (QLabel* text : { StaticText1, StaticText15 })
-        text->setFont(font());
-    KnightName_Txt->setFont(name);
-    CityName->setFont(name);
-    MonthData->setFont(windowFont(16, false));
+    WindowFontTargets targets;
+    targets.notice = StaticText40;
+    targets.pages = { TabSheet1, TabSheet2, TabSheet3 };
+    targets.captions = { StaticText1, StaticText15 };
+    targets.names = { KnightName_Txt, CityName };
+    targets.month = MonthData;
+    applyWindowFonts(targets);
     // Names come from the save file: never let one be taken for markup.
     for (QLabel* shown : { SaveFileInfo, LordNameData, KnightName_Txt, CityName })
         shown->setTextFormat(Qt::PlainText);

@@ -34,7 +34,7 @@ std::optional<FileStamp> QtFileServices::stamp(const std::string& path)
     return fileStampOf(path);
 }
 
-std::optional<std::vector<unsigned char>> QtFileServices::readWhole(const std::string& path)
+std::optional<FileContent> QtFileServices::readWhole(const std::string& path)
 {
     return readFileWhole(path);
 }

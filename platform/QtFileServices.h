@@ -14,7 +14,7 @@ public:
     std::string openFailureReason(const std::string& path) override;
     FileStamp writeWhole(const std::string& path, const unsigned char* data, std::int64_t count) override;
     std::optional<FileStamp> stamp(const std::string& path) override;
-    std::optional<std::vector<unsigned char>> readWhole(const std::string& path) override;
+    std::optional<FileContent> readWhole(const std::string& path) override;
     bool holdsExactly(const std::string& path, const unsigned char* data, std::int64_t count) override;
     void createFolder(const std::string& path) override;
     std::vector<std::string> listFolder(const std::string& path) override;

@@ -23,7 +23,7 @@ std::string openFailureReason(const std::string& path);
 std::optional<FileStamp> fileStampOf(const std::string& path);
 
 // The file's bytes, read while others may read it too; nothing when it cannot be read whole.
-std::optional<std::vector<unsigned char>> readFileWhole(const std::string& path);
+std::optional<FileContent> readFileWhole(const std::string& path);
 
 // Whether the file holds exactly these bytes, read a piece at a time; false too when it cannot be read.
 bool fileHoldsExactly(const std::string& path, const unsigned char* data, std::int64_t count);

@@ -218,7 +218,7 @@ std::optional<FileStamp> fileStampOf(const std::string& path)
     return stampOf(info);
 }
 
-std::optional<std::vector<unsigned char>> readFileWhole(const std::string& path)
+std::optional<FileContent> readFileWhole(const std::string& path)
 {
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0)
@@ -227,12 +227,15 @@ std::optional<std::vector<unsigned char>> readFileWhole(const std::string& path)
     const std::int64_t size = file.size();
     if (size < 0)
         return std::nullopt;
-    std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
+    FileContent content;
+    content.bytes = allocateAlignedBytes(static_cast<std::size_t>(size));
+    content.count = size;
     // One byte more than the size said: a file that grew meanwhile is not taken as read whole.
     unsigned char more;
-    if (file.readAll(bytes.data(), size) != size || ::pread(descriptor, &more, 1, static_cast<off_t>(size)) != 0)
+    if (!content.bytes || file.readAll(content.bytes.get(), size) != size
+        || ::pread(descriptor, &more, 1, static_cast<off_t>(size)) != 0)
         return std::nullopt;
-    return bytes;
+    return content;
 }
 
 bool fileHoldsExactly(const std::string& path, const unsigned char* data, std::int64_t count)
@@ -243,14 +246,17 @@ bool fileHoldsExactly(const std::string& path, const unsigned char* data, std::i
     PosixInputFile file(descriptor);
     if (file.size() != count)
         return false;
-    std::vector<unsigned char> piece(64 * 1024);
+    constexpr std::size_t PieceSize = 64 * 1024;
+    const AlignedBytes piece = allocateAlignedBytes(PieceSize);
+    if (!piece)
+        return false;
     std::int64_t compared = 0;
     while (compared < count) {
-        const auto length = static_cast<std::size_t>(std::min<std::int64_t>(count - compared, piece.size()));
-        const ssize_t got = ::pread(descriptor, piece.data(), length, static_cast<off_t>(compared));
+        const auto length = static_cast<std::size_t>(std::min<std::int64_t>(count - compared, PieceSize));
+        const ssize_t got = ::pread(descriptor, piece.get(), length, static_cast<off_t>(compared));
         if (got < 0 && errno == EINTR)
             continue;
-        if (got <= 0 || std::memcmp(piece.data(), data + compared, static_cast<std::size_t>(got)) != 0)
+        if (got <= 0 || std::memcmp(piece.get(), data + compared, static_cast<std::size_t>(got)) != 0)
             return false;
         compared += got;
     }

@@ -254,7 +254,7 @@ std::optional<FileStamp> fileStampOf(const std::string& path)
     return stamp;
 }
 
-std::optional<std::vector<unsigned char>> readFileWhole(const std::string& path)
+std::optional<FileContent> readFileWhole(const std::string& path)
 {
     const HANDLE handle = ::CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
@@ -264,13 +264,16 @@ std::optional<std::vector<unsigned char>> readFileWhole(const std::string& path)
     const std::int64_t size = file.size();
     if (size < 0)
         return std::nullopt;
-    std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
+    FileContent content;
+    content.bytes = allocateAlignedBytes(static_cast<std::size_t>(size));
+    content.count = size;
     // One byte more than the size said: a file that grew meanwhile is not taken as read whole.
     unsigned char more;
     DWORD extra = 0;
-    if (file.readAll(bytes.data(), size) != size || !::ReadFile(handle, &more, 1, &extra, nullptr) || extra != 0)
+    if (!content.bytes || file.readAll(content.bytes.get(), size) != size
+        || !::ReadFile(handle, &more, 1, &extra, nullptr) || extra != 0)
         return std::nullopt;
-    return bytes;
+    return content;
 }
 
 bool fileHoldsExactly(const std::string& path, const unsigned char* data, std::int64_t count)

@@ -4,13 +4,10 @@
 #include "save/FieldTable.h"
 
 #include <limits>
-#include <new>
 
 namespace {
 
 const char* const FileOpenError = "File Open Error";
-
-constexpr std::align_val_t SaveBufferAlignment { 64 };
 
 void checkRange(SaveBytes save, int offset, int width)
 {
@@ -24,11 +21,6 @@ LoadError::LoadError(const std::string& reason)
     : std::runtime_error(FileOpenError)
     , why(reason)
 {
-}
-
-void SaveBufferDeleter::operator()(unsigned char* data) const
-{
-    ::operator delete[](data, SaveBufferAlignment);
 }
 
 LoadedSave loadSave(FileServices& files, const std::string& path)
@@ -50,8 +42,7 @@ LoadedSave loadSave(FileServices& files, const std::string& path)
 
     LoadedSave loaded;
     // Left uninitialised: the read fills every byte, and a read that falls short is refused below.
-    loaded.data.reset(static_cast<unsigned char*>(
-        ::operator new[](static_cast<std::size_t>(size), SaveBufferAlignment, std::nothrow)));
+    loaded.data = allocateAlignedBytes(static_cast<std::size_t>(size));
     if (!loaded.data)
         throw LoadError("there is not enough memory for it");
     if (file->readAll(loaded.data.get(), size) != size)

@@ -30,13 +30,8 @@ public:
     using std::out_of_range::out_of_range;
 };
 
-// The buffer of a loaded save. It begins on a 64-byte boundary: some processors copy a file into memory that begins
-// just past such a boundary several times slower (a 30 MB slot read in 40 ms instead of 26 ms).
-struct SaveBufferDeleter
-{
-    void operator()(unsigned char* data) const;
-};
-using SaveBuffer = std::unique_ptr<unsigned char[], SaveBufferDeleter>;
+// The buffer of a loaded save: it begins on a 64-byte boundary, where the system copies a file into memory fastest.
+using SaveBuffer = AlignedBytes;
 
 struct LoadedSave
 {

@@ -129,7 +129,7 @@ void keepBackup(FileServices& files, const std::string& slotPath, const std::str
 {
     if (backupFolder.empty())
         throw BackupError("The system gives no data folder to keep backups in");
-    const std::optional<std::vector<unsigned char>> bytes = files.readWhole(slotPath);
+    const std::optional<FileContent> bytes = files.readWhole(slotPath);
     if (!bytes)
         throw BackupError("The slot could not be read");
     try {
@@ -222,7 +222,7 @@ SlotReplacement restoreSlotBackup(FileServices& files, const std::string& slotPa
                                   const SlotBackup& backup, const SaveWithoutBackup& saveWithoutBackup,
                                   std::chrono::system_clock::time_point now)
 {
-    const std::optional<std::vector<unsigned char>> bytes = files.readWhole(backup.path);
+    const std::optional<FileContent> bytes = files.readWhole(backup.path);
     if (!bytes)
         throw BackupError("The backup " + backup.name + " could not be read");
     return backUpAndReplace(files, slotPath, backupFolder, bytes->data(), static_cast<std::int64_t>(bytes->size()),

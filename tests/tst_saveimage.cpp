@@ -44,7 +44,7 @@ public:
     }
     FileStamp writeWhole(const std::string&, const unsigned char*, std::int64_t) override { return {}; }
     std::optional<FileStamp> stamp(const std::string&) override { return std::nullopt; }
-    std::optional<std::vector<unsigned char>> readWhole(const std::string&) override { return std::nullopt; }
+    std::optional<FileContent> readWhole(const std::string&) override { return std::nullopt; }
     bool holdsExactly(const std::string&, const unsigned char*, std::int64_t) override { return false; }
     void createFolder(const std::string&) override { }
     std::vector<std::string> listFolder(const std::string&) override { return {}; }

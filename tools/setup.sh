@@ -35,6 +35,9 @@ test_packages=(
 package_packages=(dpkg-dev)
 package_check_packages=(debootstrap)
 
+# Callgrind, for the instruction counts of the start (tools/profile-startup.sh).
+profile_packages=(valgrind)
+
 # Clang and its libFuzzer runtime, for the fuzzing build (tools/run-fuzzers.sh), which builds the command line's
 # import too.
 fuzz_packages=(clang-14 libclang-rt-14-dev "${cli_packages[@]}")

@@ -59,9 +59,14 @@ public:
         return FileStamp { count, 0 };
     }
     std::optional<FileStamp> stamp(const std::string&) override { return std::nullopt; }
-    std::optional<std::vector<unsigned char>> readWhole(const std::string&) override
+    std::optional<FileContent> readWhole(const std::string&) override
     {
-        return std::vector<unsigned char>(data, data + size);
+        FileContent content;
+        content.bytes = allocateAlignedBytes(size);
+        content.count = static_cast<std::int64_t>(size);
+        if (size > 0)
+            std::memcpy(content.bytes.get(), data, size);
+        return content;
     }
     bool holdsExactly(const std::string&, const unsigned char*, std::int64_t) override { return false; }
     void createFolder(const std::string&) override { }

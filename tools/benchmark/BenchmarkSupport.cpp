@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
@@ -23,6 +24,11 @@ std::int64_t monotonicNanoseconds()
     // steady_clock is CLOCK_MONOTONIC on Linux: one time line for every process since boot.
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+void reportShown(int listedSlots)
+{
+    std::printf("shown %lld slots %d\n", static_cast<long long>(monotonicNanoseconds()), listedSlots);
 }
 
 std::int64_t peakMemoryKiB()

@@ -17,6 +17,10 @@ void settle();
 // A monotonic clock whose readings can be compared between processes of one machine.
 std::int64_t monotonicNanoseconds();
 
+// What a start-up program prints once its window is painted: "shown <monotonic ns> slots <listed slots>". A profile of
+// the start ends where this is called (tools/profile-startup.sh).
+void reportShown(int listedSlots);
+
 // The process's peak resident memory so far, in KiB (VmHWM); -1 where the system does not tell.
 std::int64_t peakMemoryKiB();
 

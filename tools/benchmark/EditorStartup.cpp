@@ -37,9 +37,8 @@ int main(int argc, char** argv)
 
     // What exec() would do first.
     settle();
-    const std::int64_t shown = monotonicNanoseconds();
     const auto* slotList = form.findChild<QComboBox*>(QStringLiteral("ComboBox1"));
-    std::printf("shown %lld slots %d\n", static_cast<long long>(shown), slotList ? slotList->count() : -1);
+    reportShown(slotList ? slotList->count() : -1);
 
     if (QCoreApplication::arguments().contains(QStringLiteral("--open"))) {
         form.findChild<QPushButton*>(QStringLiteral("Button1"))->click();

@@ -3,7 +3,7 @@
 //   shown <monotonic ns> slots <listed slots>
 // and with --open it also shows the first slot's lists and first records directly from the file and prints
 //   peak <KiB>
-// With --editor-fonts the window draws in the editor's fonts: not a floor, but what tells the fonts' share.
+// With --system-fonts the window draws in Qt's default font: not a floor, but what tells the fonts' share.
 
 #include "tools/benchmark/BenchmarkSupport.h"
 #include "tools/benchmark/PlainWindow.h"
@@ -16,13 +16,14 @@
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    PlainWindow window(QCoreApplication::arguments().contains(QStringLiteral("--editor-fonts")));
+    PlainWindow window(QCoreApplication::arguments().contains(QStringLiteral("--system-fonts"))
+                           ? PlainWindow::Fonts::SystemDefault
+                           : PlainWindow::Fonts::Editor);
     window.show();
     window.listSlots();
 
     settle();
-    const std::int64_t shown = monotonicNanoseconds();
-    std::printf("shown %lld slots %d\n", static_cast<long long>(shown), window.slotList->count());
+    reportShown(window.slotList->count());
 
     if (QCoreApplication::arguments().contains(QStringLiteral("--open"))) {
         const bool loaded = window.showSave(window.slotList->currentText());

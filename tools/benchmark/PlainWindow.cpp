@@ -44,15 +44,18 @@ int fieldCount(RecordKind record, bool lists)
 
 } // namespace
 
-PlainWindow::PlainWindow(bool editorFonts)
+PlainWindow::PlainWindow(Fonts fonts)
 {
-    if (editorFonts)
-        setFont(windowFont(11, false));
+    // As the editor: the window's font first, so that the controls are created in it.
+    if (fonts == Fonts::Editor)
+        setFont(windowFont(WindowFontSize, false));
     setWindowTitle(QStringLiteral("Plain window"));
     resize(603, 574);
 
-    auto* notice
-        = new QLabel(QString::fromUtf8("이 프로그램은 무료로 배포되며, 개인적인 용도로만 사용하십시오."), this);
+    // A notice of the editor's length.
+    notice = new QLabel(
+        QString::fromUtf8("이 프로그램은 무료로 배포되며, 개인적인 용도로만 사용하고 수정 없이 전달해 주십시오."),
+        this);
     notice->setGeometry(8, 8, 587, 17);
     slotList = new QComboBox(this);
     slotList->setGeometry(0, 35, 145, 21);
@@ -85,26 +88,21 @@ PlainWindow::PlainWindow(bool editorFonts)
     status = new QLabel(statusBar);
     statusBar->addWidget(status, 1);
     statusBar->setGeometry(0, 574 - 19, 603, 19);
-    if (editorFonts)
+    if (fonts == Fonts::Editor)
         applyEditorFonts();
 }
 
 void PlainWindow::applyEditorFonts()
 {
-    const QFont label = windowFont(19, true);
-    const QFont value = windowFont(16, true);
-    for (Page* page : { &general, &knights, &cities }) {
-        for (QLabel* text : page->labels)
-            text->setFont(label);
-        for (QLineEdit* edit : page->edits)
-            edit->setFont(value);
-    }
-    // The knight and city pages: a small caption and the record's name in large bold letters.
-    for (Page* page : { &knights, &cities }) {
-        page->labels[0]->setFont(font());
-        page->labels[1]->setFont(windowFont(21, true));
-    }
-    general.boxes[0]->setFont(windowFont(16, false));
+    // The knight and city pages begin with a small caption and the record's name; the general page's first drop-down
+    // is its month.
+    WindowFontTargets targets;
+    targets.notice = notice;
+    targets.pages = { general.widget, knights.widget, cities.widget };
+    targets.captions = { knights.labels[0], cities.labels[0] };
+    targets.names = { knights.labels[1], cities.labels[1] };
+    targets.month = general.boxes[0];
+    applyWindowFonts(targets);
 }
 
 PlainWindow::Page PlainWindow::addPage(const QString& title, int labels, int edits, int listOnlyBoxes,

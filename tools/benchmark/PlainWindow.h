@@ -13,14 +13,18 @@ class QLineEdit;
 class QTabWidget;
 
 // The start-up floor: a window of plain Qt widgets in the same number and of the same kinds as the editor's (labels,
-// edits, drop-downs editable or not, buttons, three tab pages, a status line), at the same size, in the default
-// font, with no behaviour behind them. Its slot list holds the slots of the working directory.
+// edits, drop-downs editable or not, buttons, three tab pages, a status line), at the same size, with Hangul on every
+// page, drawn in the editor's fonts (editor/WindowFont.h, the editor's own choice of them), with no behaviour behind
+// them. Its slot list holds the slots of the working directory.
 class PlainWindow : public QWidget
 {
 public:
-    // With `editorFonts` it draws in the editor's fonts instead (window, bold labels and values, larger bold names):
-    // not a floor, but what tells the fonts' share of the editor's start-up.
-    explicit PlainWindow(bool editorFonts = false);
+    enum class Fonts {
+        Editor,
+        // Qt's default font throughout: not a floor, but what tells the fonts' share of the start-up.
+        SystemDefault,
+    };
+    explicit PlainWindow(Fonts fonts = Fonts::Editor);
 
     // Fills the slot list as the editor does when it is first shown: the twenty slot names tested in order.
     void listSlots();
@@ -29,6 +33,7 @@ public:
     // each page shown. Returns false when the file cannot be read.
     bool showSave(const QString& path);
 
+    QLabel* notice = nullptr;
     QComboBox* slotList = nullptr;
     QTabWidget* pages = nullptr;
     QLabel* status = nullptr;

@@ -1,6 +1,7 @@
 // Measures the editor's operations on its real window against floors that do only the part of the same work no
 // editor of this file can avoid, in the same window and the same process, and prints the ratios.
-//   qvd_benchmark [--quick] [--folder DIR] [--only open,knight,city,save,growth,startup,memory]
+//   qvd_benchmark [--quick] [--folder DIR] [--only open,knight,city,save,growth,startup,memory] [--readme README.md]
+// With --readme the table of figures also goes into the README, between the markers for this number of cores.
 // Each action is timed from a settled window (no events pending) until the events it posted, its repaint among
 // them, have been delivered. Editor and floor runs alternate, and each figure is a median of many runs.
 
@@ -9,16 +10,23 @@
 #include "platform/QtFileServices.h"
 #include "platform/SystemFiles.h"
 #include "save/FieldTable.h"
+#include "save/SlotBackups.h"
 #include "tools/SampleSave.h"
 #include "tools/benchmark/BenchmarkSupport.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QProcess>
+#include <QSaveFile>
+#include <QStorageInfo>
+#include <QSysInfo>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QThread>
@@ -26,9 +34,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <malloc.h>
 #include <memory>
+#include <sched.h>
 #include <unistd.h>
 #include <vector>
 
@@ -72,8 +82,10 @@ struct Comparison
     // Widgets painted in one run, counted in an extra run outside the timed ones: both sides repaint alike.
     int editorPaints = -1;
     int floorPaints = -1;
-    // For start-up and memory, the plain window in the editor's fonts: not the floor, but how much the fonts take.
-    std::vector<double> plainInEditorFonts;
+    // A third contender, not the floor, that tells where part of the time goes (for start-up and memory: the plain
+    // window in Qt's default font, that is, the fonts' share).
+    QString extraName;
+    std::vector<double> extra;
     // Memory is compared by difference (MiB), times by ratio.
     bool byDifference = false;
 
@@ -194,6 +206,18 @@ public:
         knightName = control<QLabel>("KnightName_Txt");
         statusPanel = control<QLabel>("StatusPanel");
         pages = control<QTabWidget>("PageControl1");
+        slotList = control<QComboBox>("ComboBox1");
+        openButton = control("Button1");
+        saveButton = control("Button2");
+        closeButton = control("Button3");
+
+        // One Open outside any clock tells where it leaves the focus, for the floor to put it there too.
+        selectSlot(0);
+        click("Button1");
+        settle();
+        firstField = QApplication::focusWidget();
+        closeFile();
+        settle();
     }
 
     template<typename T = QWidget> T* control(const char* name) const
@@ -208,18 +232,56 @@ public:
 
     void click(const char* button) const { control<QAbstractButton>(button)->click(); }
 
-    // The window as after FileClose: no file, the pages disabled, the floor's bytes released too.
+    // The window as after FileClose, whichever side opened last: no file, the pages disabled, the file commands as
+    // FileClose leaves them, the focus on the slot list, the floor's bytes released too.
     void closeFile()
     {
         if (form->FileLoaded)
             click("Button3");
-        pages->setEnabled(false);
+        setFileCommands(false);
+        slotList->setFocus();
         floorImage.release();
     }
 
-    void selectSlot(int position) const { control<QComboBox>("ComboBox1")->setCurrentIndex(position); }
+    void selectSlot(int position) const { slotList->setCurrentIndex(position); }
+
+    // The controls that a loaded file enables and disables, set directly.
+    void setFileCommands(bool loaded) const
+    {
+        pages->setEnabled(loaded);
+        openButton->setEnabled(!loaded);
+        slotList->setEnabled(!loaded);
+        saveButton->setEnabled(loaded);
+        closeButton->setEnabled(loaded);
+    }
 
     const char* bytes() const { return reinterpret_cast<const char*>(form->SaveData.get()); }
+    unsigned char* image() const { return form->SaveData.get(); }
+
+    // What every commit must do: each entry's text read as a number and stored, each drop-down's position stored.
+    void commitDirect(const FieldBindings& fields, int record) const
+    {
+        for (const FieldBinding& field : fields) {
+            unsigned char* at = image() + record + field.field->offset;
+            switch (field.field->kind) {
+            case ValueKind::Byte:
+                at[0] = static_cast<unsigned char>(static_cast<QLineEdit*>(field.control)->text().toInt());
+                break;
+            case ValueKind::Word: {
+                const int value = static_cast<QLineEdit*>(field.control)->text().toInt();
+                at[0] = static_cast<unsigned char>(value);
+                at[1] = static_cast<unsigned char>(value >> 8);
+                break;
+            }
+            case ValueKind::ListPosition: {
+                const int position = static_cast<QComboBox*>(field.control)->currentIndex();
+                if (position >= 0)
+                    at[0] = static_cast<unsigned char>(position);
+                break;
+            }
+            }
+        }
+    }
 
     void showDirect(const FieldBindings& fields, const char* data, int record) const
     {
@@ -242,7 +304,8 @@ public:
     }
 
     // The floor of Open: the slot read whole, its names decoded into the three lists, the general block and the
-    // first knight and city shown, the pages enabled.
+    // first knight and city shown, the window in the state of a loaded file (the pages, Save and FileClose enabled,
+    // Open and the slot list disabled) and the focus on the shown page's first field, as the editor leaves them.
     void openDirect(const QString& name)
     {
         // Kept until the next FileClose, as the editor keeps its image.
@@ -275,12 +338,17 @@ public:
         knightName->setText(knights.first());
         showDirect(knight, data, knightRecordOffset(0));
         statusPanel->setText(QStringLiteral("Filename: %1, Size: %2 KBytes").arg(name).arg(floorImage.size() / 1024));
-        pages->setEnabled(true);
+        setFileCommands(true);
+        // Where the editor's Open leaves the focus: the shown page's first field, found outside the clock.
+        if (firstField)
+            firstField->setFocus(Qt::TabFocusReason);
     }
 
-    // The floor of a knight move: the selector, the name and the fields set from another record's bytes.
+    // The floor of a knight move: the shown record committed, then the selector, the name and the fields set from
+    // the next record's bytes.
     void showKnightDirect(int index)
     {
+        commitDirect(knight, knightRecordOffset(index - 1));
         const int record = knightRecordOffset(index);
         knightSelector->setCurrentIndex(index);
         knightName->setText(decoder.decode(bytes() + record, KnightRecord::NameLength));
@@ -289,6 +357,7 @@ public:
 
     void showCityDirect(int index)
     {
+        commitDirect(city, cityRecordOffset(index - 1));
         const int record = cityRecordOffset(index);
         citySelector->setCurrentIndex(index);
         cityName->setText(decoder.decode(bytes() + record, CityRecord::NameLength));
@@ -312,6 +381,12 @@ public:
     QLabel* knightName;
     QLabel* statusPanel;
     QTabWidget* pages;
+    QComboBox* slotList;
+    QWidget* openButton;
+    QWidget* saveButton;
+    QWidget* closeButton;
+    // The field the editor's Open gives the focus to on the page in front; set once the editor has opened a slot.
+    QWidget* firstField = nullptr;
 };
 
 // --- The operations --------------------------------------------------------------------------------------------
@@ -328,8 +403,11 @@ struct Sizes
 
 Comparison measureOpen(Bench& bench, int runs)
 {
-    Comparison open(QStringLiteral("Open, 300,000-byte slot"),
-                    QStringLiteral("read, decode the 269 names, fill the three lists and the shown fields"), 1.3);
+    bench.pages->setCurrentWidget(bench.control("TabSheet1"));
+    Comparison open(QStringLiteral("Open of a 300,000-byte slot"),
+                    QStringLiteral("read, decode the 269 names, fill the lists and the shown fields, set the file "
+                                   "commands as for a loaded file, focus the first field"),
+                    1.10);
     const Action prepare = [&] {
         bench.closeFile();
         bench.selectSlot(0);
@@ -355,7 +433,8 @@ void openFirstSlot(Bench& bench)
 Comparison measureKnightMove(Bench& bench, int runs)
 {
     Comparison move(QStringLiteral("Knight Next (commit, move, show)"),
-                    QStringLiteral("set the same controls from another record's bytes"), 1.2);
+                    QStringLiteral("commit the shown record, set the same controls from the next record's bytes"),
+                    1.05);
     openFirstSlot(bench);
     bench.pages->setCurrentWidget(bench.control("TabSheet2"));
     TForm1& form = *bench.form;
@@ -388,7 +467,8 @@ Comparison measureKnightMove(Bench& bench, int runs)
 Comparison measureCityMove(Bench& bench, int runs)
 {
     Comparison move(QStringLiteral("City Next (commit, move, show)"),
-                    QStringLiteral("set the same controls from another record's bytes"), 1.2);
+                    QStringLiteral("commit the shown record, set the same controls from the next record's bytes"),
+                    1.05);
     openFirstSlot(bench);
     bench.pages->setCurrentWidget(bench.control("TabSheet3"));
     TForm1& form = *bench.form;
@@ -415,12 +495,54 @@ Comparison measureCityMove(Bench& bench, int runs)
     return move;
 }
 
+// The floor of Save: the slot's bytes on disk read whole and written as a new backup file, the new bytes written over
+// the slot, both through the editor's own safe write (one flush of each file, one of its folder after the rename), and
+// the backups kept as the editor keeps them, the oldest and the newest ten: once there are more, the one past the ten
+// is removed. Without that removal (`keepAll`) it is the bare two writes.
+class SaveFloor
+{
+public:
+    SaveFloor(const QString& folder, const QString& name, bool keepAll)
+        : slot((folder + QLatin1Char('/') + name).toStdString())
+        , backups(folder + QLatin1Char('/') + name + QStringLiteral("-backups"))
+        , keepAll(keepAll)
+    {
+        QDir().mkpath(backups);
+    }
+
+    void start(const unsigned char* data, std::int64_t count) const { writeFileSafely(slot, data, count); }
+
+    void save(const unsigned char* data, std::int64_t count)
+    {
+        FileBytes old;
+        old.read(QString::fromStdString(slot));
+        const std::string backup
+            = QStringLiteral("%1/%2.bak").arg(backups).arg(++written, 6, 10, QLatin1Char('0')).toStdString();
+        writeFileSafely(backup, reinterpret_cast<const unsigned char*>(old.data()), old.size());
+        kept.push_back(backup);
+        if (!keepAll && kept.size() > 1 + NewestBackupsKept) {
+            ::unlink(kept[1].c_str());
+            kept.erase(kept.begin() + 1);
+        }
+        writeFileSafely(slot, data, count);
+    }
+
+private:
+    std::string slot;
+    QString backups;
+    bool keepAll;
+    int written = 0;
+    std::vector<std::string> kept;
+};
+
 Comparison measureSave(Bench& bench, int runs)
 {
     Comparison save(QStringLiteral("Save (commit all, back up the slot, safe write, flush to disk)"),
-                    QStringLiteral("read the slot, write its bytes as a new file and then the new bytes over it, both "
-                                   "through the editor's own safe write"),
-                    1.3);
+                    QStringLiteral("commit the pages, write the slot's bytes as a backup and the new bytes over the "
+                                   "slot through the same safe write (each file and folder flushed once), remove the "
+                                   "backup past ten"),
+                    1.15);
+    save.extraName = QStringLiteral("the bare two writes, with no backup removed");
     openFirstSlot(bench);
     bench.pages->setCurrentWidget(bench.control("TabSheet1"));
     // Every Save changes the year, set outside the clock: the slot on disk then always differs from its newest backup,
@@ -430,27 +552,35 @@ Comparison measureSave(Bench& bench, int runs)
     const Action edit = [&] {
         year->setText(QString::number(2000 + ++edits % 2));
     };
-    const std::string floorSlot = (bench.folder + QStringLiteral("/floor-save.bin")).toStdString();
-    const QString floorBackups = bench.folder + QStringLiteral("/floor-backups");
-    QDir().mkpath(floorBackups);
-    {
-        QFile copy(QString::fromStdString(floorSlot));
-        copy.open(QIODevice::WriteOnly);
-        copy.write(bench.bytes(), bench.form->SaveSize);
-    }
-    int floorBackupCount = 0;
+    const auto* data = reinterpret_cast<const unsigned char*>(bench.bytes());
+    const std::int64_t count = bench.form->SaveSize;
+    SaveFloor floor(bench.folder, QStringLiteral("floor-slot.qvd"), false);
+    SaveFloor bare(bench.folder, QStringLiteral("bare-slot.qvd"), true);
+    floor.start(data, count);
+    bare.start(data, count);
     const Action nothing = [] {
     };
-    alternate(
-        save, runs, edit, [button = bench.control<QAbstractButton>("Button2")] { button->click(); }, nothing,
-        [&] {
-            FileBytes old;
-            old.read(QString::fromStdString(floorSlot));
-            const std::string backup
-                = QStringLiteral("%1/%2.bak").arg(floorBackups).arg(++floorBackupCount).toStdString();
-            writeFileSafely(backup, reinterpret_cast<const unsigned char*>(old.data()), old.size());
-            writeFileSafely(floorSlot, reinterpret_cast<const unsigned char*>(bench.bytes()), bench.form->SaveSize);
-        });
+    const Action editor = [button = bench.control<QAbstractButton>("Button2")] {
+        button->click();
+    };
+    // Save commits the three pages first, and so do both floors.
+    const auto commitAll = [&] {
+        bench.commitDirect(bench.general, 0);
+        bench.commitDirect(bench.knight, knightRecordOffset(bench.form->KnightIndex));
+        bench.commitDirect(bench.city, cityRecordOffset(bench.form->CityIndex));
+    };
+    const Action floorSave = [&] {
+        commitAll();
+        floor.save(data, count);
+    };
+    const Action bareSave = [&] {
+        commitAll();
+        bare.save(data, count);
+    };
+    rotate({ { edit, editor, &save.editor }, { nothing, floorSave, &save.plain }, { nothing, bareSave, &save.extra } },
+           runs);
+    save.editorPaints = paintsOf(edit, editor);
+    save.floorPaints = paintsOf(nothing, floorSave);
     return save;
 }
 
@@ -465,6 +595,8 @@ struct Growth
 // Open of each slot size against the read alone and against the floor's Open of the same slot.
 std::vector<Growth> measureGrowth(Bench& bench, const std::vector<std::pair<int, QString>>& slotFiles, int runs)
 {
+    // The page in front when the floor learnt where Open leaves the focus.
+    bench.pages->setCurrentWidget(bench.control("TabSheet1"));
     std::vector<Growth> growth;
     for (int position = 0; position < static_cast<int>(slotFiles.size()); ++position) {
         const auto& [size, name] = slotFiles[static_cast<std::size_t>(position)];
@@ -543,7 +675,7 @@ void compareChildren(Comparison& comparison, const QString& editor, const QStrin
     const Child children[] = {
         { editor, open, &comparison.editor },
         { plain, open, &comparison.plain },
-        { plain, open + QStringList { QStringLiteral("--editor-fonts") }, &comparison.plainInEditorFonts },
+        { plain, open + QStringList { QStringLiteral("--system-fonts") }, &comparison.extra },
     };
     const int warmUp = memory ? 1 : 3;
     for (int run = -warmUp; run < runs; ++run) {
@@ -575,12 +707,101 @@ QString cpuModel()
     return QStringLiteral("unknown");
 }
 
-void printComparison(const Comparison& c)
+// The cores this process may run on (taskset narrows them), and the machine's.
+int usableCores()
 {
-    const auto [low, high] = c.blockRatioRange();
-    const double ratio = c.ratio();
-    std::printf("| %s | %.3f | %.3f | %.2f (%.2f–%.2f) | <= %.1f | %s |\n", qPrintable(c.operation), median(c.editor),
-                median(c.plain), ratio, low, high, c.goal, ratio <= c.goal ? "met" : "MISSED");
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : QThread::idealThreadCount();
+}
+
+// The one-minute load average: other work on the machine makes every figure noisier.
+double loadAverage()
+{
+    double load[1] = { -1 };
+    return getloadavg(load, 1) == 1 ? load[0] : -1;
+}
+
+QString machine(const QString& folder, double loadBefore)
+{
+    return QStringLiteral("%1, %2 of its %3 cores; %4, kernel %5; Qt %6, platform plugin \"%7\"; slots on %8; load "
+                          "average %9 at the start, %10 at the end; %11")
+        .arg(cpuModel())
+        .arg(usableCores())
+        .arg(static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)))
+        .arg(QSysInfo::prettyProductName(), QSysInfo::kernelVersion(), QString::fromLatin1(qVersion()),
+             QGuiApplication::platformName(), QString::fromUtf8(QStorageInfo(folder).fileSystemType()))
+        .arg(loadBefore, 0, 'f', 1)
+        .arg(loadAverage(), 0, 'f', 1)
+        .arg(QDate::currentDate().toString(Qt::ISODate));
+}
+
+QString milliseconds(double ms)
+{
+    return QString::number(ms, 'f', ms < 10 ? 3 : 1);
+}
+
+QString tableRow(const QStringList& cells)
+{
+    return QStringLiteral("| ") + cells.join(QStringLiteral(" | ")) + QStringLiteral(" |\n");
+}
+
+// The figures with their goals, as a Markdown table; `met` is cleared when one misses its goal.
+QString resultTable(const std::vector<Comparison>& results, const Comparison* memory, bool& met)
+{
+    QString table = tableRow({ QStringLiteral("operation"), QStringLiteral("what the floor does"),
+                               QStringLiteral("editor"), QStringLiteral("floor"),
+                               QStringLiteral("editor against floor"), QStringLiteral("goal"), QString() });
+    table += QStringLiteral("|---|---|---|---|---|---|---|\n");
+    for (const Comparison& c : results) {
+        const double ratio = c.ratio();
+        const bool ok = ratio <= c.goal;
+        met = met && ok;
+        table += tableRow({ c.operation, c.floor, milliseconds(median(c.editor)) + QStringLiteral(" ms"),
+                            milliseconds(median(c.plain)) + QStringLiteral(" ms"), QString::number(ratio, 'f', 2),
+                            QStringLiteral("≤ %1").arg(c.goal, 0, 'f', 2),
+                            ok ? QStringLiteral("met") : QStringLiteral("MISSED") });
+    }
+    if (memory && !memory->editor.empty()) {
+        const double extra = median(memory->editor) - median(memory->plain);
+        const bool ok = extra <= memory->goal;
+        met = met && ok;
+        table += tableRow({ memory->operation, memory->floor,
+                            QString::number(median(memory->editor), 'f', 1) + QStringLiteral(" MiB"),
+                            QString::number(median(memory->plain), 'f', 1) + QStringLiteral(" MiB"),
+                            QStringLiteral("%1%2 MiB").arg(extra >= 0 ? "+" : "").arg(extra, 0, 'f', 1),
+                            QStringLiteral("≤ +%1 MiB").arg(memory->goal, 0, 'f', 0),
+                            ok ? QStringLiteral("met") : QStringLiteral("MISSED") });
+    }
+    return table;
+}
+
+constexpr double GrowthGoal = 1.2;
+
+QString growthTable(std::vector<Growth> growth, bool& met)
+{
+    std::sort(growth.begin(), growth.end(), [](const Growth& a, const Growth& b) { return a.size < b.size; });
+    QString table = tableRow({ QStringLiteral("slot size (bytes)"), QStringLiteral("read alone"),
+                               QStringLiteral("floor's Open"), QStringLiteral("Open") });
+    table += QStringLiteral("|---|---|---|---|\n");
+    for (const Growth& g : growth)
+        table += tableRow({ QLocale(QLocale::English).toString(g.size), milliseconds(g.read) + QStringLiteral(" ms"),
+                            milliseconds(g.floorOpen) + QStringLiteral(" ms"),
+                            milliseconds(g.open) + QStringLiteral(" ms") });
+    const Growth& smallest = growth.front();
+    const Growth& largest = growth.back();
+    const double ratio = (largest.open - smallest.open) / (largest.read - smallest.read);
+    const bool ok = ratio <= GrowthGoal;
+    met = met && ok;
+    table
+        += QStringLiteral("\nFrom %1 to %2 bytes, Open grows %3 times as much as the read alone (goal ≤ %4: %5) and "
+                          "%6 times as much as the floor's Open.\n")
+               .arg(QLocale(QLocale::English).toString(smallest.size), QLocale(QLocale::English).toString(largest.size))
+               .arg(ratio, 0, 'f', 2)
+               .arg(GrowthGoal, 0, 'f', 1)
+               .arg(ok ? QStringLiteral("met") : QStringLiteral("MISSED"))
+               .arg((largest.open - smallest.open) / (largest.floorOpen - smallest.floorOpen), 0, 'f', 2);
+    return table;
 }
 
 void printDetails(const Comparison& c)
@@ -588,19 +809,52 @@ void printDetails(const Comparison& c)
     std::printf("  %s\n    floor: %s\n    editor p25–p75 %.3f–%.3f, floor p25–p75 %.3f–%.3f (%zu runs each)",
                 qPrintable(c.operation), qPrintable(c.floor), quantile(c.editor, 0.25), quantile(c.editor, 0.75),
                 quantile(c.plain, 0.25), quantile(c.plain, 0.75), c.editor.size());
+    if (!c.byDifference) {
+        const auto [low, high] = c.blockRatioRange();
+        std::printf("; ratio within each fifth of the runs %.2f–%.2f", low, high);
+    }
     if (c.editorPaints >= 0)
         std::printf("; widgets painted per run: editor %d, floor %d", c.editorPaints, c.floorPaints);
     std::printf("\n");
-    if (!c.plainInEditorFonts.empty()) {
+    if (!c.extra.empty()) {
         const double editor = median(c.editor);
-        const double styled = median(c.plainInEditorFonts);
-        std::printf(
-            "    the plain window in the editor's fonts: median %.3f, p25–p75 %.3f–%.3f; the editor against it: "
-            "%s\n",
-            styled, quantile(c.plainInEditorFonts, 0.25), quantile(c.plainInEditorFonts, 0.75),
-            qPrintable(c.byDifference ? QStringLiteral("%1 MiB").arg(editor - styled, 0, 'f', 1)
-                                      : QStringLiteral("ratio %1").arg(editor / styled, 0, 'f', 2)));
+        const double extra = median(c.extra);
+        std::printf("    %s: median %.3f, p25–p75 %.3f–%.3f; the editor against it: %s\n", qPrintable(c.extraName),
+                    extra, quantile(c.extra, 0.25), quantile(c.extra, 0.75),
+                    qPrintable(c.byDifference ? QStringLiteral("%1 MiB").arg(editor - extra, 0, 'f', 1)
+                                              : QStringLiteral("ratio %1").arg(editor / extra, 0, 'f', 2)));
     }
+}
+
+// Puts the block between the README's markers for this number of cores, or a new block before the end of the
+// benchmark's section. False when the README has no such section.
+bool writeReadme(const QString& path, int cores, const QString& block)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QString text = QString::fromUtf8(file.readAll());
+    file.close();
+    const QString begin = QStringLiteral("<!-- benchmark table, %1 cores (written by tools/run-benchmark.sh "
+                                         "--update-readme) -->\n")
+                              .arg(cores);
+    const QString end = QStringLiteral("<!-- end of the benchmark table, %1 cores -->\n").arg(cores);
+    const QString section = QStringLiteral("<!-- end of the benchmark tables -->");
+    const qsizetype from = text.indexOf(begin);
+    const qsizetype to = from < 0 ? -1 : text.indexOf(end, from);
+    if (from >= 0 && to >= 0) {
+        text.replace(from, to + end.size() - from, begin + block + end);
+    } else {
+        const qsizetype at = text.indexOf(section);
+        if (at < 0)
+            return false;
+        text.insert(at, begin + block + end + QLatin1Char('\n'));
+    }
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    out.write(text.toUtf8());
+    return out.commit();
 }
 
 bool writeSlot(const QString& path, int size, std::uint32_t seed)
@@ -629,18 +883,24 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     Application application(argc, argv);
+    const double loadBefore = loadAverage();
 
     const QStringList arguments = QCoreApplication::arguments();
     const bool quick = arguments.contains(QStringLiteral("--quick"));
-    const Sizes runs = quick ? Sizes { 20, 40, 10, 10, 8, 2 } : Sizes { 120, 400, 60, 60, 100, 6 };
-    QStringList only;
-    if (const int at = static_cast<int>(arguments.indexOf(QStringLiteral("--only")));
-        at > 0 && at + 1 < arguments.size())
-        only = arguments.at(at + 1).split(QLatin1Char(','));
-    QString parent = QCoreApplication::applicationDirPath();
-    if (const int at = static_cast<int>(arguments.indexOf(QStringLiteral("--folder")));
-        at > 0 && at + 1 < arguments.size())
-        parent = arguments.at(at + 1);
+    const Sizes runs = quick ? Sizes { 20, 40, 10, 10, 8, 2 } : Sizes { 120, 400, 150, 60, 100, 6 };
+    const auto valueOf = [&](const char* option) {
+        const auto at = arguments.indexOf(QLatin1String(option));
+        return at > 0 && at + 1 < arguments.size() ? arguments.at(at + 1) : QString();
+    };
+    const QStringList only = valueOf("--only").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QString readme = valueOf("--readme");
+    if (!readme.isEmpty() && (quick || !only.isEmpty())) {
+        std::fprintf(stderr, "--readme takes a full run: not with --quick or --only\n");
+        return 2;
+    }
+    QString parent = valueOf("--folder");
+    if (parent.isEmpty())
+        parent = QCoreApplication::applicationDirPath();
 
     // The slots live on the disk the benchmark is built on, so that flushing to disk is real (a tmpfs has no disk).
     QTemporaryDir folder(parent + QStringLiteral("/qvd-benchmark-XXXXXX"));
@@ -670,8 +930,6 @@ int main(int argc, char** argv)
     watchdog.start(1000);
 
     std::printf("Quorvald Editor benchmark%s\n", quick ? " (quick: few runs, rough figures)" : "");
-    std::printf("machine: %s, %d cores; Qt %s; platform plugin \"%s\"\n", qPrintable(cpuModel()),
-                QThread::idealThreadCount(), qVersion(), qPrintable(QGuiApplication::platformName()));
     std::printf("slots in %s\n\n", qPrintable(folder.path()));
     std::fflush(stdout);
 
@@ -696,50 +954,32 @@ int main(int argc, char** argv)
 
     const QString editorProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/qvd_editor_startup");
     const QString plainProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/qvd_plain_startup");
+    const QString systemFonts = QStringLiteral("the plain window in Qt's default font (the fonts' share)");
     if (wanted("startup")) {
-        Comparison startup(QStringLiteral("Start-up, whole process: window shown with its slot list"),
-                           QStringLiteral("a plain window of the same number and kinds of widgets, shown, with a "
-                                          "slot list (a process of its own, started the same way)"),
-                           1.2);
+        Comparison startup(QStringLiteral("Start-up, whole process, until the window is painted with its slot list"),
+                           QStringLiteral("a plain window of the same widgets in the editor's fonts, Hangul on every "
+                                          "page, shown with a slot list"),
+                           1.10);
+        startup.extraName = systemFonts;
         compareChildren(startup, editorProgram, plainProgram, folder.path(), static_cast<int>(slotFiles.size()),
                         runs.startup, false);
         results.push_back(startup);
     }
-    Comparison memory(QStringLiteral("Peak memory after Open"),
-                      QStringLiteral("the plain window after the floor's Open"), 0);
+    Comparison memory(QStringLiteral("Peak memory after Open (VmHWM, whole process)"),
+                      QStringLiteral("the plain window in the editor's fonts after its Open"), 3);
     memory.byDifference = true;
+    memory.extraName = systemFonts;
     if (wanted("memory"))
         compareChildren(memory, editorProgram, plainProgram, folder.path(), static_cast<int>(slotFiles.size()),
                         runs.memory, true);
 
-    std::printf("| operation | editor (ms) | floor (ms) | ratio (range over fifths of the runs) | goal | |\n");
-    std::printf("|---|---|---|---|---|---|\n");
-    for (const Comparison& c : results)
-        printComparison(c);
-    if (!memory.editor.empty()) {
-        const double extraMiB = median(memory.editor) - median(memory.plain);
-        std::printf(
-            "| Peak memory after Open (VmHWM, whole process) | %.1f MiB | %.1f MiB | %+.1f MiB | <= +5 MiB | %s |\n",
-            median(memory.editor), median(memory.plain), extraMiB, extraMiB <= 5 ? "met" : "MISSED");
-    }
-
-    if (!growth.empty()) {
-        std::printf("\n| slot size (bytes) | read alone (ms) | floor Open (ms) | Open (ms) | Open − read (ms) |\n"
-                    "|---|---|---|---|---|\n");
-        std::sort(growth.begin(), growth.end(), [](const Growth& a, const Growth& b) { return a.size < b.size; });
-        for (const Growth& g : growth)
-            std::printf("| %d | %.3f | %.3f | %.3f | %.3f |\n", g.size, g.read, g.floorOpen, g.open, g.open - g.read);
-        const Growth& smallest = growth.front();
-        const Growth& largest = growth.back();
-        const double openGrowth = largest.open - smallest.open;
-        const double readGrowth = largest.read - smallest.read;
-        const double floorGrowth = largest.floorOpen - smallest.floorOpen;
-        std::printf("From %d to %d bytes Open grows by %.3f ms, the floor's Open by %.3f ms and the read alone by %.3f "
-                    "ms:\nOpen grows %.2f times as much as the read (goal <= 1.2: %s) and %.2f times as much as the "
-                    "floor's Open.\n",
-                    smallest.size, largest.size, openGrowth, floorGrowth, readGrowth, openGrowth / readGrowth,
-                    openGrowth / readGrowth <= 1.2 ? "met" : "MISSED", openGrowth / floorGrowth);
-    }
+    bool met = true;
+    QString block = QStringLiteral("Measured on %1.\n\n").arg(machine(folder.path(), loadBefore));
+    block += resultTable(results, &memory, met);
+    if (!growth.empty())
+        block += QLatin1Char('\n') + growthTable(growth, met);
+    std::printf("%s\n", block.toUtf8().constData());
+    std::printf("%s\n", met ? "Every figure meets its goal." : "Some figures MISS their goals.");
 
     std::printf("\nDetails (all times in ms):\n");
     for (const Comparison& c : results)
@@ -751,7 +991,15 @@ int main(int argc, char** argv)
                 "Buttons are pressed by object name with QAbstractButton::click(). Start-up is timed from starting\n"
                 "the process until its window is shown and painted with the slot list filled: qvd_editor_startup\n"
                 "builds the application and window as QVD_Editor does and reports then instead of entering the\n"
-                "event loop; qvd_plain_startup does the same for the plain window, and with --editor-fonts for the\n"
-                "plain window drawn in the editor's fonts.\n");
+                "event loop; qvd_plain_startup does the same for the plain window, and with --system-fonts for the\n"
+                "plain window drawn in Qt's default font.\n");
+
+    if (!readme.isEmpty()) {
+        if (!writeReadme(readme, usableCores(), block)) {
+            std::fprintf(stderr, "cannot write the table into %s: no benchmark section there\n", qPrintable(readme));
+            return 2;
+        }
+        std::printf("\nThe table is written into %s.\n", qPrintable(readme));
+    }
     return 0;
 }
