@@ -7,6 +7,8 @@
 #include <CLI/CLI.hpp>
 
 #include <iostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -32,6 +34,9 @@ int main(int argc, char** argv)
                    "compares saves, and lists and restores the backups kept of each slot.",
                    "qvd" };
     app.require_subcommand(1);
+    // Options are written the same way on every system: on Windows CLI11 would also take "/name" for an option, and a
+    // path such as "/saves/Olvek01.qvd" for an unknown one. Subcommands made after this inherit it.
+    app.allow_windows_style_options(false);
     app.set_version_flag("--version", "qvd " QVD_VERSION);
     app.footer(withExitStatus(R"(
 Records: the general block, knights (0-246) and cities (0-21); a knight or a city is named by its index or by its
@@ -128,8 +133,12 @@ now.)"));
     restoring->add_flag("--without-backup", restoreWithoutBackup, "write even when no backup can be made");
     restoring->footer(withExitStatus("\nThe bytes the slot holds until then are kept as a backup first."));
 
+    std::vector<std::string> arguments = utf8Arguments(argc, argv);
+    std::vector<char*> argumentPointers;
+    for (std::string& argument : arguments)
+        argumentPointers.push_back(argument.data());
     try {
-        app.parse(argc, argv);
+        app.parse(static_cast<int>(argumentPointers.size()), argumentPointers.data());
     } catch (const CLI::Success& success) {
         return app.exit(success);
     } catch (const CLI::ParseError& error) {

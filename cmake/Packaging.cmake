@@ -18,7 +18,9 @@ set(QVD_PACKAGE_MAINTAINER "Quorvald Editor developers <qvd-editor@example.org>"
 set(CPACK_PACKAGE_CONTACT "${QVD_PACKAGE_MAINTAINER}")
 set(CPACK_STRIP_FILES ON)
 
-if(NOT WIN32)
+if(WIN32)
+    include(${CMAKE_CURRENT_LIST_DIR}/PackagingWindows.cmake)
+else()
     include(${CMAKE_CURRENT_LIST_DIR}/DebianPackage.cmake)
 endif()
 

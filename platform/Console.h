@@ -1,6 +1,14 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 // Makes the standard output and error carry the program's UTF-8 bytes as they are: on Windows, the console's code
 // page is set to UTF-8 (so that Hangul shows) and standard output is switched to binary (so that a CSV's CR LF is not
 // made CR CR LF). Elsewhere there is nothing to do.
 void useUtf8Console();
+
+// The program's arguments, its name first, in UTF-8: on Windows taken from the system's own UTF-16 command line,
+// since main()'s are in the ANSI code page, which holds neither every name of a save nor every path; elsewhere main()'s
+// as they are.
+std::vector<std::string> utf8Arguments(int argc, char** argv);

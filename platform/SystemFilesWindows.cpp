@@ -225,6 +225,10 @@ std::unique_ptr<InputFile> openFileForReading(const std::string& path)
 
 std::string openFailureReason(const std::string& path)
 {
+    // A folder cannot be opened as a file at all; the system would only say that access is denied.
+    const DWORD attributes = ::GetFileAttributesW(widen(path).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return "it is a folder";
     const HANDLE file = ::CreateFileW(widen(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE) {

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -119,27 +120,37 @@ private:
 };
 
 // A temporary folder that is the user's data folder (where the backups go) for as long as it lives, so that no test
-// writes into the real one.
+// writes into the real one. On Linux it is $XDG_DATA_HOME; on Windows the local application data folder, which the
+// tests' Wine prefix reads from QVD_LOCAL_APPDATA whenever a program asks for it (tools/windows/windows-build.sh). A
+// system where the folder does not follow ends the test at once, before anything is written.
 class TemporaryDataFolder : public QTemporaryDir
 {
 public:
     TemporaryDataFolder()
-        : previous(qgetenv("XDG_DATA_HOME"))
-        , hadOne(qEnvironmentVariableIsSet("XDG_DATA_HOME"))
+        : previous(qgetenv(Variable))
+        , hadOne(qEnvironmentVariableIsSet(Variable))
     {
-        qputenv("XDG_DATA_HOME", path().toLocal8Bit());
+        qputenv(Variable, QDir::toNativeSeparators(path()).toLocal8Bit());
+        if (QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)) != QDir(path()))
+            qFatal("the user's data folder does not follow %s here: run the tests through ctest in the build folder",
+                   Variable);
     }
     ~TemporaryDataFolder()
     {
         if (hadOne)
-            qputenv("XDG_DATA_HOME", previous);
+            qputenv(Variable, previous);
         else
-            qunsetenv("XDG_DATA_HOME");
+            qunsetenv(Variable);
     }
     TemporaryDataFolder(const TemporaryDataFolder&) = delete;
     TemporaryDataFolder& operator=(const TemporaryDataFolder&) = delete;
 
 private:
+#ifdef Q_OS_WIN
+    static constexpr const char* Variable = "QVD_LOCAL_APPDATA";
+#else
+    static constexpr const char* Variable = "XDG_DATA_HOME";
+#endif
     QByteArray previous;
     bool hadOne;
 };

@@ -10,24 +10,29 @@
 # Controls are found by the positions the window's own layout gives them (tools/control_points.cpp), and fields in
 # the slot by the save library's field table (tools/field_offset.cpp); the program has nothing in it for this test.
 #
-#   real_input.sh QVD_EDITOR MAKE_SAMPLE_SAVE CONTROL_POINTS FIELD_OFFSET
+#   real_input.sh QVD_EDITOR MAKE_SAMPLE_SAVE CONTROL_POINTS FIELD_OFFSET [EMULATOR...]
+# EMULATOR is the command that runs the programs of a build for another system (tools/windows/wine-run.sh and its
+# arguments for a Windows build; QVD_SCREEN_PLATFORM then names its Qt platform plugin, see tools/virtual-screen.sh).
 set -euo pipefail
 
 editor="$(realpath "$1")"
 make_sample_save="$(realpath "$2")"
 control_points="$(realpath "$3")"
 field_offset="$(realpath "$4")"
+emulator=("${@:5}")
 work="$(mktemp -d)"
 source "$(dirname "${BASH_SOURCE[0]}")/../tools/virtual-screen.sh"
 trap 'stop_virtual_screen; rm -rf "$work"' EXIT
 trap 'exit 1' INT TERM
 export XDG_DATA_HOME="$work/data"
+# The same folder for a Windows build under Wine, as its local application data folder (tools/windows/windows-build.sh).
+export QVD_LOCAL_APPDATA="Z:${XDG_DATA_HOME//\//\\}"
 
 # field_at WIDTH RECORD INDEX KEY: where a field of that width (1 or 2 bytes) of that record lies in a slot.
 field_at() {
     local wanted="$1" answer offset width
     shift
-    answer="$("$field_offset" "$@")" || fail "no field $*"
+    answer="$("${emulator[@]}" "$field_offset" "$@" | tr -d '\r')" || fail "no field $*"
     read -r offset width <<<"$answer"
     [ "$width" -eq "$wanted" ] || fail "$* is not a $wanted-byte field"
     echo "$offset"
@@ -62,7 +67,7 @@ make_slots() {
     shift
     mkdir -p "$folder" "$folder.before"
     for slot in "$@"; do
-        "$make_sample_save" --seed "$slot" "$folder/Olvek$slot.qvd"
+        "${emulator[@]}" "$make_sample_save" --seed "$slot" "$folder/Olvek$slot.qvd"
         cp "$folder/Olvek$slot.qvd" "$folder.before/"
     done
 }

@@ -7,9 +7,13 @@
 #include "save/FieldTable.h"
 #include "save/SlotBackups.h"
 
+#include <QDateTime>
+#include <QRegularExpression>
 #include <QTabWidget>
 
-#include <sys/time.h>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -31,11 +35,9 @@ QByteArray withYear(QByteArray bytes, int year)
 // Moves the file's modification time, as another program's write would.
 void touchLater(const QString& path)
 {
-    struct timeval times[2];
-    gettimeofday(&times[0], nullptr);
-    times[0].tv_sec += 60;
-    times[1] = times[0];
-    QCOMPARE(::utimes(path.toLocal8Bit().constData(), times), 0);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
 }
 
 // The bytes of each backup of the slot, oldest first.
@@ -252,7 +254,11 @@ void TestBackups::unwritableBackupFolderAsks()
     QCOMPARE(box.defaultButton, QStringLiteral("&No"));
     QVERIFY(box.text.contains(QStringLiteral("Olvek01.qvd")));
     QVERIFY(box.text.contains(QStringLiteral("백업 없이 저장하시겠습니까?")));
+#ifdef Q_OS_WIN
+    QVERIFY2(box.text.contains(qt_error_string(ERROR_DIRECTORY).trimmed()), qPrintable(box.text));
+#else
     QVERIFY(box.text.contains(QString::fromLocal8Bit(std::strerror(ENOTDIR))));
+#endif
 
     QCOMPARE(readBytes(fixture.path("Olvek01.qvd")), yes ? withYear(original, 2001) : original);
     QCOMPARE(window->FileLoaded, std::uint8_t(1));
@@ -275,17 +281,21 @@ void TestBackups::backupFolderOfASaveFolder()
     QTemporaryDir games;
     QVERIFY(QDir(games.path()).mkpath("first/save"));
     QVERIFY(QDir(games.path()).mkpath("second/save"));
-    QVERIFY(QFile::link(games.filePath("first/save"), games.filePath("link")));
     const QString first = QString::fromStdString(backupFolderFor(games.filePath("first/save").toStdString()));
-    // In the user's data folder, named after the save folder.
+    // In the user's data folder, named after the save folder; in the system's own separators.
+    QCOMPARE(QDir::toNativeSeparators(first), first);
     QVERIFY2(
         QRegularExpression(
             QStringLiteral("^%1/qvd-editor/backups/save-[0-9a-f]{16}$").arg(QRegularExpression::escape(data.path())))
-            .match(first)
+            .match(QDir::fromNativeSeparators(first))
             .hasMatch(),
         qPrintable(first));
-    // One folder for one save folder, however it is reached; another one for another save folder of the same name.
+    // One folder for one save folder, however it is reached (on Windows QFile::link makes a shortcut, which is no
+    // way to the folder); another one for another save folder of the same name.
+#ifndef Q_OS_WIN
+    QVERIFY(QFile::link(games.filePath("first/save"), games.filePath("link")));
     QCOMPARE(QString::fromStdString(backupFolderFor(games.filePath("link").toStdString())), first);
+#endif
     QCOMPARE(QString::fromStdString(backupFolderFor(games.filePath("first/../first/save/").toStdString())), first);
     QVERIFY(QString::fromStdString(backupFolderFor(games.filePath("second/save").toStdString())) != first);
 }

@@ -2,11 +2,11 @@
 
 #include "save/FieldTable.h"
 
+#include <QDateTime>
 #include <QStatusBar>
 #include <QTabWidget>
 
 #include <functional>
-#include <sys/time.h>
 #include <utility>
 
 namespace {
@@ -31,7 +31,8 @@ public:
 };
 
 // Real files, and something that happens on disk right after the next Open has read the slot: the game writing it,
-// or another window saving it.
+// or another window saving it. On Windows the slot is held with no sharing for as long as it is open, so that nothing
+// else can write it before the read lets go of it: there it happens as soon as the read has closed the slot.
 class ReadsThenSomethingHappens : public QtFileServices
 {
 public:
@@ -43,13 +44,25 @@ public:
         {
             std::unique_ptr<InputFile> real;
             ReadsThenSomethingHappens* owner = nullptr;
+            std::function<void()> afterClose;
+            ~Input() override
+            {
+                real.reset();
+                if (afterClose)
+                    afterClose();
+            }
             std::int64_t size() override { return real->size(); }
             std::optional<FileStamp> stamp() override { return real->stamp(); }
             std::int64_t readAll(unsigned char* into, std::int64_t count) override
             {
                 const std::int64_t read = real->readAll(into, count);
-                if (const std::function<void()> happen = std::exchange(owner->afterNextRead, nullptr))
+                if (std::function<void()> happen = std::exchange(owner->afterNextRead, nullptr)) {
+#ifdef Q_OS_WIN
+                    afterClose = std::move(happen);
+#else
                     happen();
+#endif
+                }
                 return read;
             }
         };
@@ -74,11 +87,9 @@ QStringList entries(QComboBox* box)
 // Moves the file's modification time, as another program's write would.
 void touchLater(const QString& path)
 {
-    struct timeval times[2];
-    gettimeofday(&times[0], nullptr);
-    times[0].tv_sec += 60;
-    times[1] = times[0];
-    QCOMPARE(::utimes(path.toLocal8Bit().constData(), times), 0);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
 }
 
 } // namespace
@@ -161,14 +172,20 @@ void TestMainWindow::listsOnlyTheTwentySlotsInOrder()
     QVERIFY(QDir(fixture.folder.path()).mkdir("Olvek05.qvd"));
     fixture.start();
     auto* slotList = fixture.control<QComboBox>("ComboBox1");
-    QCOMPARE(entries(slotList), QStringList({ "Olvek01.qvd", "Olvek03.qvd", "Olvek20.qvd" }));
+#ifdef Q_OS_WIN
+    // Windows compares names without regard to case: olvek02.qvd and Olvek07.QVD are slots 2 and 7.
+    const QStringList listed { "Olvek01.qvd", "Olvek02.qvd", "Olvek03.qvd", "Olvek07.qvd", "Olvek20.qvd" };
+#else
+    const QStringList listed { "Olvek01.qvd", "Olvek03.qvd", "Olvek20.qvd" };
+#endif
+    QCOMPARE(entries(slotList), listed);
     QCOMPARE(slotList->currentIndex(), 0);
 
     // The list is built once: a slot that appears later is not offered.
     QVERIFY(writeBytes(fixture.path("Olvek08.qvd"), "x"));
     fixture.window->hide();
     fixture.window->show();
-    QCOMPARE(slotList->count(), 3);
+    QCOMPARE(slotList->count(), listed.size());
 }
 
 void TestMainWindow::emptyFolderListsNothing()

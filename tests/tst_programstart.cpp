@@ -1,6 +1,7 @@
 // The program's start: its arguments, the folder question of the menu's start, and the window's first step, run in
 // the order the program unit runs them.
 
+#include "OtherPrograms.h"
 #include "WindowFixture.h"
 
 #include "editor/ProgramStart.h"
@@ -165,8 +166,9 @@ void TestProgramStart::initTestCase()
 }
 
 // Arguments name files of this folder: the slots Olvek03.qvd and Olvek05.qvd, "OLVEK05.QVD" (another name of
-// Olvek05.qvd's own file, as a file system that ignores case gives), "olvek04.qvd" (a file of its own), Olvek21.qvd,
-// notes.txt and the folder saves/. "@" stands for the folder.
+// Olvek05.qvd's own file, as a file system that ignores case gives), "olvek04.qvd" (a file of its own, where names
+// keep case; on Windows, whose names ignore case, it is slot 4 itself), Olvek21.qvd, notes.txt and the folder
+// saves/. "@" stands for the folder.
 void TestProgramStart::readsArguments_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -196,9 +198,15 @@ void TestProgramStart::readsArguments_data()
     QTest::newRow("a slot under another name of its own file") << QStringList { "@/OLVEK05.QVD" } << "@"
                                                                << "Olvek05.qvd"
                                                                << "" << false;
+#ifdef Q_OS_WIN
+    QTest::newRow("a slot's name in other letters, the slot's own file") << QStringList { "@/olvek04.qvd" } << "@"
+                                                                         << "Olvek04.qvd"
+                                                                         << "" << false;
+#else
     QTest::newRow("a slot's name in other letters, a file of its own") << QStringList { "@/olvek04.qvd" } << "@"
                                                                        << ""
                                                                        << "olvek04.qvd" << false;
+#endif
     QTest::newRow("slot number 21") << QStringList { "@/Olvek21.qvd" } << "@"
                                     << ""
                                     << "Olvek21.qvd" << false;
@@ -225,7 +233,10 @@ void TestProgramStart::readsArguments()
     const QDir dir(here.path());
     for (const char* name : { "Olvek03.qvd", "Olvek05.qvd", "olvek04.qvd", "Olvek21.qvd", "notes.txt" })
         QVERIFY(writeBytes(dir.filePath(QLatin1String(name)), "x"));
+#ifndef Q_OS_WIN
+    // On Windows the two names are one file's already.
     QVERIFY(QFile::link(dir.filePath("Olvek05.qvd"), dir.filePath("OLVEK05.QVD")));
+#endif
     QVERIFY(dir.mkdir("saves"));
     const QString previous = QDir::currentPath();
     QDir::setCurrent(here.path());
@@ -332,7 +343,11 @@ void TestProgramStart::slotGivenThatCannotBeOpened_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::newRow("an empty slot") << "empty";
+    QTest::newRow("a slot another program holds") << "held";
+#ifndef Q_OS_WIN
+    // Windows has no fifos (and a folder given is taken as the save folder).
     QTest::newRow("a slot that is not a regular file") << "fifo";
+#endif
 }
 
 void TestProgramStart::slotGivenThatCannotBeOpened()
@@ -340,12 +355,21 @@ void TestProgramStart::slotGivenThatCannotBeOpened()
     QFETCH(QString, kind);
     StartFixture fixture;
     fixture.writeSlot("Olvek01.qvd");
-    if (kind == QLatin1String("empty"))
+    std::unique_ptr<SlotHeldByAnotherEditor> other;
+    if (kind == QLatin1String("empty")) {
         fixture.writeSlot("Olvek04.qvd", QByteArray());
-    else
+    } else if (kind == QLatin1String("held")) {
+        fixture.writeSlot("Olvek04.qvd");
+        other = std::make_unique<SlotHeldByAnotherEditor>(fixture.save("Olvek04.qvd"));
+        QVERIFY(other->held());
+    } else {
+#ifndef Q_OS_WIN
         QCOMPARE(::mkfifo(QFile::encodeName(fixture.save("Olvek04.qvd")).constData(), 0600), 0);
+#endif
+    }
     fixture.boxes.answer("OK");
     QVERIFY(fixture.start({ fixture.save("Olvek04.qvd") }));
+    other.reset();
 
     QCOMPARE(fixture.boxes.seen.size(), 1);
     QCOMPARE(fixture.boxes.seen[0].title, QStringLiteral("Quorvald Editor"));
@@ -357,9 +381,10 @@ void TestProgramStart::slotGivenThatCannotBeOpened()
     QVERIFY(!fixture.control("PageControl1")->isEnabled());
     const QStringList listed = fixture.listed();
     QCOMPARE(listed.first(), QStringLiteral("Olvek01.qvd"));
-    // An empty slot is listed, and stays selected for another try; a fifo is not a slot file and is not listed.
+    // An empty or a held slot is listed, and stays selected for another try; a fifo is not a slot file and is not
+    // listed.
     QCOMPARE(fixture.control<QComboBox>("ComboBox1")->currentText(), listed.last());
-    QCOMPARE(listed.size(), kind == QLatin1String("empty") ? 2 : 1);
+    QCOMPARE(listed.size(), kind == QLatin1String("fifo") ? 1 : 2);
 }
 
 void TestProgramStart::fileThatIsNotASlot_data()
@@ -372,8 +397,11 @@ void TestProgramStart::fileThatIsNotASlot_data()
                                     << "";
     QTest::newRow("a backup of a slot") << "Olvek02.qvd.bak"
                                         << "";
+#ifndef Q_OS_WIN
+    // On Windows, whose names ignore case, it is the slot's own file.
     QTest::newRow("a slot's name in small letters")
         << "olvek02.qvd" << QString::fromUtf8("\n파일 이름의 대문자와 소문자도 똑같아야 합니다: Olvek02.qvd");
+#endif
 }
 
 void TestProgramStart::fileThatIsNotASlot()

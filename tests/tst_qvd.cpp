@@ -14,6 +14,10 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace {
 
 struct Run
@@ -563,16 +567,24 @@ void TestQvd::unreadableSlotGetsTheWindowsRefusal_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("missing") << "missing"
-                             << "No such file or directory";
+    // In the system's own words where they are its own.
+#ifdef Q_OS_WIN
+    const QString missing = qt_error_string(ERROR_FILE_NOT_FOUND).trimmed();
+    // Any program may hold a file with no sharing there, the game too.
+    const QString held
+        = QStringLiteral("another program holds it (%1)").arg(qt_error_string(ERROR_SHARING_VIOLATION).trimmed());
+#else
+    const QString missing = QStringLiteral("No such file or directory");
+    const QString held = QStringLiteral("another program holds it (an editor reading or writing it)");
+#endif
+    QTest::newRow("missing") << "missing" << missing;
     QTest::newRow("empty") << "empty"
                            << "the file is empty";
     QTest::newRow("short") << "short"
                            << "the file is 156977 bytes long; a save holds at least 156978";
     QTest::newRow("a folder") << "folder"
                               << "it is a folder";
-    QTest::newRow("locked") << "locked"
-                            << "another program holds it (an editor reading or writing it)";
+    QTest::newRow("locked") << "locked" << held;
 }
 
 void TestQvd::unreadableSlotGetsTheWindowsRefusal()

@@ -4,7 +4,13 @@
 #include "WindowFixture.h"
 
 #include <malloc.h>
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+#include <psapi.h>
+#else
 #include <unistd.h>
+#endif
 
 #if defined(__SANITIZE_ADDRESS__)
 #define QVD_ADDRESS_SANITIZER 1
@@ -29,6 +35,15 @@ qint64 heapInUse()
 {
 #ifdef QVD_ADDRESS_SANITIZER
     return qint64(__sanitizer_get_current_allocated_bytes());
+#elif defined(Q_OS_WIN)
+    // The C run-time heap's blocks in use.
+    qint64 used = 0;
+    _HEAPINFO entry {};
+    while (_heapwalk(&entry) == _HEAPOK) {
+        if (entry._useflag == _USEDENTRY)
+            used += qint64(entry._size);
+    }
+    return used;
 #else
     return qint64(mallinfo2().uordblks);
 #endif
@@ -36,11 +51,18 @@ qint64 heapInUse()
 
 qint64 residentBytes()
 {
+#ifdef Q_OS_WIN
+    PROCESS_MEMORY_COUNTERS counters {};
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters))
+        return -1;
+    return qint64(counters.WorkingSetSize);
+#else
     QFile statm(QStringLiteral("/proc/self/statm"));
     if (!statm.open(QIODevice::ReadOnly))
         return -1;
     const QList<QByteArray> fields = statm.readAll().split(' ');
     return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : -1;
+#endif
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "OtherPrograms.h"
 #include "SaveFixtures.h"
 
 #include "platform/QtFileServices.h"
@@ -9,12 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -79,6 +75,7 @@ private slots:
     void refusesFilesThatCannotHoldTheFields();
     void refusesUnopenableSlots();
     void refusesSlotHeldByAnotherEditor();
+    void holdsSlotWhileReadingIt();
     void refusesShortRead();
     void refusesSizeBeyond32Bits();
 
@@ -278,12 +275,24 @@ void TestSaveImage::refusesUnopenableSlots()
 void TestSaveImage::refusesSlotHeldByAnotherEditor()
 {
     QVERIFY(writeBytes(slot("Olvek03.qvd"), sampleSaveBytes()));
-    const int other = ::open(slot("Olvek03.qvd").toLocal8Bit().constData(), O_RDONLY);
-    QVERIFY(other >= 0);
-    QCOMPARE(::flock(other, LOCK_EX | LOCK_NB), 0);
-    QVERIFY_THROWS_EXCEPTION(LoadError, loadSave(files, slot("Olvek03.qvd").toStdString()));
-    ::close(other);
+    {
+        const SlotHeldByAnotherEditor other(slot("Olvek03.qvd"));
+        QVERIFY(other.held());
+        QVERIFY_THROWS_EXCEPTION(LoadError, loadSave(files, slot("Olvek03.qvd").toStdString()));
+    }
     QCOMPARE(loadSave(files, slot("Olvek03.qvd").toStdString()).size, 300000);
+}
+
+void TestSaveImage::holdsSlotWhileReadingIt()
+{
+    const std::string path = slot("Olvek08.qvd").toStdString();
+    QVERIFY(writeBytes(slot("Olvek08.qvd"), sampleSaveBytes()));
+    std::unique_ptr<InputFile> first = files.openForReading(path);
+    QVERIFY(first);
+    QVERIFY(!files.openForReading(path));
+    QVERIFY(!SlotHeldByAnotherEditor(slot("Olvek08.qvd")).held());
+    first.reset();
+    QVERIFY(files.openForReading(path));
 }
 
 void TestSaveImage::refusesShortRead()
@@ -325,6 +334,9 @@ void TestSaveImage::writeBackRewritesSameBytes()
 
 void TestSaveImage::writeBackKeepsPermissions()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows files have no POSIX permission bits");
+#endif
     QVERIFY(writeBytes(slot("Olvek05.qvd"), sampleSaveBytes()));
     QVERIFY(::chmod(slot("Olvek05.qvd").toLocal8Bit().constData(), 0640) == 0);
     LoadedSave loaded = loadSave(files, slot("Olvek05.qvd").toStdString());
@@ -336,6 +348,9 @@ void TestSaveImage::writeBackKeepsPermissions()
 
 void TestSaveImage::writeBackFollowsSymbolicLink()
 {
+#ifdef Q_OS_WIN
+    QSKIP("a link made by QFile::link is a Windows shortcut, not a symbolic link");
+#endif
     QVERIFY(QDir(folder.path()).mkdir("real"));
     const QString target = folder.filePath("real/slot6.qvd");
     QVERIFY(writeBytes(target, sampleSaveBytes()));
@@ -349,31 +364,26 @@ void TestSaveImage::writeBackFollowsSymbolicLink()
 
 void TestSaveImage::failedWriteBackLeavesSlotAsItWas()
 {
-    // A file-size limit makes the write fail part way, for root as for anyone.
     const QString path = slot("Olvek07.qvd");
     const QByteArray bytes = sampleSaveBytes();
     QVERIFY(writeBytes(path, bytes));
     QByteArray changed = bytes;
     changed[0] = 'X';
 
-    struct rlimit saved;
-    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 100000;
-    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    bool failed = false;
-    try {
-        writeBack(path.toStdString(), reinterpret_cast<const unsigned char*>(changed.constData()),
-                  static_cast<std::int32_t>(changed.size()));
-    } catch (const WriteError& error) {
-        failed = true;
-        QVERIFY(!QString::fromStdString(error.what()).isEmpty());
+    QString reason;
+    {
+        const WriteBackFailure failure(path);
+        QVERIFY(failure.armed());
+        try {
+            writeBack(path.toStdString(), reinterpret_cast<const unsigned char*>(changed.constData()),
+                      static_cast<std::int32_t>(changed.size()));
+            QFAIL("the write-back succeeded");
+        } catch (const WriteError& error) {
+            reason = QString::fromStdString(error.what());
+        }
     }
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    ::signal(SIGXFSZ, oldHandler);
-
-    QVERIFY(failed);
+    qInfo("the system's reason: %s", qPrintable(reason));
+    QVERIFY(!reason.isEmpty());
     QCOMPARE(readBytes(path), bytes);
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).filter("Olvek07").size(), 1);
 }

@@ -1,6 +1,7 @@
 // The system file calls under the file services: the safe write's result, and which temporary files its clean-up
 // removes (only stale ones of ours, never one a live write holds, never anyone else's).
 
+#include "OtherPrograms.h"
 #include "SaveFixtures.h"
 
 #include "platform/SystemFiles.h"
@@ -8,10 +9,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <fcntl.h>
-#include <sys/file.h>
+#include <cstring>
+#include <memory>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 namespace {
 
@@ -20,6 +25,16 @@ QStringList folderEntries(const QString& folder)
     QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     entries.sort();
     return entries;
+}
+
+// The system's words for a path through a folder that does not exist, as the writer reports them.
+QString missingFolderReason()
+{
+#ifdef Q_OS_WIN
+    return qt_error_string(ERROR_PATH_NOT_FOUND).trimmed();
+#else
+    return QString::fromLocal8Bit(std::strerror(ENOENT));
+#endif
 }
 
 FileStamp write(const QString& path, const QByteArray& bytes)
@@ -107,12 +122,17 @@ void TestSystemFiles::writeCreatesAMissingFile()
     const QString path = folder.filePath("new.qvd");
     write(path, "bytes");
     QCOMPARE(readBytes(path), QByteArray("bytes"));
+#ifdef Q_OS_WIN
+    // A new file as any program makes it: not read-only.
+    QVERIFY(QFileInfo(path).isWritable());
+#else
     // The permissions of any new file: everyone's read and write, less the process's mask.
     const mode_t mask = ::umask(0);
     ::umask(mask);
     struct stat info;
     QCOMPARE(::stat(path.toLocal8Bit().constData(), &info), 0);
     QCOMPARE(int(info.st_mode & 0777), int(0666 & ~mask));
+#endif
 }
 
 void TestSystemFiles::writeIntoAMissingFolderFails()
@@ -122,7 +142,7 @@ void TestSystemFiles::writeIntoAMissingFolderFails()
         write(folder.filePath("missing/Olvek01.qvd"), "bytes");
         QFAIL("the write did not fail");
     } catch (const WriteError& error) {
-        QCOMPARE(QString::fromLocal8Bit(error.what()), QString::fromLocal8Bit(std::strerror(ENOENT)));
+        QCOMPARE(QString::fromUtf8(error.what()), missingFolderReason());
     }
     QCOMPARE(folderEntries(folder.path()), QStringList());
 }
@@ -148,9 +168,12 @@ void TestSystemFiles::cleanUpRemovesOnlyStaleFilesOfOurs()
     };
     for (const QString& file : files)
         QVERIFY(writeBytes(folder.filePath(file), file.toUtf8()));
-    // Names of ours that are not files: a folder, and a link to a file elsewhere.
+    // Names of ours that are not files: a folder, and a link to a file elsewhere (on Windows QFile::link makes a
+    // shortcut, which is a file of its own).
     QVERIFY(QDir(folder.path()).mkdir("Olvek01.qvd.qvd-editor-save-CCCCCCCC.tmp"));
+#ifndef Q_OS_WIN
     QVERIFY(QFile::link(folder.filePath("notes.txt"), folder.filePath("Olvek01.qvd.qvd-editor-save-DDDDDDDD.tmp")));
+#endif
     const QStringList before = folderEntries(folder.path());
 
     removeStaleTemporaryFiles(folder.path().toStdString(), name.toStdString());
@@ -171,9 +194,8 @@ void TestSystemFiles::cleanUpLeavesAFileALiveWriteHolds()
     const QString live = folder.filePath("Olvek01.qvd.qvd-editor-save-AAAAAAAA.tmp");
     QVERIFY(writeBytes(live, "being written"));
     // Another write holds its temporary file as the writer does: with no sharing.
-    const int held = ::open(live.toLocal8Bit().constData(), O_WRONLY);
-    QVERIFY(held >= 0);
-    QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
+    auto held = std::make_unique<SlotHeldByAnotherEditor>(live);
+    QVERIFY(held->held());
 
     removeStaleTemporaryFiles(folder.path().toStdString(), "Olvek01.qvd");
     QVERIFY(QFile::exists(live));
@@ -182,7 +204,7 @@ void TestSystemFiles::cleanUpLeavesAFileALiveWriteHolds()
     QCOMPARE(folderEntries(folder.path()), QStringList({ "Olvek01.qvd", "Olvek01.qvd.qvd-editor-save-AAAAAAAA.tmp" }));
 
     // Once the other write is gone, its file is stale.
-    ::close(held);
+    held.reset();
     removeStaleTemporaryFiles(folder.path().toStdString(), "Olvek01.qvd");
     QCOMPARE(folderEntries(folder.path()), QStringList({ "Olvek01.qvd" }));
 }

@@ -1,6 +1,7 @@
 // The window's choice of font on systems with different fonts installed: Tahoma where it is, else NanumGothic,
 // else the system's sans font; Hangul always from a Korean font where one is installed. Each case runs font_probe
-// with fontconfig limited to a folder of the fonts the case installs.
+// with the fonts limited to a folder of the fonts the case installs: through fontconfig on Linux, through the offscreen
+// platform plugin's font folder on Windows.
 
 #include <QDir>
 #include <QFile>
@@ -52,7 +53,12 @@ void TestWindowFont::choosesTheFirstFamilyInstalled()
     for (const QString& font : fonts) {
         if (!QFile::exists(font))
             QSKIP(qPrintable(font + " is not installed"));
+#ifdef Q_OS_WIN
+        // QFile::link would make a shortcut, which is no font.
+        QVERIFY(QFile::copy(font, folder.filePath("fonts/" + QFileInfo(font).fileName())));
+#else
         QVERIFY(QFile::link(font, folder.filePath("fonts/" + QFileInfo(font).fileName())));
+#endif
     }
     // The system's configuration (aliases, rendering), but only these fonts.
     QFile config(folder.filePath("fonts.conf"));
@@ -68,6 +74,9 @@ void TestWindowFont::choosesTheFirstFamilyInstalled()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("FONTCONFIG_FILE"), config.fileName());
     environment.insert(QStringLiteral("HOME"), folder.path()); // no fonts of the user's own
+#ifdef Q_OS_WIN
+    environment.insert(QStringLiteral("QT_QPA_FONTDIR"), QDir::toNativeSeparators(folder.filePath("fonts")));
+#endif
     probe.setProcessEnvironment(environment);
     probe.start(QStringLiteral(FONT_PROBE), {});
     QVERIFY(probe.waitForFinished(60000));
@@ -75,8 +84,9 @@ void TestWindowFont::choosesTheFirstFamilyInstalled()
     QVERIFY2(probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0,
              qPrintable(output + QString::fromUtf8(probe.readAllStandardError())));
     QMap<QString, QString> drawn;
+    // Lines end in CR LF on Windows.
     for (const QString& line : output.split('\n', Qt::SkipEmptyParts))
-        drawn.insert(line.section(' ', 0, 0), line.section(' ', 1));
+        drawn.insert(line.trimmed().section(' ', 0, 0), line.trimmed().section(' ', 1));
 
     const QString expected = family.isEmpty() ? drawn.value("system") : family;
     QVERIFY(!expected.isEmpty());

@@ -11,10 +11,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
-#include <sys/stat.h>
 
 namespace {
 
@@ -81,7 +81,8 @@ int main(int argc, char** argv)
 
     try {
         if (!demoFolder.empty()) {
-            ::mkdir(demoFolder.c_str(), 0755);
+            std::error_code ignored; // a folder that exists already is used as it is
+            std::filesystem::create_directory(demoFolder, ignored);
             // A few slots with gaps between them, as a player's folder would have.
             const int slots[] = { 1, 2, 3, 7, 12 };
             for (int slot : slots) {

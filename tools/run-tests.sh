@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test headless. Exits non-zero on any failure.
+# Installs what is missing, builds, and runs every test headless: the Linux build, again under the sanitizers, the
+# fuzzers, then the Windows build under Wine. Exits non-zero on any failure.
 #   bash tools/run-tests.sh
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
-install_missing_packages "${required_packages[@]}" "${test_packages[@]}"
+install_missing_packages "${required_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}"
 # Warnings are errors here, as in CI; a plain build (tools/setup.sh) only shows them.
 build_project "$project_root/build" -DQVD_WERROR=ON
 
@@ -18,3 +19,7 @@ ctest --output-on-failure -j "$(build_jobs)"
 build_project "$project_root/build-asan" -DQVD_WERROR=ON -DQVD_SANITIZE=ON
 (cd "$project_root/build-asan" && ctest --output-on-failure -j "$(build_jobs)")
 bash "$project_root/tools/run-fuzzers.sh" 20
+
+# --- Windows ------------------------------------------------------------------------------------------------------
+# The Windows build, cross-built here (its Qt once, into ~/.cache/qvd-editor), and its tests under Wine.
+bash "$project_root/tools/run-windows-tests.sh"

@@ -2,26 +2,48 @@
 # Pictures of the editor's three pages with a generated slot open: the built program on a virtual X screen, driven
 # by real X input and photographed there. Installs what is missing and builds first.
 #   bash tools/screenshots.sh [SCALE]
+#   bash tools/screenshots.sh --windows
 # SCALE (QT_SCALE_FACTOR, default 1) 1 writes doc/screenshots/*.png, any other doc/screenshots/scale-SCALE/*.png.
+# --windows pictures the Windows build instead (tools/build-windows.sh), as its zip unpacks, under Wine with Qt's
+# windows platform plugin, into doc/screenshots/windows/.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
 install_missing_packages "${required_packages[@]}" "${test_packages[@]}" imagemagick
-build_project "$project_root/build"
-
-scale="${1:-1}"
-output="$project_root/doc/screenshots"
-[ "$scale" = 1 ] || output="$output/scale-$scale"
-mkdir -p "$output"
-
-editor="$project_root/build/QVD_Editor"
-control_points="$project_root/build/tools/control_points"
 work="$(mktemp -d)"
 before=""
 last=""
+scale=1
+output="$project_root/doc/screenshots"
+emulator=()
 source "$project_root/tools/virtual-screen.sh"
 trap 'stop_virtual_screen; rm -rf "$work"' EXIT
 trap 'exit 1' INT TERM
+if [ "${1:-}" = --windows ]; then
+    source "$project_root/tools/windows/windows-build.sh"
+    build_windows
+    package_windows
+    trap 'stop_virtual_screen; stop_wine; rm -rf "$work"' EXIT
+    start_wine
+    # The program as the zip unpacks, with nothing but what lies beside it; control_points beside it too.
+    (cd "$work" && cmake -E tar xf "$windows_build/$windows_package_name.zip")
+    package="$work/$windows_package_name"
+    cp "$windows_build/tools/control_points.exe" "$windows_build/tools/make_sample_save.exe" "$package/"
+    editor="$package/QVD_Editor.exe"
+    control_points="$package/control_points.exe"
+    make_sample_save="$package/make_sample_save.exe"
+    emulator=("$wine_run" "$wine_prefix" "")
+    export QVD_SCREEN_PLATFORM=windows
+    output="$output/windows"
+else
+    build_project "$project_root/build"
+    scale="${1:-1}"
+    [ "$scale" = 1 ] || output="$output/scale-$scale"
+    editor="$project_root/build/QVD_Editor"
+    control_points="$project_root/build/tools/control_points"
+    make_sample_save="$project_root/build/tools/make_sample_save"
+fi
+mkdir -p "$output"
 
 # The window's pixels, without anything that differs between two pictures of the same look.
 pixels() {
@@ -56,7 +78,7 @@ start_virtual_screen 2560x1600
 export QT_SCALE_FACTOR="$scale"
 load_control_points
 mkdir "$work/saves"
-"$project_root/build/tools/make_sample_save" --seed 1 "$work/saves/Olvek01.qvd"
+"${emulator[@]}" "$make_sample_save" --seed 1 "$work/saves/Olvek01.qvd"
 start_editor "$work/saves"
 wait_until "the window to settle" picture_settled
 before="$(pixels)"

@@ -42,6 +42,15 @@ profile_packages=(valgrind)
 # import too.
 fuzz_packages=(clang-14 libclang-rt-14-dev "${cli_packages[@]}")
 
+# For the Windows build (tools/build-windows.sh): the MinGW-w64 cross compiler (posix threads), what fetches and
+# builds Debian's Qt source for Windows once, Wine with its own fonts (Tahoma among them) to run and test the
+# programs, and NSIS for the installer.
+windows_packages=(
+    g++-mingw-w64-x86-64-posix dpkg-dev xz-utils perl ninja-build
+    wine wine64 fonts-wine
+    nsis
+)
+
 install_missing_packages() {
     local missing=()
     local package

@@ -3,10 +3,16 @@
 #   editor          the QVD_Editor program
 #   control_points  the program that tells where each control of the window is (tools/control_points.cpp)
 #   work            a private scratch folder
-# and may set wait_timeout, the seconds any one wait may take before the run fails (default 60).
+# and may set
+#   emulator        an array: the command that runs the programs, for a build of another system (a Windows build runs
+#                   under Wine: tools/windows/wine-run.sh and its arguments); empty for the machine's own build
+#   wait_timeout    the seconds any one wait may take before the run fails (default 60).
+# The programs draw with Qt's platform plugin QVD_SCREEN_PLATFORM, xcb unless it says otherwise (windows for a Windows
+# build, whose windows Wine puts on the X screen).
 # Each function fails the run with a message on the first thing that does not happen.
 
 wait_timeout="${wait_timeout:-60}"
+[ -n "${emulator+set}" ] || emulator=()
 xvfb_pid=""
 editor_pid=""
 window=""
@@ -49,7 +55,7 @@ start_virtual_screen() {
     wait_until "Xvfb to start" display_ready
     export DISPLAY=":$(head -n1 "$work/display")"
     # The editor and control_points see the same screen, platform and scale; nothing of the caller's desktop.
-    export QT_QPA_PLATFORM=xcb
+    export QT_QPA_PLATFORM="${QVD_SCREEN_PLATFORM:-xcb}"
     unset QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_ENABLE_HIGHDPI_SCALING QT_FONT_DPI QT_STYLE_OVERRIDE
     # Nor the caller's desktop bus: the virtual screen is a session of its own, without one.
     export DBUS_SESSION_BUS_ADDRESS=disabled:
@@ -70,9 +76,11 @@ stop_virtual_screen() {
 load_control_points() {
     local name x y
     point=()
-    (cd "$work" && "$control_points") >"$work/points" 2>"$work/points.log" \
+    (cd "$work" && "${emulator[@]}" "$control_points") >"$work/points" 2>"$work/points.log" \
         || fail "control_points failed: $(cat "$work/points.log")"
+    # A Windows program ends its lines with a carriage return.
     while read -r name x y; do
+        y="${y%$'\r'}"
         point[$name]="$x $y"
     done <"$work/points"
     [ -n "${point[Button1]:-}" ] || fail "control_points listed no controls"
@@ -85,7 +93,7 @@ find_main_window() {
 
 # start_editor FOLDER: starts the editor in the save folder and waits for its window.
 start_editor() {
-    (cd "$1" && exec "$editor") >"$work/editor.log" 2>&1 &
+    (cd "$1" && exec "${emulator[@]}" "$editor") >"$work/editor.log" 2>&1 &
     editor_pid=$!
     wait_until "the editor's window" find_main_window
 }
@@ -151,13 +159,14 @@ type_into() {
     xdo type "$2"
 }
 
+# The newest visible box of that caption: under Wine the X window of a box already closed can stay mapped a while.
 find_box() {
-    box="$(xdotool search --all --onlyvisible --pid "$editor_pid" --name "^$1\$" 2>/dev/null | head -n1)"
+    box="$(xdotool search --all --onlyvisible --pid "$editor_pid" --name "^$1\$" 2>/dev/null | sort -n | tail -n1)"
     [ -n "$box" ]
 }
 
-no_box() {
-    ! find_box "$1"
+box_closed() {
+    ! xdotool search --all --onlyvisible --pid "$editor_pid" --name "^$1\$" 2>/dev/null | grep -qx "$box"
 }
 
 # answer_box CAPTION KEY...: waits for the program's message box of that caption, presses the keys in it and waits
@@ -169,5 +178,5 @@ answer_box() {
     wait_until "the \"$caption\" box" find_box "$caption"
     focus_window "$box"
     xdo key "$@"
-    wait_until "the \"$caption\" box to close" no_box "$caption"
+    wait_until "the \"$caption\" box to close" box_closed "$caption"
 }

@@ -1,0 +1,71 @@
+# The Windows delivery: QVD_Editor.exe and the command line qvd.exe with the Qt and compiler run-time DLLs beside it and Qt's plugins in the
+# folders Qt's deployment tool (windeployqt) puts them in, all stripped; packed as a zip and as an installer made by
+# NSIS with a Start-menu entry:
+#   cpack -G "ZIP;NSIS"        (tools/build-windows.sh runs it)
+# The packages hold what is installed as the component windows_package, and nothing else the project installs.
+set(QVD_PACKAGE_COMPONENT windows_package)
+
+# The programs and Qt's libraries, at the top of the folder.
+install(TARGETS QVD_Editor qvd RUNTIME DESTINATION . COMPONENT ${QVD_PACKAGE_COMPONENT})
+foreach(module Core Gui Widgets)
+    install(FILES $<TARGET_FILE:Qt6::${module}> DESTINATION . COMPONENT ${QVD_PACKAGE_COMPONENT})
+endforeach()
+
+# Qt's plugins, each kind in its own folder beside the program, where Qt looks for them.
+install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION platforms COMPONENT ${QVD_PACKAGE_COMPONENT})
+install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> DESTINATION styles COMPONENT ${QVD_PACKAGE_COMPONENT})
+foreach(plugin QGifPlugin QICOPlugin QJpegPlugin)
+    if(TARGET Qt6::${plugin})
+        install(FILES $<TARGET_FILE:Qt6::${plugin}> DESTINATION imageformats COMPONENT ${QVD_PACKAGE_COMPONENT})
+    endif()
+endforeach()
+
+# The compiler's run-time DLLs, stripped of their debugging information into the build folder.
+set(QVD_RUNTIME_DLLS)
+foreach(dll libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
+                    OUTPUT_VARIABLE found OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT IS_ABSOLUTE "${found}" OR NOT EXISTS "${found}")
+        message(FATAL_ERROR "The compiler's run-time library ${dll} was not found")
+    endif()
+    set(stripped ${CMAKE_BINARY_DIR}/runtime/${dll})
+    add_custom_command(OUTPUT ${stripped}
+                       COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/runtime
+                       COMMAND ${CMAKE_STRIP} --strip-debug -o ${stripped} ${found}
+                       DEPENDS ${found} VERBATIM)
+    list(APPEND QVD_RUNTIME_DLLS ${stripped})
+endforeach()
+add_custom_target(qvd_runtime_dlls ALL DEPENDS ${QVD_RUNTIME_DLLS})
+install(FILES ${QVD_RUNTIME_DLLS} DESTINATION . COMPONENT ${QVD_PACKAGE_COMPONENT})
+
+set(CPACK_GENERATOR ZIP NSIS)
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};${QVD_PACKAGE_COMPONENT};/")
+set(CPACK_PACKAGE_NAME QVD_Editor)
+set(CPACK_PACKAGE_VENDOR "Quorvald Editor")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Editor for the save files of Quorvald")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_FILE_NAME QVD_Editor-${PROJECT_VERSION}-win64)
+set(CPACK_PACKAGE_INSTALL_DIRECTORY "Quorvald Editor")
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "Quorvald Editor")
+set(CPACK_STRIP_FILES ON)
+
+# The installer: into Program Files, with a Start-menu entry "Quorvald Editor" and an uninstaller. The entry starts
+# the editor as the Linux menu entry does, with --choose-folder: it starts in the installation folder, where there is
+# no slot, so the editor asks for the save folder (and remembers it).
+set(CPACK_NSIS_CREATE_ICONS_EXTRA
+    "CreateShortCut '$SMPROGRAMS\\$STARTMENU_FOLDER\\Quorvald Editor.lnk' '$INSTDIR\\QVD_Editor.exe' '--choose-folder'")
+set(CPACK_NSIS_DELETE_ICONS_EXTRA "Delete '$SMPROGRAMS\\$MUI_TEMP\\Quorvald Editor.lnk'")
+set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
+set(CPACK_NSIS_PACKAGE_NAME "Quorvald Editor")
+set(CPACK_NSIS_DISPLAY_NAME "Quorvald Editor ${PROJECT_VERSION}")
+set(CPACK_NSIS_INSTALLED_ICON_NAME QVD_Editor.exe)
+set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+set(CPACK_NSIS_IGNORE_LICENSE_PAGE ON)
+set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+set(CPACK_NSIS_MODIFY_PATH OFF)
+set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
+set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
+# A 64-bit installer for the 64-bit program.
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+
+# cmake/Packaging.cmake, which includes this file, includes CPack after it.
