@@ -77,6 +77,8 @@ private slots:
     void twoSaveFoldersKeepSeparateBackups();
     void unwritableBackupFolderAsks_data();
     void unwritableBackupFolderAsks();
+    void exitWhenNoBackupCanBeMade_data();
+    void exitWhenNoBackupCanBeMade();
 
     void backupFolderOfASaveFolder();
     void namesSortAsTimesAndNeverRepeat();
@@ -273,6 +275,41 @@ void TestBackups::unwritableBackupFolderAsks()
     QCOMPARE(fixture.boxes.seen.size(), 1);
     QCOMPARE(readBytes(fixture.path("Olvek01.qvd")), withYear(original, 2001));
     QCOMPARE(backupBytes(fixture), QList<QByteArray>({ yes ? withYear(original, 2001) : original }));
+}
+
+void TestBackups::exitWhenNoBackupCanBeMade_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("No: the program stays, with its edits") << false;
+    QTest::newRow("Yes: saved without a backup, the program ends") << true;
+}
+
+void TestBackups::exitWhenNoBackupCanBeMade()
+{
+    QFETCH(bool, yes);
+    WindowFixture fixture;
+    fixture.writeSlot("Olvek01.qvd");
+    const QByteArray original = readBytes(fixture.path("Olvek01.qvd"));
+    QVERIFY(writeBytes(fixture.data.filePath("qvd-editor"), "in the way"));
+    TForm1* window = fixture.start();
+    fixture.open();
+    fixture.type("YearData", "2001");
+    QSignalSpy ended(window, &TForm1::programEnded);
+
+    // Yes to saving on the way out, then the answer to saving without a backup.
+    fixture.boxes.answer("&Yes");
+    fixture.boxes.answer(yes ? "&Yes" : "&No");
+    fixture.click("Button6");
+    QCOMPARE(fixture.boxes.seen.size(), 2);
+    QVERIFY(fixture.boxes.seen[1].text.contains(QStringLiteral("백업 없이 저장하시겠습니까?")));
+    QCOMPARE(ended.count(), yes ? 1 : 0);
+    QCOMPARE(readBytes(fixture.path("Olvek01.qvd")), yes ? withYear(original, 2001) : original);
+    if (!yes) {
+        QCOMPARE(window->FileLoaded, std::uint8_t(1));
+        QCOMPARE(fixture.control<QLineEdit>("YearData")->text(), QStringLiteral("2001"));
+    }
+    QCOMPARE(folderEntries(fixture.folder.path()), QStringList({ "Olvek01.qvd" }));
+    QCOMPARE(readBytes(fixture.data.filePath("qvd-editor")), QByteArray("in the way"));
 }
 
 void TestBackups::backupFolderOfASaveFolder()
