@@ -178,13 +178,7 @@ public:
 
     // The backup folder of this save folder, and the names in it.
     QString backupFolder() const { return QString::fromStdString(backupFolderFor(folder.path().toStdString())); }
-    QStringList backups() const
-    {
-        QStringList names
-            = QDir(backupFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        names.sort();
-        return names;
-    }
+    QStringList backups() const { return folderEntries(backupFolder()); }
 
     void writeSlot(const QString& name, const SampleSaveOptions& options = {})
     {

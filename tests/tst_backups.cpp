@@ -17,19 +17,25 @@
 
 namespace {
 
-QStringList folderEntries(const QString& folder)
-{
-    QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    entries.sort();
-    return entries;
-}
-
 QByteArray withYear(QByteArray bytes, int year)
 {
     constexpr int Year = fileOffset(generalField("year"));
     bytes[Year] = char(year & 0xFF);
     bytes[Year + 1] = char(year >> 8);
     return bytes;
+}
+
+// Opens a slot in a started window and types a new year, with a file where the backups' folder would be: that folder
+// cannot be made, for root as for anyone. Returns the slot's bytes as they were.
+QByteArray editWithNoBackupFolder(WindowFixture& fixture)
+{
+    fixture.writeSlot("Olvek01.qvd");
+    const QByteArray original = readBytes(fixture.path("Olvek01.qvd"));
+    writeBytes(fixture.data.filePath("qvd-editor"), "in the way");
+    fixture.start();
+    fixture.open();
+    fixture.type("YearData", "2001");
+    return original;
 }
 
 // Moves the file's modification time, as another program's write would.
@@ -238,13 +244,8 @@ void TestBackups::unwritableBackupFolderAsks()
 {
     QFETCH(bool, yes);
     WindowFixture fixture;
-    fixture.writeSlot("Olvek01.qvd");
-    const QByteArray original = readBytes(fixture.path("Olvek01.qvd"));
-    // A file where the backups' folder would be: it cannot be made, for root as for anyone.
-    QVERIFY(writeBytes(fixture.data.filePath("qvd-editor"), "in the way"));
-    TForm1* window = fixture.start();
-    fixture.open();
-    fixture.type("YearData", "2001");
+    const QByteArray original = editWithNoBackupFolder(fixture);
+    TForm1* window = fixture.window.get();
 
     fixture.boxes.answer(yes ? "&Yes" : "&No");
     fixture.click("Button2");
@@ -288,12 +289,8 @@ void TestBackups::exitWhenNoBackupCanBeMade()
 {
     QFETCH(bool, yes);
     WindowFixture fixture;
-    fixture.writeSlot("Olvek01.qvd");
-    const QByteArray original = readBytes(fixture.path("Olvek01.qvd"));
-    QVERIFY(writeBytes(fixture.data.filePath("qvd-editor"), "in the way"));
-    TForm1* window = fixture.start();
-    fixture.open();
-    fixture.type("YearData", "2001");
+    const QByteArray original = editWithNoBackupFolder(fixture);
+    TForm1* window = fixture.window.get();
     QSignalSpy ended(window, &TForm1::programEnded);
 
     // Yes to saving on the way out, then the answer to saving without a backup.

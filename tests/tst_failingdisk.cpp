@@ -17,11 +17,6 @@ namespace {
 
 constexpr int SlotSize = 300000;
 
-QStringList folderEntries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-}
-
 // The player's edits on all three pages, and the bytes they give.
 void makeEdits(WindowFixture& fixture)
 {

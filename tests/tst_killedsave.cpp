@@ -26,13 +26,6 @@ constexpr int KillsPerFileSystem = 50;
 constexpr int LongestDelayMicroseconds = 30000;
 constexpr long FuseMagic = 0x65735546;
 
-QStringList folderEntries(const QString& folder)
-{
-    QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    entries.sort();
-    return entries;
-}
-
 QString findProgram(const QString& name)
 {
     QString found = QStandardPaths::findExecutable(name);

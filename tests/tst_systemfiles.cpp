@@ -20,13 +20,6 @@
 
 namespace {
 
-QStringList folderEntries(const QString& folder)
-{
-    QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    entries.sort();
-    return entries;
-}
-
 // The system's words for a path through a folder that does not exist, as the writer reports them.
 QString missingFolderReason()
 {
