@@ -1,4 +1,5 @@
 #include "platform/CodePage949.h"
+#include "platform/Utf8Width.h"
 
 #include <algorithm>
 #include <iconv.h>
@@ -17,21 +18,6 @@ enum class AfterRefusal {
     SecondByte, // at the refused character's second byte: a lead byte may have swallowed a character of its own
     NextCharacter, // after the whole character: it was well formed, the code page just lacks it
 };
-
-// The length of the UTF-8 character at `position`: the count its first byte announces when that many bytes follow
-// and every byte after the first is a continuation byte, else 1 (a byte that begins no whole character).
-std::size_t utf8Width(const std::string& input, std::size_t position)
-{
-    const auto first = static_cast<unsigned char>(input[position]);
-    const std::size_t announced = first < 0xC0 ? 1 : first < 0xE0 ? 2 : first < 0xF0 ? 3 : 4;
-    if (announced > input.size() - position)
-        return 1;
-    for (std::size_t i = 1; i < announced; ++i) {
-        if ((static_cast<unsigned char>(input[position + i]) & 0xC0) != 0x80)
-            return 1;
-    }
-    return announced;
-}
 
 // One iconv conversion descriptor, closed on scope exit.
 class Converter

@@ -1,6 +1,7 @@
 // Code page 949 on Windows, where the system has it itself (MultiByteToWideChar and WideCharToMultiByte).
 
 #include "platform/CodePage949.h"
+#include "platform/Utf8Width.h"
 
 #include <algorithm>
 #include <limits>
@@ -40,21 +41,6 @@ bool decodeExactly(const char* bytes, std::size_t length, std::wstring& wide)
         return false;
     wide.resize(static_cast<std::size_t>(count));
     return true;
-}
-
-// The length of the UTF-8 character at `position`: the count its first byte announces when that many bytes follow
-// and every byte after the first is a continuation byte, else 1 (a byte that begins no whole character).
-std::size_t utf8Width(const std::string& text, std::size_t position)
-{
-    const auto first = static_cast<unsigned char>(text[position]);
-    const std::size_t announced = first < 0xC0 ? 1 : first < 0xE0 ? 2 : first < 0xF0 ? 3 : 4;
-    if (announced > text.size() - position)
-        return 1;
-    for (std::size_t i = 1; i < announced; ++i) {
-        if ((static_cast<unsigned char>(text[position + i]) & 0xC0) != 0x80)
-            return 1;
-    }
-    return announced;
 }
 
 // Encodes exactly these UTF-8 bytes, or returns false when they are not UTF-8 or the code page lacks a character of
