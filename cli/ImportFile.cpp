@@ -391,6 +391,13 @@ struct JsonLevel
     std::set<std::string> keys;
 };
 
+// A number in the document that is too large for any field, and where it begins.
+struct JsonNumberTooLarge
+{
+    std::size_t offset;
+    std::string digits;
+};
+
 Json parseJson(const std::string& text, JsonPlaces& places)
 {
     std::size_t consumed = 0;
@@ -435,8 +442,20 @@ Json parseJson(const std::string& text, JsonPlaces& places)
         return true;
     };
     const char* begin = text.data();
-    return Json::parse(CountingIterator(begin, begin, &consumed),
-                       CountingIterator(begin + text.size(), begin, &consumed), callback);
+    try {
+        return Json::parse(CountingIterator(begin, begin, &consumed),
+                           CountingIterator(begin + text.size(), begin, &consumed), callback);
+    } catch (const Json::out_of_range&) {
+        // The only range the parser checks is a number's: one that no double holds (1e999, 400 digits). It has read
+        // the number and perhaps one character past it.
+        std::size_t end = std::min(consumed, text.size());
+        if (end > 0 && !isNumberCharacter(text[end - 1]))
+            --end;
+        std::size_t start = end;
+        while (start > 0 && isNumberCharacter(text[start - 1]))
+            --start;
+        throw JsonNumberTooLarge { start, text.substr(start, end - start) };
+    }
 }
 
 // The parser's message without its own "[json.exception...] parse error at line 1, column 2: ", which counts bytes.
@@ -588,6 +607,12 @@ void planJson(const std::string& text, const std::string& fileName, EditCollecto
     } catch (const Json::parse_error& error) {
         const std::size_t offset = error.byte > 0 ? error.byte - 1 : 0;
         edits.refuse(placeIn(fileName, text, offset), parseErrorMessage(error));
+        return;
+    } catch (const JsonNumberTooLarge& number) {
+        const bool shortened = number.digits.size() > 40;
+        edits.refuse(placeIn(fileName, text, number.offset),
+                     "the number " + (shortened ? number.digits.substr(0, 40) + "..." : number.digits)
+                         + " is too large for any field");
         return;
     }
     JsonPlanner(text, fileName, places, edits).plan(document);

@@ -147,24 +147,34 @@ now.)"));
     }
 
     const Streams io { std::cout, std::cerr };
-    if (show->parsed())
-        return showCommand(io, slot, selectors, json);
-    if (exporting->parsed())
-        return exportCommand(io, slot, exportFormat == "json" ? FileFormat::Json : FileFormat::Csv, kinds,
-                             !noByteOrderMark, output);
-    if (importing->parsed()) {
-        std::optional<FileFormat> format;
-        if (!importFormat.empty())
-            format = importFormat == "json" ? FileFormat::Json : FileFormat::Csv;
-        return importCommand(io, slot, file, format, write);
+    // Whatever goes wrong below that no command expected ends in a message and the refusal's status, never in an
+    // abort: every write of a slot happens whole or not at all, so nothing is left half-done.
+    try {
+        if (show->parsed())
+            return showCommand(io, slot, selectors, json);
+        if (exporting->parsed())
+            return exportCommand(io, slot, exportFormat == "json" ? FileFormat::Json : FileFormat::Csv, kinds,
+                                 !noByteOrderMark, output);
+        if (importing->parsed()) {
+            std::optional<FileFormat> format;
+            if (!importFormat.empty())
+                format = importFormat == "json" ? FileFormat::Json : FileFormat::Csv;
+            return importCommand(io, slot, file, format, write);
+        }
+        if (setting->parsed())
+            return setCommand(io, slot, assignments, write);
+        if (diff->parsed())
+            return diffCommand(io, first, second, json);
+        if (listing->parsed())
+            return backupsCommand(io, slot, json);
+        if (restoring->parsed())
+            return restoreCommand(io, slot, backup, restoreWithoutBackup);
+    } catch (const std::exception& error) {
+        std::cerr << "qvd: unexpected error: " << error.what() << "\n";
+        return ExitStatus::Refused;
+    } catch (...) {
+        std::cerr << "qvd: unexpected error\n";
+        return ExitStatus::Refused;
     }
-    if (setting->parsed())
-        return setCommand(io, slot, assignments, write);
-    if (diff->parsed())
-        return diffCommand(io, first, second, json);
-    if (listing->parsed())
-        return backupsCommand(io, slot, json);
-    if (restoring->parsed())
-        return restoreCommand(io, slot, backup, restoreWithoutBackup);
     return ExitStatus::Usage;
 }

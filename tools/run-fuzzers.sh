@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang into build-fuzz/ and runs each one for SECONDS (default 20) on a seed
-# corpus written afresh by the sample-save generator. Exits non-zero when a target finds a crash, a sanitizer
-# report or a failed check; the input that did it is kept in build-fuzz/findings/.
+# corpus written afresh by the sample-save generator and on every input a fuzzer ever crashed on
+# (tests/fuzz/regressions/TARGET/). Exits non-zero when a target finds a crash, a sanitizer report or a failed check;
+# the input that did it is copied into tests/fuzz/regressions/TARGET/, to be committed with the mend, so that ctest
+# replays it from then on.
 #   bash tools/run-fuzzers.sh [SECONDS]
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
@@ -28,11 +30,19 @@ export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 total_runs=0
 for target in fuzz_load fuzz_strtoint fuzz_codepage949 fuzz_import; do
     log="$fuzz_build/$target.log"
+    regressions="$project_root/tests/fuzz/regressions/$target"
+    mkdir -p "$regressions"
+    # New inputs go to the first folder, the corpus; the regressions are only read.
     # shellcheck disable=SC2086
     if ! "$fuzz_build/tests/fuzz/$target" -max_total_time="$seconds" -print_final_stats=1 \
-        -artifact_prefix="$findings/$target-" ${target_options[$target]} "$corpus/$target" >"$log" 2>&1; then
+        -artifact_prefix="$findings/$target-" ${target_options[$target]} "$corpus/$target" "$regressions" \
+        >"$log" 2>&1; then
         tail -n 60 "$log"
-        echo "$target: FAILED (log: $log, input: $(ls "$findings" | head -n 1))" >&2
+        for finding in "$findings/$target-"*; do
+            [ -e "$finding" ] && cp "$finding" "$regressions/${finding##*/$target-}"
+        done
+        echo "$target: FAILED (log: $log; the input is kept in tests/fuzz/regressions/$target/: commit it" \
+            "with the mend)" >&2
         exit 1
     fi
     runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")"
