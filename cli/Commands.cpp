@@ -9,6 +9,7 @@
 #include "platform/QtFileServices.h"
 #include "save/SaveImage.h"
 #include "save/SlotBackups.h"
+#include "save/SlotNames.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -109,6 +110,8 @@ std::string backupNote(const SlotReplacement& replaced)
         return "the bytes it held are kept already, in its newest backup";
     case BackupOutcome::Skipped:
         return "written without a backup";
+    case BackupOutcome::Unflushed:
+        return "the bytes it held are in " + replaced.backupPath + ", whose folder was not flushed to the disk";
     case BackupOutcome::NothingToKeep:
         break;
     }
@@ -120,8 +123,13 @@ std::string backupNote(const SlotReplacement& replaced)
 int replaceSlot(Streams io, const std::string& slot, bool withoutBackup, const std::string& done,
                 const std::function<SlotReplacement(const SaveWithoutBackup&)>& replace)
 {
-    const auto saveWithoutBackup = [&](const std::string& reason) {
-        io.err << "qvd: no backup of " << slot << " could be made: " << reason << "\n";
+    const auto saveWithoutBackup = [&](const BackupError& problem) {
+        if (problem.writtenPath.empty())
+            io.err << "qvd: no backup of " << slot << " could be made: " << problem.what() << "\n";
+        else
+            io.err << "qvd: the backup of " << slot << " was written to " << problem.writtenPath
+                   << ", but its folder could not be flushed to the disk after it (" << problem.what()
+                   << "): a power cut now could lose it\n";
         if (withoutBackup)
             io.err << "qvd: writing it without a backup, as --without-backup asks\n";
         return withoutBackup;
@@ -413,6 +421,17 @@ int exportCommand(Streams io, const std::string& slot, FileFormat format, const 
     if (output.empty() || output == "-") {
         io.out << text;
         return ExitStatus::Success;
+    }
+    // An export is text: it never takes the place of a save, neither the one read nor any slot, also not through a
+    // link (the writer would give the link's target the text).
+    const QFileInfo outputFile(qtPath(output));
+    const bool isTheSave
+        = outputFile.exists() && outputFile.canonicalFilePath() == QFileInfo(qtPath(slot)).canonicalFilePath();
+    if (isTheSave || slotNamed(outputFile.fileName().toStdString())
+        || (outputFile.exists() && slotNamed(QFileInfo(outputFile.canonicalFilePath()).fileName().toStdString()))) {
+        io.err << "qvd export: " << output << (isTheSave ? " is the save being exported" : " is a save slot")
+               << ": an export goes to a file of its own (for example knights.csv); nothing written\n";
+        return ExitStatus::Refused;
     }
     try {
         files.writeWhole(output, reinterpret_cast<const unsigned char*>(text.data()), std::int64_t(text.size()));

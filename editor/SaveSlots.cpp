@@ -1,6 +1,8 @@
 #include "editor/SaveSlots.h"
 
+#include "save/SlotNames.h"
+
 QString slotFileName(int slot)
 {
-    return QStringLiteral("Olvek%1%2.qvd").arg(slot / 10).arg(slot % 10);
+    return QString::fromStdString(slotName(slot));
 }
