@@ -20,6 +20,34 @@
 namespace {
 
 constexpr int StatusBarHeight = 19;
+constexpr int MonthItemHeight = 19;
+
+// Why a slot did not open, in the player's words, below "File Open Error". The system's own reason for a file that
+// cannot be opened follows in parentheses.
+QString openFailureDetail(const LoadError& error)
+{
+    switch (error.problem()) {
+    case LoadProblem::Unopenable:
+        return QStringLiteral("파일을 열 수 없습니다. 파일이 없거나, 다른 프로그램(게임 등)이 쓰고 있거나, 읽을 권한이 "
+                              "없습니다.\n(%1)")
+            .arg(QString::fromStdString(error.reason()));
+    case LoadProblem::SizeUnknown:
+        return QStringLiteral("파일의 크기를 알 수 없습니다.");
+    case LoadProblem::Empty:
+        return QStringLiteral("파일이 비어 있습니다.");
+    case LoadProblem::TooShort:
+        return QStringLiteral("파일이 %1바이트밖에 되지 않습니다. 세이브 파일은 적어도 %2바이트입니다.")
+            .arg(error.size())
+            .arg(MinimumSaveSize);
+    case LoadProblem::TooLarge:
+        return QStringLiteral("파일이 %1바이트로, 세이브 파일이라기에는 너무 큽니다.").arg(error.size());
+    case LoadProblem::NoMemory:
+        return QStringLiteral("파일을 읽어 들일 메모리가 모자랍니다.");
+    case LoadProblem::NotReadWhole:
+        return QStringLiteral("파일을 끝까지 읽지 못했습니다.");
+    }
+    return QString();
+}
 
 } // namespace
 
@@ -56,6 +84,8 @@ void TForm1::applyFonts()
     targets.names = { KnightName_Txt, CityName };
     targets.month = MonthData;
     applyWindowFonts(targets);
+    // The month list's entries keep the height the form gives them, not the one its larger font would.
+    MonthData->setItemHeight(MonthItemHeight);
     // Names come from the save file: never let one be taken for markup.
     for (QLabel* shown : { SaveFileInfo, LordNameData, KnightName_Txt, CityName })
         shown->setTextFormat(Qt::PlainText);
@@ -242,7 +272,7 @@ void TForm1::Button1Click()
     try {
         loaded = loadSave(files, name.toStdString());
     } catch (const LoadError& error) {
-        showMessage(QString::fromUtf8(error.what()));
+        showMessage(QString::fromUtf8(error.what()), openFailureDetail(error));
         return;
     }
     FileLoaded = 1;
@@ -283,10 +313,16 @@ bool TForm1::saveToSlot()
             return false;
     }
     // The slot's bytes as they are on disk now (the game's, when the player chose to overwrite them) are kept first.
-    const auto saveWithoutBackup = [&name](const std::string& reason) {
-        return askYesNo(QStringLiteral("Confirm"),
-                        QStringLiteral("%1 파일의 백업을 만들지 못했습니다.\n%2\n\n백업 없이 저장하시겠습니까?")
-                            .arg(name, QString::fromStdString(reason)));
+    const auto saveWithoutBackup = [&name](const BackupError& problem) {
+        const QString reason = QString::fromStdString(problem.what());
+        if (!problem.writtenPath.empty())
+            return askYesNo(QStringLiteral("Confirm"),
+                            QStringLiteral("%1 파일의 백업은 만들었지만, 백업 폴더를 디스크에 기록하지 못해 곧 전원이 "
+                                           "끊기면 백업이 사라질 수 있습니다.\n%2\n\n그래도 저장하시겠습니까?")
+                                .arg(name, reason));
+        return askYesNo(
+            QStringLiteral("Confirm"),
+            QStringLiteral("%1 파일의 백업을 만들지 못했습니다.\n%2\n\n백업 없이 저장하시겠습니까?").arg(name, reason));
     };
     try {
         const SlotReplacement replaced

@@ -159,7 +159,7 @@ void keepBackup(FileServices& files, const std::string& slotPath, const std::str
         throw BackupError(error.what());
     } catch (const FolderFlushError& error) {
         // The backup is there, but not yet certain to stay after a power cut.
-        throw BackupError(error.what());
+        throw BackupError(error.what(), path);
     }
     result.backup = BackupOutcome::Written;
     result.backupPath = path;
@@ -208,9 +208,10 @@ SlotReplacement backUpAndReplace(FileServices& files, const std::string& slotPat
         try {
             keepBackup(files, slotPath, backupFolder, now, result);
         } catch (const BackupError& error) {
-            if (!saveWithoutBackup(error.what()))
+            if (!saveWithoutBackup(error))
                 return result;
-            result.backup = BackupOutcome::Skipped;
+            result.backup = error.writtenPath.empty() ? BackupOutcome::Skipped : BackupOutcome::Unflushed;
+            result.backupPath = error.writtenPath;
         }
     }
     result.stamp = files.writeWhole(slotPath, data, count);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Backups of the slots. Before any write of ours replaces a slot, the slot's bytes as they are on disk at that moment
@@ -19,11 +20,17 @@
 
 constexpr int NewestBackupsKept = 10;
 
-// A backup that could not be made or read; what() says why.
+// A backup that could not be made or read; what() says why. `writtenPath` names the backup when it was written whole
+// and only its folder could not be flushed to the disk after it: it is there, but a power cut now could lose it.
 class BackupError : public std::runtime_error
 {
 public:
-    using std::runtime_error::runtime_error;
+    explicit BackupError(const std::string& reason, std::string writtenPath = std::string())
+        : std::runtime_error(reason)
+        , writtenPath(std::move(writtenPath))
+    {
+    }
+    std::string writtenPath;
 };
 
 struct SlotBackup
@@ -42,15 +49,16 @@ std::string backupName(const std::string& slotName, std::chrono::system_clock::t
 // When the backup of that name was made; nothing when `name` is not a backup name of the slot named `slotName`.
 std::optional<std::chrono::system_clock::time_point> timeOfBackup(const std::string& name, const std::string& slotName);
 
-// Asked, with the reason, when the slot's backup could not be made: true writes the slot without it, false leaves the
-// slot as it is.
-using SaveWithoutBackup = std::function<bool(const std::string& reason)>;
+// Asked when the slot's backup is not certain (it could not be made, or its folder could not be flushed after it: see
+// BackupError): true writes the slot all the same, false leaves the slot as it is.
+using SaveWithoutBackup = std::function<bool(const BackupError& problem)>;
 
 enum class BackupOutcome {
     Written, // a new backup holds the bytes the slot had
     AlreadyKept, // the newest backup of the slot holds exactly those bytes already
     NothingToKeep, // there was no slot yet
     Skipped, // the backup could not be made, and the slot was written without it
+    Unflushed, // the backup was written, but its folder could not be flushed after it; the slot was written
 };
 
 struct SlotReplacement

@@ -25,8 +25,8 @@ std::vector<unsigned char> version(std::uint32_t seed)
 void save(FileServices& files, const std::string& slot, const std::string& backups,
           const std::vector<unsigned char>& bytes)
 {
-    const auto refuse = [](const std::string& reason) -> bool {
-        throw BackupError(reason);
+    const auto refuse = [](const BackupError& problem) -> bool {
+        throw problem;
     };
     backUpAndReplace(files, slot, backups, bytes.data(), static_cast<std::int64_t>(bytes.size()), refuse);
 }

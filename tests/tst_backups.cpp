@@ -349,7 +349,7 @@ void TestBackups::namesSortAsTimesAndNeverRepeat()
     QtFileServices files;
     const std::string slot = folder.filePath("Olvek03.qvd").toStdString();
     QVERIFY(writeBytes(folder.filePath("Olvek03.qvd"), "0"));
-    const auto never = [](const std::string&) {
+    const auto never = [](const BackupError&) {
         return false;
     };
     const std::int64_t moment = 1714566645000000;
@@ -404,7 +404,7 @@ void TestBackups::restorePutsABackupBackAndKeepsTheSlot()
     const std::string slot = folder.filePath("Olvek03.qvd").toStdString();
     const std::string backupFolder = backups.path().toStdString();
     QVERIFY(writeBytes(folder.filePath("Olvek03.qvd"), "first"));
-    const auto never = [](const std::string&) {
+    const auto never = [](const BackupError&) {
         return false;
     };
     QVERIFY(backUpAndReplace(files, slot, backupFolder, reinterpret_cast<const unsigned char*>("second"), 6, never)

@@ -295,7 +295,15 @@ void TestFailingDisk::failedBackupAsksAndLosesNothing()
     QCOMPARE(box.title, QStringLiteral("Confirm"));
     QCOMPARE(box.defaultButton, QStringLiteral("&No"));
     QVERIFY(box.text.contains(QStringLiteral("Olvek01.qvd")));
-    QVERIFY(box.text.contains(QStringLiteral("백업 없이 저장하시겠습니까?")));
+    // The question says what is true: no backup, or (when only its folder's flush failed) a backup that a power cut
+    // could still lose.
+    if (step == int(FailingDisk::Step::SyncFolder)) {
+        QVERIFY2(box.text.contains(QStringLiteral("백업은 만들었지만")), qPrintable(box.text));
+        QVERIFY2(box.text.contains(QStringLiteral("그래도 저장하시겠습니까?")), qPrintable(box.text));
+        QVERIFY2(!box.text.contains(QStringLiteral("만들지 못했습니다")), qPrintable(box.text));
+    } else {
+        QVERIFY2(box.text.contains(QStringLiteral("백업 없이 저장하시겠습니까?")), qPrintable(box.text));
+    }
     if (error != 0)
         QVERIFY2(box.text.contains(QString::fromLocal8Bit(std::strerror(error))), qPrintable(box.text));
     QCOMPARE(readBytes(slot), before);

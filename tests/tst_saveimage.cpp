@@ -92,7 +92,7 @@ private:
     void writeBack(const std::string& path, const unsigned char* data, std::int32_t size)
     {
         const SlotReplacement replaced = backUpAndReplace(files, path, backups.path().toStdString(), data, size,
-                                                          [](const std::string&) { return true; });
+                                                          [](const BackupError&) { return true; });
         QVERIFY(replaced.replaced);
     }
     QTemporaryDir backups;

@@ -179,7 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Nothing the pages wrote back changed a byte: the slot comes back as it was.
     backUpAndReplace(files, "Olvek01.qvd", "backups", loaded.data.get(), loaded.size,
-                     [](const std::string&) { return false; });
+                     [](const BackupError&) { return false; });
     check(files.written.size() == size && std::memcmp(files.written.data(), data, size) == 0,
           "an unchanged image is written back byte for byte");
 
