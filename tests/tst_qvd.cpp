@@ -187,6 +187,8 @@ private slots:
     void windowAndQvdShareTheBackups();
     void noBackupMeansNoWriteUnlessAsked_data();
     void noBackupMeansNoWriteUnlessAsked();
+    void exportNeverReplacesASave_data();
+    void exportNeverReplacesASave();
 
 private:
     Run qvd(const QStringList& arguments, const QByteArray& input = QByteArray());
@@ -524,6 +526,14 @@ void TestQvd::refusedInputWritesNothing_data()
         << "in.json"
         << QByteArray("{\"knights\": [\n  {\"index\": 1, \"attack\": 5},\n  {\"index\": 2, \"level\": 256}\n]}") << none
         << "%1:3:25: 256 is out of range for level (0-255)";
+    // Numbers that no double holds: the parser's own range error, refused at the number like any other.
+    QTest::newRow("JSON number past a double") << "in.json" << QByteArray("{\"general\": {\"year\": 1e999}}") << none
+                                               << "%1:1:22: the number 1e999 is too large for any field";
+    QTest::newRow("JSON integer of 400 digits")
+        << "in.json"
+        << QByteArray("{\"general\": {\"year\": 5},\n \"knights\": [{\"index\": 1, \"level\": ") + QByteArray(400, '9')
+            + "}]}"
+        << none << "%1:2:36: the number " + QString(40, QLatin1Char('9')) + "... is too large for any field";
     QTest::newRow("JSON fraction") << "in.json" << QByteArray("{\"cities\": [{\"index\": 0, \"money\": 1.5}]}") << none
                                    << "%1:1:35: 1.5 is not a whole number";
     QTest::newRow("JSON unknown key") << "in.json" << QByteArray("{\"general\": {\"year\": 5}, \"knight\": []}") << none
@@ -857,6 +867,49 @@ void TestQvd::noBackupMeansNoWriteUnlessAsked()
     QCOMPARE(readBytes(slot()), expected);
     QCOMPARE(filesAround(), around);
     QCOMPARE(readBytes(blocker), QByteArray("not a folder"));
+}
+
+void TestQvd::exportNeverReplacesASave_data()
+{
+    QTest::addColumn<QString>("output"); // in the save folder
+    QTest::addColumn<QString>("linkTo"); // when not empty, the output is a link to this file of the folder
+    QTest::addColumn<QString>("message");
+    QTest::newRow("the save itself") << "Olvek01.qvd" << QString() << "is the save being exported";
+    QTest::newRow("another slot, there") << "Olvek02.qvd" << QString() << "is a save slot";
+    QTest::newRow("a slot not there yet") << "Olvek20.qvd" << QString() << "is a save slot";
+    QTest::newRow("a slot's name in upper case") << "OLVEK05.QVD" << QString() << "is a save slot";
+#ifndef Q_OS_WIN
+    // Windows makes shortcuts, not links, of QFile::link.
+    QTest::newRow("a link to the save") << "knights.csv"
+                                        << "Olvek01.qvd"
+                                        << "is the save being exported";
+    QTest::newRow("a link to another slot") << "cities.csv"
+                                            << "Olvek02.qvd"
+                                            << "is a save slot";
+#endif
+}
+
+void TestQvd::exportNeverReplacesASave()
+{
+    QFETCH(QString, output);
+    QFETCH(QString, linkTo);
+    QFETCH(QString, message);
+    const QByteArray second = sampleSaveBytes(SampleSaveOptions());
+    file(QStringLiteral("Olvek02.qvd"), second);
+    if (!linkTo.isEmpty())
+        QVERIFY(QFile::link(fixture->path(linkTo), fixture->path(output)));
+    const QStringList before = filesAround();
+
+    for (const QString& format : { QStringLiteral("csv"), QStringLiteral("json") }) {
+        const Run run = qvd({ QStringLiteral("export"), slot(), QStringLiteral("--format"), format,
+                              QStringLiteral("-o"), fixture->path(output) });
+        QCOMPARE(run.exitCode, 1);
+        const QString err = QString::fromUtf8(run.err);
+        QVERIFY2(err.contains(message) && err.contains(QStringLiteral("nothing written")), qPrintable(err));
+        QCOMPARE(readBytes(slot()), original);
+        QCOMPARE(readBytes(fixture->path(QStringLiteral("Olvek02.qvd"))), second);
+        QCOMPARE(filesAround(), before);
+    }
 }
 
 QTEST_MAIN(TestQvd)
