@@ -7,11 +7,30 @@
 #include <QLineEdit>
 #include <QScopedValueRollback>
 #include <QStringList>
+#include <QStyledItemDelegate>
 #include <QWheelEvent>
 
 #include <algorithm>
 
 namespace {
+
+// Entries of one fixed height, otherwise drawn as the view draws them.
+class FixedHeightItems : public QStyledItemDelegate
+{
+public:
+    FixedHeightItems(int height, QObject* parent)
+        : QStyledItemDelegate(parent)
+        , height(height)
+    {
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return { QStyledItemDelegate::sizeHint(option, index).width(), height };
+    }
+
+private:
+    int height;
+};
 
 // A list-only drop-down forgets the typed prefix after this long without a key, as the original's did.
 constexpr qint64 searchPauseMs = 500;
@@ -59,6 +78,11 @@ CompletingComboBox::CompletingComboBox(QWidget* parent)
     // Tab and a click give the focus; a wheel passing over does not.
     setFocusPolicy(Qt::StrongFocus);
     adoptLineEdit();
+}
+
+void CompletingComboBox::setItemHeight(int pixels)
+{
+    setItemDelegate(new FixedHeightItems(pixels, this));
 }
 
 void CompletingComboBox::selectFromCode(int index)

@@ -20,6 +20,9 @@ public:
     // Selects an entry from the program's own code: never emits changed(); clears touchedByUser().
     void selectFromCode(int index);
 
+    // Makes every entry of the open list this many pixels high, whatever the font and style would make it.
+    void setItemHeight(int pixels);
+
     // True once the user has changed the selection or text (typed, Backspace, IME commit, picked from the list)
     // since the last selectFromCode().
     bool touchedByUser() const;

@@ -55,14 +55,15 @@ std::int32_t StrToInt(const std::string& text)
 
     // The magnitude is gathered in 64 bits; every step is checked, so it never overflows.
     std::uint64_t magnitude = 0;
+    // At most eight hexadecimal digits, leading zeros counted: $000000001 is refused as $100000000 is.
+    if (hex && n - i > 8)
+        throw ConvertError(text);
     for (; i < n; ++i) {
         if (hex) {
             const int digit = hexDigitValue(text[i]);
             if (digit < 0)
                 throw ConvertError(text);
             magnitude = magnitude * 16 + static_cast<std::uint64_t>(digit);
-            if (magnitude > 0xFFFFFFFFull)
-                throw ConvertError(text);
         } else {
             if (text[i] < '0' || text[i] > '9')
                 throw ConvertError(text);

@@ -1,6 +1,7 @@
 #include "platform/MessageBoxes.h"
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -17,12 +18,23 @@ void centreOnScreen(QMessageBox& box)
     }
 }
 
+// A box's texts are the program's words with the player's own in them (an entry, a file name, a name from the save):
+// shown as they are, never read as markup ("<b>7</b>" is those eight characters).
+int execPlain(QMessageBox& box)
+{
+    box.setTextFormat(Qt::PlainText);
+    for (QLabel* label : box.findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
+    return box.exec();
+}
+
 } // namespace
 
-void showMessage(const QString& text)
+void showMessage(const QString& text, const QString& detail)
 {
     QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok);
-    box.exec();
+    box.setInformativeText(detail);
+    execPlain(box);
 }
 
 QString errorBoxText(const QString& message)
@@ -36,7 +48,7 @@ void showErrorBox(const QString& message)
 {
     QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), errorBoxText(message),
                     QMessageBox::Ok);
-    box.exec();
+    execPlain(box);
 }
 
 void showWriteFailure(const QString& fileName, const QString& reason)
@@ -45,7 +57,7 @@ void showWriteFailure(const QString& fileName, const QString& reason)
                     QStringLiteral("%1 파일을 저장하지 못했습니다. 디스크의 파일은 바뀌지 않았습니다.").arg(fileName),
                     QMessageBox::Ok);
     box.setInformativeText(reason);
-    box.exec();
+    execPlain(box);
 }
 
 void showFolderFlushWarning(const QString& fileName, const QString& reason)
@@ -56,7 +68,7 @@ void showFolderFlushWarning(const QString& fileName, const QString& reason)
                         .arg(fileName),
                     QMessageBox::Ok);
     box.setInformativeText(reason);
-    box.exec();
+    execPlain(box);
 }
 
 ConfirmAnswer askYesNoCancel(const QString& caption, const QString& text)
@@ -68,7 +80,7 @@ ConfirmAnswer askYesNoCancel(const QString& caption, const QString& text)
     box.setDefaultButton(yes);
     box.setEscapeButton(cancel);
     centreOnScreen(box);
-    box.exec();
+    execPlain(box);
     if (box.clickedButton() == yes)
         return ConfirmAnswer::Yes;
     if (box.clickedButton() == no)
@@ -83,6 +95,6 @@ bool askYesNo(const QString& caption, const QString& text)
     QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
     box.setDefaultButton(no);
     box.setEscapeButton(no);
-    box.exec();
+    execPlain(box);
     return box.clickedButton() == yes;
 }

@@ -7,8 +7,9 @@ class QWidget;
 // The message boxes of the program, as its original toolkit showed them. The application title that captions some of
 // them is QGuiApplication::applicationDisplayName() ("Quorvald Editor", see Application).
 
-// A plain message: captioned with the application title, no icon, one OK button.
-void showMessage(const QString& text);
+// A plain message: captioned with the application title, no icon, one OK button; `detail`, when there is one, below
+// it as the box's informative text. Every box shows its texts as plain text.
+void showMessage(const QString& text, const QString& detail = QString());
 
 // The application's standard display of a failure that ended a command: the application title, a stop icon,
 // one OK button, and the message with a full stop added when its last character sorts after ".".

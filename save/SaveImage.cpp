@@ -17,9 +17,11 @@ void checkRange(SaveBytes save, int offset, int width)
 
 } // namespace
 
-LoadError::LoadError(const std::string& reason)
+LoadError::LoadError(LoadProblem problem, const std::string& reason, std::int64_t size)
     : std::runtime_error(FileOpenError)
+    , kind(problem)
     , why(reason)
+    , bytes(size)
 {
 }
 
@@ -27,26 +29,29 @@ LoadedSave loadSave(FileServices& files, const std::string& path)
 {
     std::unique_ptr<InputFile> file = files.openForReading(path);
     if (!file)
-        throw LoadError(files.openFailureReason(path));
+        throw LoadError(LoadProblem::Unopenable, files.openFailureReason(path));
     std::optional<FileStamp> stamp = file->stamp();
     const std::int64_t size = file->size();
     if (size < 0)
-        throw LoadError("its size cannot be found");
+        throw LoadError(LoadProblem::SizeUnknown, "its size cannot be found");
     if (size == 0)
-        throw LoadError("the file is empty");
+        throw LoadError(LoadProblem::Empty, "the file is empty");
     if (size < MinimumSaveSize)
-        throw LoadError("the file is " + std::to_string(size) + " bytes long; a save holds at least "
-                        + std::to_string(MinimumSaveSize));
+        throw LoadError(LoadProblem::TooShort,
+                        "the file is " + std::to_string(size) + " bytes long; a save holds at least "
+                            + std::to_string(MinimumSaveSize),
+                        size);
     if (size > std::numeric_limits<std::int32_t>::max())
-        throw LoadError("the file is " + std::to_string(size) + " bytes long, more than a save can be");
+        throw LoadError(LoadProblem::TooLarge,
+                        "the file is " + std::to_string(size) + " bytes long, more than a save can be", size);
 
     LoadedSave loaded;
     // Left uninitialised: the read fills every byte, and a read that falls short is refused below.
     loaded.data = allocateAlignedBytes(static_cast<std::size_t>(size));
     if (!loaded.data)
-        throw LoadError("there is not enough memory for it");
+        throw LoadError(LoadProblem::NoMemory, "there is not enough memory for it");
     if (file->readAll(loaded.data.get(), size) != size)
-        throw LoadError("it could not be read whole");
+        throw LoadError(LoadProblem::NotReadWhole, "it could not be read whole");
     loaded.size = static_cast<std::int32_t>(size);
     loaded.stamp = stamp;
     return loaded;

@@ -11,16 +11,33 @@
 // The save file held whole in memory. The window owns the buffer and its size; these are the plain operations over
 // them. Every field operation is checked against the loaded size.
 
-// The slot could not be loaded: unopenable, empty, too short to hold the fields, too large, or not read whole. what()
-// is the window's report, "File Open Error"; reason() says which of these it was, for a program that can say more.
+// Why a slot could not be loaded.
+enum class LoadProblem {
+    Unopenable, // missing, not a regular file, held by another program, or not ours to read: reason() says which
+    SizeUnknown,
+    Empty,
+    TooShort, // fewer bytes than the fields need
+    TooLarge,
+    NoMemory,
+    NotReadWhole,
+};
+
+// The slot could not be loaded. what() is the window's report, "File Open Error"; problem() and reason() say why, for
+// a program that can say more: reason() in the command line's words (English, with the system's own reason for an
+// unopenable file), problem() and size() for the window to say it in its own.
 class LoadError : public std::runtime_error
 {
 public:
-    explicit LoadError(const std::string& reason);
+    LoadError(LoadProblem problem, const std::string& reason, std::int64_t size = 0);
+    LoadProblem problem() const { return kind; }
     const std::string& reason() const { return why; }
+    // The file's size in bytes, for TooShort and TooLarge.
+    std::int64_t size() const { return bytes; }
 
 private:
+    LoadProblem kind;
     std::string why;
+    std::int64_t bytes;
 };
 
 // A field operation that would reach past the loaded bytes.

@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSignalSpy>
@@ -18,6 +19,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 
@@ -47,6 +49,8 @@ struct SeenBox
     QString title;
     QString text;
     QString informativeText;
+    // Every text of the box is shown as plain text, never read as markup.
+    bool plainText = false;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QStringList buttons;
     QString defaultButton;
@@ -80,6 +84,10 @@ private:
         record.title = box->windowTitle();
         record.text = box->text();
         record.informativeText = box->informativeText();
+        const QList<QLabel*> labels = box->findChildren<QLabel*>();
+        record.plainText = std::all_of(labels.begin(), labels.end(), [](const QLabel* label) {
+            return label->text().isEmpty() || label->textFormat() == Qt::PlainText;
+        });
         record.icon = box->icon();
         for (QAbstractButton* button : box->buttons())
             record.buttons << button->text();

@@ -75,7 +75,10 @@ private:
 void TestBadEntries::everyEditRefusesBadText_data()
 {
     QTest::addColumn<QString>("text");
-    for (const char* text : { "", " ", "12 ", "1.5", "abc", "2147483648", "$", "0x", "$100000000", "--1" })
+    // "$000000001" has nine hexadecimal digits, one more than a 32-bit pattern holds; "<b>7</b>" and "1&lt;2" would
+    // show as a bold 7 and "1<2" if the box took them for markup.
+    for (const char* text : { "", " ", "12 ", "1.5", "abc", "2147483648", "$", "0x", "$100000000", "$000000001", "--1",
+                              "<b>7</b>", "1&lt;2" })
         QTest::addRow("'%s'", text) << QString::fromLatin1(text);
 }
 
@@ -135,6 +138,7 @@ void TestBadEntries::everyEditRefusesBadText()
             QVERIFY2(fixture.boxes.seen.size() == boxesBefore + boxesShown, where.constData());
             const SeenBox& box = fixture.boxes.seen.last();
             QVERIFY2(box.text == expected, qPrintable(where + ": " + box.text.toUtf8()));
+            QVERIFY2(box.plainText, where.constData());
             QVERIFY2(box.icon == QMessageBox::Critical, where.constData());
             QVERIFY2(box.title == QLatin1String("Quorvald Editor"), where.constData());
             QVERIFY2(box.buttons == QStringList({ "OK" }), where.constData());

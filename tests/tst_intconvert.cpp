@@ -39,7 +39,7 @@ void TestIntConvert::accepts_data()
     QTest::newRow("eight digits are a 32-bit pattern") << "$FFFFFFFF" << -1;
     QTest::newRow("highest bit") << "$80000000" << std::numeric_limits<int>::min();
     QTest::newRow("negated pattern") << "-$FFFFFFFF" << 1;
-    QTest::newRow("leading zero hex digits") << "$000000001" << 1;
+    QTest::newRow("eight hex digits with leading zeros") << "$00000001" << 1;
     QTest::newRow("hex year") << "$7D1" << 2001;
 }
 
@@ -64,6 +64,9 @@ void TestIntConvert::refuses_data()
     QTest::newRow("dollar alone") << "$";
     QTest::newRow("0x alone") << "0x";
     QTest::newRow("nine significant hex digits") << "$100000000";
+    QTest::newRow("nine hex digits, the first a zero") << "$000000001";
+    QTest::newRow("0x and nine hex digits, leading zeros") << "0x0000000FF";
+    QTest::newRow("sign, x and nine hex digits") << "-x000000001";
     QTest::newRow("two signs") << "--1";
     QTest::newRow("sign alone") << "-";
     QTest::newRow("sign after prefix") << "$-1";

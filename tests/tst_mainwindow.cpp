@@ -236,16 +236,24 @@ void TestMainWindow::opensSlot()
 void TestMainWindow::refusesEmptyOrVanishedSlot_data()
 {
     QTest::addColumn<bool>("vanished");
-    QTest::newRow("empty slot") << false;
-    QTest::newRow("slot deleted after the list was built") << true;
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("detail"); // below "File Open Error": why, in Korean
+    QTest::newRow("empty slot") << false << 0 << QStringLiteral("파일이 비어 있습니다.");
+    QTest::newRow("too short to hold the fields")
+        << false << 1000
+        << QStringLiteral("파일이 1000바이트밖에 되지 않습니다. 세이브 파일은 적어도 156978바이트입니다.");
+    QTest::newRow("slot deleted after the list was built")
+        << true << 300000 << QStringLiteral("파일을 열 수 없습니다. 파일이 없거나");
 }
 
 void TestMainWindow::refusesEmptyOrVanishedSlot()
 {
     QFETCH(bool, vanished);
+    QFETCH(int, size);
+    QFETCH(QString, detail);
     WindowFixture fixture;
     fixture.writeSlot("Olvek01.qvd");
-    QVERIFY(writeBytes(fixture.path("Olvek04.qvd"), vanished ? sampleSaveBytes() : QByteArray()));
+    QVERIFY(writeBytes(fixture.path("Olvek04.qvd"), sampleSaveBytes().left(size)));
     fixture.start();
     auto* slotList = fixture.control<QComboBox>("ComboBox1");
     slotList->setCurrentIndex(1);
@@ -258,6 +266,7 @@ void TestMainWindow::refusesEmptyOrVanishedSlot()
     const SeenBox& box = fixture.boxes.seen[0];
     QCOMPARE(box.title, QStringLiteral("Quorvald Editor"));
     QCOMPARE(box.text, QStringLiteral("File Open Error"));
+    QVERIFY2(box.informativeText.startsWith(detail), qPrintable(box.informativeText));
     QCOMPARE(box.icon, QMessageBox::NoIcon);
     QCOMPARE(box.buttons, QStringList({ "OK" }));
     QCOMPARE(fixture.window->FileLoaded, std::uint8_t(0));

@@ -5,6 +5,7 @@
 #include "platform/CompletingComboBox.h"
 #include "save/FieldTable.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QTabBar>
 #include <QTabWidget>
@@ -629,6 +630,7 @@ void TestPages::labelsNameTheirControls()
 
 void TestPages::pagesLookAsLaidOut()
 {
+    fixture->writeSlot("Olvek01.qvd");
     fixture->start();
     struct Expected
     {
@@ -660,6 +662,16 @@ void TestPages::pagesLookAsLaidOut()
     QCOMPARE(fixture->control<QComboBox>("CitySizeData")->count(), 9);
     for (int i = 1; i <= 7; ++i)
         QCOMPARE(fixture->window->findChild<QComboBox*>(QStringLiteral("itemhave%1").arg(i))->count(), 0);
+
+    // The month list's entries are 19 pixels high in the open list, though its font is 16 pixels.
+    fixture->open();
+    auto* month = fixture->control<QComboBox>("MonthData");
+    month->showPopup();
+    QAbstractItemView* view = month->view();
+    QTRY_VERIFY(view->isVisible());
+    for (int entry = 0; entry < month->count(); ++entry)
+        QCOMPARE(view->visualRect(view->model()->index(entry, 0)).height(), 19);
+    month->hidePopup();
 }
 
 void TestPages::returnPressesTheFocusedButton_data()

@@ -1,6 +1,6 @@
 // Arbitrary text converted as an entry, against a reference written here from the entry rules with std::from_chars:
 // leading blanks, an optional sign, then decimal, or hexadecimal after "$", "0x", "0X", "x" or "X"; up to eight
-// significant hexadecimal digits as a 32-bit pattern; decimal within the signed 32-bit range; nothing else.
+// hexadecimal digits (leading zeros counted) as a 32-bit pattern; decimal within the signed 32-bit range; nothing else.
 
 #include "FuzzChecks.h"
 
@@ -35,6 +35,8 @@ std::optional<std::int32_t> reference(std::string_view text)
     if (text.empty())
         return std::nullopt;
     if (base == 16) {
+        if (text.size() > 8)
+            return std::nullopt;
         std::uint32_t pattern = 0;
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), pattern, 16);
         if (error != std::errc() || end != text.data() + text.size())
