@@ -157,6 +157,8 @@ int finishEdits(Streams io, FileServices& files, const std::string& slot, Loaded
     if (!plan.refusals.empty()) {
         for (const Refusal& refusal : plan.refusals)
             io.err << refusal.place << ": " << refusal.message << "\n";
+        if (plan.moreRefusals > 0)
+            io.err << "... and " << plan.moreRefusals << " more\n";
         io.err << "qvd: nothing written to " << slot << "\n";
         return ExitStatus::Refused;
     }
@@ -453,22 +455,42 @@ int importCommand(Streams io, const std::string& slot, const std::string& file, 
     LoadedSave loaded;
     if (!load(io, files, slot, loaded))
         return ExitStatus::Refused;
+    // An export of every record is some 40 KB: a file far larger than any is refused unread rather than read until
+    // the memory runs out (/dev/zero, an endless pipe).
+    constexpr std::int64_t MostImportBytes = 64 * 1024 * 1024;
+    const auto tooLarge = [&](const std::string& what) {
+        io.err << "qvd: " << what << " holds more than 64 MiB, far more than any export: nothing written to " << slot
+               << "\n";
+        return ExitStatus::Refused;
+    };
     std::string text;
     std::string fileName = file;
     if (file == "-") {
         fileName = "<standard input>";
-        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        char chunk[65536];
+        while (std::cin.read(chunk, sizeof chunk) || std::cin.gcount() > 0) {
+            text.append(chunk, std::size_t(std::cin.gcount()));
+            if (std::int64_t(text.size()) > MostImportBytes)
+                return tooLarge(fileName);
+        }
     } else {
+        const QFileInfo info(qtPath(file));
+        if (info.exists() && !info.isFile()) {
+            io.err << "qvd: " << file << " is not a regular file: nothing written to " << slot << "\n";
+            return ExitStatus::Refused;
+        }
         QFile input(qtPath(file));
         if (!input.open(QIODevice::ReadOnly)) {
             io.err << "qvd: " << file << " cannot be read: " << input.errorString().toStdString() << "\n";
             return ExitStatus::Refused;
         }
-        const QByteArray bytes = input.readAll();
+        const QByteArray bytes = input.read(MostImportBytes + 1);
         if (input.error() != QFileDevice::NoError) {
             io.err << "qvd: " << file << " cannot be read: " << input.errorString().toStdString() << "\n";
             return ExitStatus::Refused;
         }
+        if (bytes.size() > MostImportBytes)
+            return tooLarge(file);
         text = bytes.toStdString();
     }
     const EditPlan plan = planImport(text, format ? *format : guessFormat(fileName, text), fileName, bytesOf(loaded));

@@ -5,6 +5,17 @@
 
 #include <algorithm>
 
+std::string quoted(const std::string& text)
+{
+    constexpr std::size_t MostQuoted = 40;
+    if (text.size() <= MostQuoted)
+        return "'" + text + "'";
+    std::size_t cut = MostQuoted;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return "'" + text.substr(0, cut) + "...'";
+}
+
 std::string fieldRange(const RecordField& field)
 {
     switch (field.kind) {
@@ -65,9 +76,16 @@ bool acceptValue(const RecordField& field, int current, const GivenValue& given,
     case GivenValue::Kind::Text:
         try {
             number = StrToInt(given.text);
-        } catch (const ConvertError& error) {
+            // A minus sign says the value is below zero, whatever its hexadecimal pattern wraps to for the window
+            // ("-$FFFFFF01" is 255 there): here it is the number it says, and so out of every range.
+            const std::size_t sign = given.text.find_first_not_of(' ');
+            if (number > 0 && sign != std::string::npos && given.text[sign] == '-')
+                number = -static_cast<std::int64_t>(static_cast<std::uint32_t>(-number));
+        } catch (const ConvertError&) {
+            // The conversion's own words, with the text shortened as every message quotes it.
+            const std::string notAnInteger = quoted(given.text) + " is not a valid integer value";
             if (field.kind != ValueKind::ListPosition) {
-                problem = error.what();
+                problem = notAnInteger;
                 return false;
             }
             std::vector<int> matches;
@@ -76,11 +94,11 @@ bool acceptValue(const RecordField& field, int current, const GivenValue& given,
                     matches.push_back(int(position));
             }
             if (matches.empty()) {
-                problem = std::string(error.what()) + ", nor an entry of " + listName(field);
+                problem = notAnInteger + ", nor an entry of " + listName(field);
                 return false;
             }
             if (matches.size() > 1) {
-                problem = "'" + given.text + "' is more than one entry of " + listName(field) + ": give its position";
+                problem = quoted(given.text) + " is more than one entry of " + listName(field) + ": give its position";
                 return false;
             }
             number = matches.front();
@@ -110,7 +128,10 @@ EditCollector::EditCollector(SaveBytes save)
 
 void EditCollector::refuse(const std::string& place, const std::string& message)
 {
-    refusals.push_back({ place, message });
+    if (refusals.size() < MostRefusalsListed)
+        refusals.push_back({ place, message });
+    else
+        ++moreRefusals;
 }
 
 const std::vector<std::string>& EditCollector::entriesOf(const RecordField& field)
@@ -147,6 +168,7 @@ EditPlan EditCollector::plan() const
 {
     EditPlan plan;
     plan.refusals = refusals;
+    plan.moreRefusals = moreRefusals;
     std::vector<std::pair<std::size_t, FieldEdit>> ordered;
     for (const auto& [key, given] : values) {
         const auto kind = static_cast<RecordKind>(std::get<0>(key));

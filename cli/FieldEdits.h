@@ -29,10 +29,14 @@ struct Refusal
     std::string message;
 };
 
+// At most this many refusals are kept and listed; the rest are only counted.
+constexpr std::size_t MostRefusalsListed = 100;
+
 struct EditPlan
 {
     std::vector<FieldEdit> edits; // only those that change a value, in the order given
-    std::vector<Refusal> refusals;
+    std::vector<Refusal> refusals; // the first MostRefusalsListed
+    std::size_t moreRefusals = 0; // beyond those
 };
 
 // A value as given: a text (a cell, a JSON string, an argument), a whole number from JSON, or something that is
@@ -44,6 +48,10 @@ struct GivenValue
     std::string text;
     std::int64_t number = 0;
 };
+
+// A text given, in quotes as a message shows it: whole up to 40 bytes, else its first 40 (never half a character)
+// and "...", so that a refused cell of a million characters is not echoed whole.
+std::string quoted(const std::string& text);
 
 // The field's range as the messages give it: "0-255", "0-65535", "0-20".
 std::string fieldRange(const RecordField& field);
@@ -80,6 +88,7 @@ private:
     SaveBytes bytes;
     std::map<std::tuple<int, int, const RecordField*>, Given> values;
     std::vector<Refusal> refusals;
+    std::size_t moreRefusals = 0;
     std::map<const RecordField*, std::vector<std::string>> entries;
 };
 

@@ -24,7 +24,7 @@ std::string withoutByteOrderMark(const std::string& text)
 
 std::string inQuotes(const std::string& text)
 {
-    return "'" + text + "'";
+    return quoted(text);
 }
 
 // A record index in plain decimal digits, within the kind's records.
@@ -91,133 +91,87 @@ struct CsvRow
     std::vector<CsvCell> cells;
 };
 
-// libcsv reports a cell when it has read the byte that ends it; fed one byte at a time, the reader knows where each
-// cell began.
-struct CsvReader
-{
-    std::vector<CsvRow> rows;
-    CsvRow row;
-    std::size_t at = 0;
-    std::size_t cellStart = 0;
-
-    static void onCell(void* data, std::size_t length, void* self)
-    {
-        auto* reader = static_cast<CsvReader*>(self);
-        reader->row.cells.push_back(
-            { length ? std::string(static_cast<const char*>(data), length) : std::string(), reader->cellStart });
-        reader->cellStart = reader->at + 1;
-    }
-    static void onRowEnd(int, void* self)
-    {
-        auto* reader = static_cast<CsvReader*>(self);
-        reader->rows.push_back(std::move(reader->row));
-        reader->row = CsvRow();
-    }
-};
-
-// libcsv's state before a row has begun.
-constexpr int RowNotBegun = 0;
-
-bool readCsv(const std::string& text, const std::string& fileName, std::vector<CsvRow>& rows, EditCollector& edits)
-{
-    csv_parser parser;
-    if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0) {
-        edits.refuse(fileName, "there is not enough memory to read it");
-        return false;
-    }
-    CsvReader reader;
-    bool read = true;
-    for (std::size_t i = 0; i < text.size() && read; ++i) {
-        reader.at = i;
-        if (parser.pstate == RowNotBegun && text[i] != '\r' && text[i] != '\n')
-            reader.cellStart = i;
-        if (csv_parse(&parser, text.data() + i, 1, &CsvReader::onCell, &CsvReader::onRowEnd, &reader) != 1) {
-            edits.refuse(placeIn(fileName, text, i),
-                         csv_error(&parser) == CSV_EPARSE
-                             ? "a quote out of place: a cell with a quote, comma or line break is quoted whole, "
-                               "with each quote in it doubled"
-                             : csv_strerror(csv_error(&parser)));
-            read = false;
-        }
-    }
-    reader.at = text.size();
-    if (read && csv_fini(&parser, &CsvReader::onCell, &CsvReader::onRowEnd, &reader) != 0) {
-        edits.refuse(placeIn(fileName, text, reader.cellStart),
-                     "a quoted cell is not closed before the end of the file");
-        read = false;
-    }
-    csv_free(&parser);
-    rows = std::move(reader.rows);
-    return read;
-}
+// No export has rows of more cells than this (three, then one column per field key); a longer one is refused as soon
+// as it passes it, so that a file of commas costs no more than its own size.
+constexpr std::size_t MostCellsInARow = 256;
 
 bool isBlank(const CsvRow& row)
 {
     return std::all_of(row.cells.begin(), row.cells.end(), [](const CsvCell& cell) { return cell.text.empty(); });
 }
 
-void planCsv(const std::string& text, const std::string& fileName, EditCollector& edits)
+// The changes that a CSV file asks, planned one row at a time as the reader hands them over: only the header and the
+// row being read are held, whatever the size of the file.
+class CsvPlanner
 {
-    std::vector<CsvRow> rows;
-    if (!readCsv(text, fileName, rows, edits))
-        return;
-    if (rows.empty()) {
-        edits.refuse(fileName + ":1:1", "the file is empty: it needs a header row (record,index,...)");
-        return;
+public:
+    CsvPlanner(TextPlaces& places, EditCollector& edits)
+        : places(places)
+        , edits(edits)
+    {
     }
-    const auto place = [&](std::size_t offset) {
-        return placeIn(fileName, text, offset);
-    };
 
-    // The header: which column is which.
+    void plan(const CsvRow& row)
+    {
+        if (!haveHeader) {
+            haveHeader = true;
+            readHeader(row);
+        } else if (!headerRefused) {
+            planRow(row);
+        }
+    }
+    bool sawHeader() const { return haveHeader; }
+
+private:
     enum class Role { Record, Index, Name, Field };
     struct Column
     {
         Role role;
         std::string key;
     };
-    std::vector<Column> columns;
-    std::map<std::string, std::size_t> seen;
-    bool headerRefused = false;
-    for (const CsvCell& cell : rows.front().cells) {
-        Column column { Role::Field, cell.text };
-        if (cell.text == "record")
-            column.role = Role::Record;
-        else if (cell.text == "index")
-            column.role = Role::Index;
-        else if (cell.text == "name")
-            column.role = Role::Name;
-        else if (!isFieldKey(cell.text)) {
-            edits.refuse(place(cell.offset), "unknown column " + inQuotes(cell.text));
-            headerRefused = true;
-        }
-        if (!seen.emplace(cell.text, cell.offset).second) {
-            edits.refuse(place(cell.offset), "the column " + inQuotes(cell.text) + " is there twice");
-            headerRefused = true;
-        }
-        columns.push_back(column);
-    }
-    for (const char* needed : { "record", "index" }) {
-        if (!seen.count(needed)) {
-            edits.refuse(place(rows.front().cells.front().offset),
-                         std::string("the header has no '") + needed + "' column");
-            headerRefused = true;
-        }
-    }
-    if (headerRefused)
-        return;
 
-    std::map<std::pair<int, int>, std::size_t> recordRows; // record → the offset of its row
-    for (std::size_t r = 1; r < rows.size(); ++r) {
-        const CsvRow& row = rows[r];
+    std::string place(std::size_t offset) const { return places(offset); }
+
+    void readHeader(const CsvRow& header)
+    {
+        std::map<std::string, std::size_t> seen;
+        for (const CsvCell& cell : header.cells) {
+            Column column { Role::Field, cell.text };
+            if (cell.text == "record")
+                column.role = Role::Record;
+            else if (cell.text == "index")
+                column.role = Role::Index;
+            else if (cell.text == "name")
+                column.role = Role::Name;
+            else if (!isFieldKey(cell.text)) {
+                edits.refuse(place(cell.offset), "unknown column " + inQuotes(cell.text));
+                headerRefused = true;
+            }
+            if (!seen.emplace(cell.text, cell.offset).second) {
+                edits.refuse(place(cell.offset), "the column " + inQuotes(cell.text) + " is there twice");
+                headerRefused = true;
+            }
+            columns.push_back(column);
+        }
+        for (const char* needed : { "record", "index" }) {
+            if (!seen.count(needed)) {
+                edits.refuse(place(header.cells.front().offset),
+                             std::string("the header has no '") + needed + "' column");
+                headerRefused = true;
+            }
+        }
+    }
+
+    void planRow(const CsvRow& row)
+    {
         // A spreadsheet may keep rows with nothing in them.
         if (isBlank(row))
-            continue;
+            return;
         if (row.cells.size() != columns.size()) {
             edits.refuse(place(row.cells.front().offset),
                          "this row has " + std::to_string(row.cells.size()) + " cells; the header has "
                              + std::to_string(columns.size()));
-            continue;
+            return;
         }
         RecordKind kind = RecordKind::General;
         const CsvCell* indexCell = nullptr;
@@ -236,21 +190,21 @@ void planCsv(const std::string& text, const std::string& fileName, EditCollector
             }
         }
         if (!kindKnown)
-            continue;
+            return;
         int index = 0;
         std::string problem;
         // The general block is one record; its index may be left empty.
         if (!(kind == RecordKind::General && indexCell->text.empty())
             && !readIndex(kind, GivenValue { GivenValue::Kind::Text, indexCell->text, 0 }, index, problem)) {
             edits.refuse(place(indexCell->offset), problem);
-            continue;
+            return;
         }
         const auto [earlier, first] = recordRows.emplace(std::make_pair(int(kind), index), row.cells.front().offset);
         if (!first) {
             edits.refuse(place(row.cells.front().offset),
                          recordTitle(kind, index) + " is on line "
-                             + std::to_string(positionAt(text, earlier->second).line) + " already");
-            continue;
+                             + std::to_string(places.positionAt(earlier->second).line) + " already");
+            return;
         }
         if (nameCell) {
             // The export's apostrophe before a name that a spreadsheet would take for a formula is no change.
@@ -272,6 +226,92 @@ void planCsv(const std::string& text, const std::string& fileName, EditCollector
             edits.give(kind, index, *field, GivenValue { GivenValue::Kind::Text, cell.text, 0 }, place(cell.offset));
         }
     }
+
+    TextPlaces& places;
+    EditCollector& edits;
+    bool haveHeader = false;
+    bool headerRefused = false;
+    std::vector<Column> columns;
+    std::map<std::pair<int, int>, std::size_t> recordRows; // record → the offset of its row
+};
+
+// libcsv reports a cell when it has read the byte that ends it; fed one byte at a time, the reader knows where each
+// cell began. Each row goes to the planner as soon as it ends.
+struct CsvReader
+{
+    CsvPlanner* planner = nullptr;
+    CsvRow row;
+    std::size_t at = 0;
+    std::size_t cellStart = 0;
+    bool tooManyCells = false;
+    std::size_t tooManyAt = 0; // where the row of too many cells begins
+
+    static void onCell(void* data, std::size_t length, void* self)
+    {
+        auto* reader = static_cast<CsvReader*>(self);
+        if (reader->row.cells.size() >= MostCellsInARow) {
+            if (!reader->tooManyCells)
+                reader->tooManyAt = reader->row.cells.front().offset;
+            reader->tooManyCells = true;
+            return;
+        }
+        reader->row.cells.push_back(
+            { length ? std::string(static_cast<const char*>(data), length) : std::string(), reader->cellStart });
+        reader->cellStart = reader->at + 1;
+    }
+    static void onRowEnd(int, void* self)
+    {
+        auto* reader = static_cast<CsvReader*>(self);
+        if (!reader->tooManyCells)
+            reader->planner->plan(reader->row);
+        reader->row = CsvRow();
+    }
+};
+
+// libcsv's state before a row has begun.
+constexpr int RowNotBegun = 0;
+
+void planCsv(const std::string& text, const std::string& fileName, EditCollector& edits)
+{
+    csv_parser parser;
+    if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0) {
+        edits.refuse(fileName, "there is not enough memory to read it");
+        return;
+    }
+    TextPlaces places(fileName, text);
+    CsvPlanner planner(places, edits);
+    CsvReader reader;
+    reader.planner = &planner;
+    bool read = true;
+    for (std::size_t i = 0; i < text.size() && read; ++i) {
+        reader.at = i;
+        if (parser.pstate == RowNotBegun && text[i] != '\r' && text[i] != '\n')
+            reader.cellStart = i;
+        if (csv_parse(&parser, text.data() + i, 1, &CsvReader::onCell, &CsvReader::onRowEnd, &reader) != 1) {
+            edits.refuse(places(i),
+                         csv_error(&parser) == CSV_EPARSE
+                             ? "a quote out of place: a cell with a quote, comma or line break is quoted whole, "
+                               "with each quote in it doubled"
+                             : csv_strerror(csv_error(&parser)));
+            read = false;
+        } else if (reader.tooManyCells) {
+            edits.refuse(places(reader.tooManyAt),
+                         "this row has more than " + std::to_string(MostCellsInARow) + " cells");
+            read = false;
+        }
+    }
+    reader.at = text.size();
+    if (read && csv_fini(&parser, &CsvReader::onCell, &CsvReader::onRowEnd, &reader) != 0) {
+        edits.refuse(places(reader.cellStart), "a quoted cell is not closed before the end of the file");
+        read = false;
+    }
+    if (read && reader.tooManyCells) {
+        edits.refuse(places(reader.tooManyAt), "this row has more than " + std::to_string(MostCellsInARow) + " cells");
+        read = false;
+    }
+    csv_free(&parser);
+    if (read && !planner.sawHeader())
+        edits.refuse(fileName + ":1:1", "the file is empty: it needs a header row (record,index,...)");
 }
 
 // --- JSON ---------------------------------------------------------------------------------------------------------
@@ -398,6 +438,15 @@ struct JsonNumberTooLarge
     std::string digits;
 };
 
+// An export nests three levels deep; a document nested deeper than this is refused where it passes it, before the
+// parser spends memory on it.
+constexpr std::size_t DeepestJsonNesting = 64;
+
+struct JsonTooDeep
+{
+    std::size_t offset;
+};
+
 Json parseJson(const std::string& text, JsonPlaces& places)
 {
     std::size_t consumed = 0;
@@ -414,6 +463,8 @@ Json parseJson(const std::string& text, JsonPlaces& places)
         switch (event) {
         case Json::parse_event_t::object_start:
         case Json::parse_event_t::array_start: {
+            if (levels.size() >= DeepestJsonNesting)
+                throw JsonTooDeep { consumed > 0 ? consumed - 1 : 0 };
             const std::string pointer = childPointer();
             places.values.emplace(pointer, consumed > 0 ? consumed - 1 : 0);
             JsonLevel level;
@@ -486,9 +537,8 @@ GivenValue givenValue(const Json& value)
 class JsonPlanner
 {
 public:
-    JsonPlanner(const std::string& text, const std::string& fileName, const JsonPlaces& places, EditCollector& edits)
-        : text(text)
-        , fileName(fileName)
+    JsonPlanner(TextPlaces& textPlaces, const JsonPlaces& places, EditCollector& edits)
+        : textPlaces(textPlaces)
         , places(places)
         , edits(edits)
     {
@@ -497,7 +547,7 @@ public:
     void plan(const Json& document)
     {
         for (const auto& [key, offset] : places.repeatedKeys)
-            edits.refuse(placeIn(fileName, text, offset), "the key " + inQuotes(key) + " is there twice in one object");
+            edits.refuse(textPlaces(offset), "the key " + inQuotes(key) + " is there twice in one object");
         if (!document.is_object()) {
             edits.refuse(valuePlace(""), "expected an object of \"general\", \"knights\" and \"cities\"");
             return;
@@ -519,12 +569,12 @@ private:
     std::string valuePlace(const std::string& pointer) const
     {
         const auto found = places.values.find(pointer);
-        return placeIn(fileName, text, found == places.values.end() ? 0 : found->second);
+        return textPlaces(found == places.values.end() ? 0 : found->second);
     }
     std::string keyPlace(const std::string& pointer) const
     {
         const auto found = places.keys.find(pointer);
-        return placeIn(fileName, text, found == places.keys.end() ? 0 : found->second);
+        return textPlaces(found == places.keys.end() ? 0 : found->second);
     }
 
     void planRecords(RecordKind kind, const Json& records, const std::string& pointer)
@@ -592,8 +642,7 @@ private:
         }
     }
 
-    const std::string& text;
-    const std::string& fileName;
+    TextPlaces& textPlaces;
     const JsonPlaces& places;
     EditCollector& edits;
 };
@@ -608,6 +657,11 @@ void planJson(const std::string& text, const std::string& fileName, EditCollecto
         const std::size_t offset = error.byte > 0 ? error.byte - 1 : 0;
         edits.refuse(placeIn(fileName, text, offset), parseErrorMessage(error));
         return;
+    } catch (const JsonTooDeep& deep) {
+        edits.refuse(placeIn(fileName, text, deep.offset),
+                     "objects and lists are nested more than " + std::to_string(DeepestJsonNesting)
+                         + " levels deep here");
+        return;
     } catch (const JsonNumberTooLarge& number) {
         const bool shortened = number.digits.size() > 40;
         edits.refuse(placeIn(fileName, text, number.offset),
@@ -615,7 +669,8 @@ void planJson(const std::string& text, const std::string& fileName, EditCollecto
                          + " is too large for any field");
         return;
     }
-    JsonPlanner(text, fileName, places, edits).plan(document);
+    TextPlaces textPlaces(fileName, text);
+    JsonPlanner(textPlaces, places, edits).plan(document);
 }
 
 } // namespace
@@ -645,6 +700,12 @@ EditPlan planImport(const std::string& text, FileFormat format, const std::strin
     if (invalid != std::string::npos) {
         edits.refuse(placeIn(fileName, body, invalid),
                      "this is not UTF-8 text: save the file as UTF-8 (\"CSV UTF-8\" in a spreadsheet)");
+        return edits.plan();
+    }
+    // The whole file is read, or refused: a reader that stopped at a zero byte would apply what stands before it.
+    const std::size_t zero = body.find('\0');
+    if (zero != std::string::npos) {
+        edits.refuse(placeIn(fileName, body, zero), "a zero byte: this is not a text file");
         return edits.plan();
     }
     if (format == FileFormat::Csv)

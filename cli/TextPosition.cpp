@@ -2,6 +2,9 @@
 
 #include <utf8proc.h>
 
+#include <algorithm>
+#include <utility>
+
 TextPosition positionAt(const std::string& text, std::size_t offset)
 {
     TextPosition position;
@@ -23,6 +26,46 @@ std::string placeIn(const std::string& fileName, const std::string& text, std::s
 {
     const TextPosition position = positionAt(text, offset);
     return fileName + ":" + std::to_string(position.line) + ":" + std::to_string(position.column);
+}
+
+TextPlaces::TextPlaces(std::string fileName, const std::string& text)
+    : fileName(std::move(fileName))
+    , text(text)
+{
+}
+
+TextPosition TextPlaces::positionAt(std::size_t offset)
+{
+    const std::size_t end = offset < text.size() ? offset : text.size();
+    if (end < scanned) {
+        // Back within what was read already: from the start of its line, which no line break lies after.
+        const auto next = std::upper_bound(lineStarts.begin(), lineStarts.end(), end);
+        TextPosition earlier;
+        earlier.line = static_cast<int>(next - lineStarts.begin());
+        for (std::size_t i = *(next - 1); i < end; ++i) {
+            const auto byte = static_cast<unsigned char>(text[i]);
+            if (byte != '\r' && (byte & 0xC0) != 0x80)
+                ++earlier.column;
+        }
+        return earlier;
+    }
+    for (; scanned < end; ++scanned) {
+        const auto byte = static_cast<unsigned char>(text[scanned]);
+        if (byte == '\n' || (byte == '\r' && (scanned + 1 >= text.size() || text[scanned + 1] != '\n'))) {
+            ++position.line;
+            position.column = 1;
+            lineStarts.push_back(scanned + 1);
+        } else if (byte != '\r' && (byte & 0xC0) != 0x80) {
+            ++position.column;
+        }
+    }
+    return position;
+}
+
+std::string TextPlaces::operator()(std::size_t offset)
+{
+    const TextPosition at = positionAt(offset);
+    return fileName + ":" + std::to_string(at.line) + ":" + std::to_string(at.column);
 }
 
 std::size_t firstInvalidUtf8(const std::string& text)

@@ -187,6 +187,7 @@ private slots:
     void windowAndQvdShareTheBackups();
     void noBackupMeansNoWriteUnlessAsked_data();
     void noBackupMeansNoWriteUnlessAsked();
+    void importReadsBoundedInput();
     void exportNeverReplacesASave_data();
     void exportNeverReplacesASave();
 
@@ -534,6 +535,25 @@ void TestQvd::refusedInputWritesNothing_data()
         << QByteArray("{\"general\": {\"year\": 5},\n \"knights\": [{\"index\": 1, \"level\": ") + QByteArray(400, '9')
             + "}]}"
         << none << "%1:2:36: the number " + QString(40, QLatin1Char('9')) + "... is too large for any field";
+    // Hostile files: refused at their place, within bounds of time and memory.
+    QTest::newRow("JSON with a zero byte") << "in.json" << QByteArray("{\"general\": {\"year\": 5}}\0{\"x\": 1}", 34)
+                                           << none << "%1:1:25: a zero byte: this is not a text file";
+    QTest::newRow("JSON nested too deep")
+        << "in.json" << QByteArray("{\"general\": ") + QByteArray(30000, '[') + QByteArray(30000, ']') + "}" << none
+        << "%1:1:76: objects and lists are nested more than 64 levels deep here";
+    QTest::newRow("CSV row of too many cells") << "in.csv" << header + valid + QByteArray(300, ',') + "\r\n"
+                                               << none << "%1:3:1: this row has more than 256 cells";
+    QTest::newRow("a long cell is quoted short")
+        << "in.csv" << header + valid + "knight,3,," + QByteArray(100000, '7') + "x,,\r\n"
+        << none << "%1:3:11: '" + QString(40, QLatin1Char('7')) + "...' is not a valid integer value";
+    QByteArray manyRefused = header;
+    for (int knight = 0; knight < 150; ++knight)
+        manyRefused += "knight," + QByteArray::number(knight) + ",,abc,,\r\n";
+    QTest::newRow("a hundred refusals listed, the rest counted")
+        << "in.csv" << manyRefused << none << "%1:101:12: 'abc' is not a valid integer value\n... and 50 more\n";
+    QTest::newRow("set: a negative number in hexadecimal")
+        << QString() << QByteArray() << QStringList { "knight:3.attack=-$FFFFFF01" }
+        << "argument 1 (knight:3.attack=-$FFFFFF01): -4294967041 is out of range for attack (0-65535)";
     QTest::newRow("JSON fraction") << "in.json" << QByteArray("{\"cities\": [{\"index\": 0, \"money\": 1.5}]}") << none
                                    << "%1:1:35: 1.5 is not a whole number";
     QTest::newRow("JSON unknown key") << "in.json" << QByteArray("{\"general\": {\"year\": 5}, \"knight\": []}") << none
@@ -910,6 +930,26 @@ void TestQvd::exportNeverReplacesASave()
         QCOMPARE(readBytes(fixture->path(QStringLiteral("Olvek02.qvd"))), second);
         QCOMPARE(filesAround(), before);
     }
+}
+
+void TestQvd::importReadsBoundedInput()
+{
+    const QStringList before = filesAround();
+    // Standard input that goes on past anything an export could be: read up to the bound, then refused.
+    const QByteArray endless = "record,index,level\r\n" + QByteArray(65 * 1024 * 1024, '\n');
+    Run run = qvd(
+        { QStringLiteral("import"), slot(), QStringLiteral("-"), QStringLiteral("--format"), QStringLiteral("csv") },
+        endless);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains("<standard input> holds more than 64 MiB"), run.err.constData());
+#ifndef Q_OS_WIN
+    // A device is no file to import: /dev/zero would never end.
+    run = qvd({ QStringLiteral("import"), slot(), QStringLiteral("/dev/zero") });
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains("/dev/zero is not a regular file"), run.err.constData());
+#endif
+    QCOMPARE(readBytes(slot()), original);
+    QCOMPARE(filesAround(), before);
 }
 
 QTEST_MAIN(TestQvd)
