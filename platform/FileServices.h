@@ -110,7 +110,8 @@ public:
     virtual bool holdsExactly(const std::string& path, const unsigned char* data, std::int64_t count) = 0;
     // Makes the folder, and the folders above it that are missing; throws WriteError with the system's reason.
     virtual void createFolder(const std::string& path) = 0;
-    // The names of the files in the folder (not of its folders), in no particular order; none when it cannot be read.
+    // The names of the regular files in the folder (not of its folders, links, devices or fifos), in no particular
+    // order; none when it cannot be read.
     virtual std::vector<std::string> listFolder(const std::string& path) = 0;
     // Removes the file; false when it could not.
     virtual bool removeFile(const std::string& path) = 0;

@@ -52,7 +52,10 @@ void QtFileServices::createFolder(const std::string& path)
 std::vector<std::string> QtFileServices::listFolder(const std::string& path)
 {
     std::vector<std::string> names;
-    for (const QString& name : QDir(QString::fromStdString(path)).entryList(QDir::Files | QDir::Hidden | QDir::System))
+    // Links are left out: what the editor keeps in its folders are files of its own, never a link planted there to
+    // something else (a backup's name linked to the slot, or to a device).
+    const QDir::Filters regularFiles = QDir::Files | QDir::Hidden | QDir::NoSymLinks;
+    for (const QString& name : QDir(QString::fromStdString(path)).entryList(regularFiles))
         names.push_back(name.toStdString());
     return names;
 }

@@ -1,5 +1,7 @@
 #include "save/SlotBackups.h"
 
+#include "save/FieldTable.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <optional>
@@ -122,8 +124,8 @@ void removeOldBackups(FileServices& files, const std::vector<SlotBackup>& backup
         files.removeFile(backups[i].path);
 }
 
-// Keeps the slot's bytes as a new backup, unless the newest one holds them already; then removes the old backups.
-// Throws BackupError when the backup cannot be made.
+// Keeps the slot's bytes as a new backup, unless the newest one holds them already. Throws BackupError when the backup
+// cannot be made.
 void keepBackup(FileServices& files, const std::string& slotPath, const std::string& backupFolder,
                 std::chrono::system_clock::time_point now, SlotReplacement& result)
 {
@@ -144,7 +146,6 @@ void keepBackup(FileServices& files, const std::string& slotPath, const std::str
     if (!backups.empty()
         && files.holdsExactly(backups.back().path, bytes->data(), static_cast<std::int64_t>(bytes->size()))) {
         result.backup = BackupOutcome::AlreadyKept;
-        removeOldBackups(files, backups);
         return;
     }
     // Later than every backup there is, even when the clock has gone back or two saves share a microsecond.
@@ -163,9 +164,6 @@ void keepBackup(FileServices& files, const std::string& slotPath, const std::str
     }
     result.backup = BackupOutcome::Written;
     result.backupPath = path;
-
-    backups.push_back({ name, path });
-    removeOldBackups(files, backups);
 }
 
 } // namespace
@@ -204,7 +202,11 @@ SlotReplacement backUpAndReplace(FileServices& files, const std::string& slotPat
                                  const SaveWithoutBackup& saveWithoutBackup, std::chrono::system_clock::time_point now)
 {
     SlotReplacement result;
-    if (files.isRegularFile(slotPath)) {
+    const bool exists = files.stamp(slotPath).has_value();
+    // A fifo, a device or a link to one is no save: writing would put a regular file in its place, or worse.
+    if (exists && !files.isRegularFile(slotPath))
+        throw WriteError("it is not a regular file");
+    if (exists) {
         try {
             keepBackup(files, slotPath, backupFolder, now, result);
         } catch (const BackupError& error) {
@@ -214,8 +216,24 @@ SlotReplacement backUpAndReplace(FileServices& files, const std::string& slotPat
             result.backupPath = error.writtenPath;
         }
     }
-    result.stamp = files.writeWhole(slotPath, data, count);
+    // The slot's old bytes are in it still until it is replaced: a write that fails leaves the backup folder as it
+    // was, and older backups go only once the slot holds the new bytes.
+    const auto pruneBackups = [&] {
+        if (result.backup == BackupOutcome::Written || result.backup == BackupOutcome::AlreadyKept)
+            removeOldBackups(files, listSlotBackups(files, backupFolder, nameOf(slotPath)));
+    };
+    try {
+        result.stamp = files.writeWhole(slotPath, data, count);
+    } catch (const WriteError&) {
+        if (result.backup == BackupOutcome::Written)
+            files.removeFile(result.backupPath);
+        throw;
+    } catch (const FolderFlushError&) {
+        pruneBackups();
+        throw;
+    }
     result.replaced = true;
+    pruneBackups();
     return result;
 }
 
@@ -226,6 +244,10 @@ SlotReplacement restoreSlotBackup(FileServices& files, const std::string& slotPa
     const std::optional<FileContent> bytes = files.readWhole(backup.path);
     if (!bytes)
         throw BackupError("The backup " + backup.name + " could not be read");
+    // Only what could be a save goes back in the slot's place: a truncated or emptied backup is refused.
+    if (bytes->size() < MinimumSaveSize)
+        throw BackupError("The backup " + backup.name + " is " + std::to_string(bytes->size())
+                          + " bytes long; a save holds at least " + std::to_string(MinimumSaveSize));
     return backUpAndReplace(files, slotPath, backupFolder, bytes->data(), static_cast<std::int64_t>(bytes->size()),
                             saveWithoutBackup, now);
 }

@@ -11,6 +11,10 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
+
 #ifdef Q_OS_WIN
 #include <windows.h>
 #endif
@@ -90,6 +94,8 @@ private slots:
     void namesSortAsTimesAndNeverRepeat();
     void listsOnlyTheSlotsOwnBackups();
     void restorePutsABackupBackAndKeepsTheSlot();
+    void refusedWriteLeavesTheBackupsAsTheyWere();
+    void onlyRegularFilesAreBackedUpOrReplaced();
 };
 
 void TestBackups::eachSaveKeepsTheBytesItReplaces()
@@ -403,26 +409,136 @@ void TestBackups::restorePutsABackupBackAndKeepsTheSlot()
     QtFileServices files;
     const std::string slot = folder.filePath("Olvek03.qvd").toStdString();
     const std::string backupFolder = backups.path().toStdString();
-    QVERIFY(writeBytes(folder.filePath("Olvek03.qvd"), "first"));
+    const QByteArray first = sampleSaveBytes();
+    const QByteArray second = withYear(first, 2001);
+    QVERIFY(writeBytes(folder.filePath("Olvek03.qvd"), first));
     const auto never = [](const BackupError&) {
         return false;
     };
-    QVERIFY(backUpAndReplace(files, slot, backupFolder, reinterpret_cast<const unsigned char*>("second"), 6, never)
+    QVERIFY(backUpAndReplace(files, slot, backupFolder, reinterpret_cast<const unsigned char*>(second.constData()),
+                             second.size(), never)
                 .replaced);
     const std::vector<SlotBackup> before = listSlotBackups(files, backupFolder, "Olvek03.qvd");
     QCOMPARE(before.size(), std::size_t(1));
 
     const SlotReplacement restored = restoreSlotBackup(files, slot, backupFolder, before.front(), never);
     QVERIFY(restored.replaced);
-    QCOMPARE(readBytes(folder.filePath("Olvek03.qvd")), QByteArray("first"));
+    QCOMPARE(readBytes(folder.filePath("Olvek03.qvd")), first);
     const std::vector<SlotBackup> after = listSlotBackups(files, backupFolder, "Olvek03.qvd");
     QCOMPARE(after.size(), std::size_t(2));
-    QCOMPARE(readBytes(QString::fromStdString(after.back().path)), QByteArray("second"));
+    QCOMPARE(readBytes(QString::fromStdString(after.back().path)), second);
     QCOMPARE(folderEntries(folder.path()), QStringList({ "Olvek03.qvd" }));
 
     QVERIFY_THROWS_EXCEPTION(BackupError,
                              restoreSlotBackup(files, slot, backupFolder, { "gone", backupFolder + "/gone" }, never));
-    QCOMPARE(readBytes(folder.filePath("Olvek03.qvd")), QByteArray("first"));
+    QCOMPARE(readBytes(folder.filePath("Olvek03.qvd")), first);
+
+    // A backup cut short, or emptied, is no save: refused, the slot as it was.
+    for (const QByteArray& cut : { QByteArray(), first.left(MinimumSaveSize - 1) }) {
+        QVERIFY(writeBytes(QString::fromStdString(after.back().path), cut));
+        QVERIFY_THROWS_EXCEPTION(BackupError, restoreSlotBackup(files, slot, backupFolder, after.back(), never));
+        QCOMPARE(readBytes(folder.filePath("Olvek03.qvd")), first);
+    }
+}
+
+namespace {
+
+// Real files, and a slot that cannot be replaced: the write fails as on a read-only save folder.
+class SlotWriteRefused : public QtFileServices
+{
+public:
+    FileStamp writeWhole(const std::string& path, const unsigned char* data, std::int64_t count) override
+    {
+        if (QString::fromStdString(path).endsWith(QStringLiteral(".qvd")))
+            throw WriteError("Permission denied");
+        return QtFileServices::writeWhole(path, data, count);
+    }
+};
+
+QStringList folderNames(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+} // namespace
+
+void TestBackups::refusedWriteLeavesTheBackupsAsTheyWere()
+{
+    QTemporaryDir folder;
+    QTemporaryDir backups;
+    QtFileServices files;
+    const std::string slot = folder.filePath("Olvek03.qvd").toStdString();
+    const std::string backupFolder = backups.path().toStdString();
+    const auto never = [](const BackupError&) {
+        return false;
+    };
+    // Eleven distinct backups: the next one kept would remove the second oldest.
+    QByteArray bytes = sampleSaveBytes();
+    QVERIFY(writeBytes(folder.filePath("Olvek03.qvd"), bytes));
+    for (int year = 2001; year <= 2011; ++year) {
+        bytes = withYear(bytes, year);
+        QVERIFY(backUpAndReplace(files, slot, backupFolder, reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                 bytes.size(), never, at(1700000000000000 + year))
+                    .replaced);
+    }
+    const QStringList before = folderNames(backups.path());
+    QCOMPARE(before.size(), 1 + NewestBackupsKept);
+
+    SlotWriteRefused refusing;
+    const QByteArray refused = withYear(bytes, 2020);
+    QVERIFY_THROWS_EXCEPTION(WriteError,
+                             backUpAndReplace(refusing, slot, backupFolder,
+                                              reinterpret_cast<const unsigned char*>(refused.constData()),
+                                              refused.size(), never, at(1800000000000000)));
+    QCOMPARE(readBytes(folder.filePath("Olvek03.qvd")), bytes);
+    QCOMPARE(folderNames(backups.path()), before);
+}
+
+void TestBackups::onlyRegularFilesAreBackedUpOrReplaced()
+{
+#ifdef Q_OS_WIN
+    QSKIP("links and fifos as a case-keeping system has them");
+#else
+    QTemporaryDir folder;
+    QTemporaryDir backups;
+    QtFileServices files;
+    const QString slotPath = folder.filePath("Olvek03.qvd");
+    const std::string slot = slotPath.toStdString();
+    const std::string backupFolder = backups.path().toStdString();
+    const auto never = [](const BackupError&) {
+        return false;
+    };
+    const QByteArray original = sampleSaveBytes();
+    const QByteArray edited = withYear(original, 2001);
+    const auto replace = [&] {
+        return backUpAndReplace(files, slot, backupFolder, reinterpret_cast<const unsigned char*>(edited.constData()),
+                                edited.size(), never);
+    };
+
+    // A link planted under a backup's name, pointing at the slot itself, is no backup: it is neither listed nor taken
+    // for the slot's bytes being kept already.
+    QVERIFY(writeBytes(slotPath, original));
+    const QString planted = backups.filePath("Olvek03.qvd.2099-01-01T00-00-00.000000Z.bak");
+    QVERIFY(QFile::link(slotPath, planted));
+    QVERIFY(listSlotBackups(files, backupFolder, "Olvek03.qvd").empty());
+    const SlotReplacement replaced = replace();
+    QCOMPARE(int(replaced.backup), int(BackupOutcome::Written));
+    QCOMPARE(readBytes(QString::fromStdString(replaced.backupPath)), original);
+    QVERIFY(QFile::remove(planted));
+
+    // A slot that is a fifo, or a link to a device, is refused: it stays what it was, and no backup is made.
+    const QStringList backupsBefore = folderNames(backups.path());
+    QVERIFY(QFile::remove(slotPath));
+    QCOMPARE(::mkfifo(slot.c_str(), 0600), 0);
+    QVERIFY_THROWS_EXCEPTION(WriteError, replace());
+    QVERIFY(QFileInfo(slotPath).exists() && !QFileInfo(slotPath).isFile());
+    QVERIFY(QFile::remove(slotPath));
+    QVERIFY(QFile::link(QStringLiteral("/dev/null"), slotPath));
+    QVERIFY_THROWS_EXCEPTION(WriteError, replace());
+    QCOMPARE(QFileInfo(slotPath).symLinkTarget(), QStringLiteral("/dev/null"));
+    QCOMPARE(folderNames(backups.path()), backupsBefore);
+    QCOMPARE(folderNames(folder.path()), QStringList({ "Olvek03.qvd" }));
+#endif
 }
 
 QTEST_MAIN(TestBackups)

@@ -257,7 +257,8 @@ private:
     std::mt19937 engine;
 };
 
-const char* const BadTexts[] = { "", " ", "12 ", "1.5", "abc", "2147483648", "$", "0x", "$100000000", "--1" };
+const char* const BadTexts[]
+    = { "", " ", "12 ", "1.5", "abc", "2147483648", "$", "0x", "$100000000", "$000000001", "--1" };
 
 // An entry for a number field: its text and the number it must stand for. Built from the number, so the model
 // never parses text.
@@ -288,7 +289,9 @@ Control randomEntry(Random& random, Kind kind, bool allowRefused)
         QString digits = QString::number(pattern, 16);
         if (random.chance(50))
             digits = digits.toUpper();
-        digits.prepend(QString(random.below(3), QLatin1Char('0')));
+        // Leading zeros count towards the eight digits.
+        const int zeros = random.below(3);
+        digits.prepend(QString(std::min<qsizetype>(zeros, 8 - digits.size()), QLatin1Char('0')));
         entry.text = QLatin1String(sign == 0       ? "-"
                                        : sign == 1 ? "+"
                                                    : "")
