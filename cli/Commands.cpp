@@ -136,6 +136,10 @@ int replaceSlot(Streams io, const std::string& slot, bool withoutBackup, const s
     };
     try {
         const SlotReplacement replaced = replace(saveWithoutBackup);
+        if (replaced.slotChanged) {
+            io.err << "qvd: " << slot << " changed on disk while qvd worked on it: nothing written\n";
+            return ExitStatus::Refused;
+        }
         if (!replaced.replaced) {
             io.err << "qvd: nothing written to " << slot << " (--without-backup writes it all the same)\n";
             return ExitStatus::Refused;
@@ -173,14 +177,13 @@ int finishEdits(Streams io, FileServices& files, const std::string& slot, Loaded
         io.err << "qvd: " << slot << ": " << count << " would change; nothing written (--dry-run)\n";
         return ExitStatus::Success;
     }
-    // The game may have written the slot since it was read: its bytes are not overwritten unseen.
-    if (files.stamp(slot) != loaded.stamp) {
-        io.err << "qvd: " << slot << " changed on disk while qvd worked on it: nothing written\n";
-        return ExitStatus::Refused;
-    }
     applyEdits(save, plan.edits);
+    // The game, or another program of ours, may have written the slot since it was read: its bytes are not
+    // overwritten unseen.
     return replaceSlot(io, slot, options.withoutBackup, count + " changed", [&](const SaveWithoutBackup& ask) {
-        return backUpAndReplace(files, slot, backupFolderOfSlot(slot), loaded.data.get(), loaded.size, ask);
+        return replaceLoadedSlot(
+            files, slot, backupFolderOfSlot(slot), &loaded.stamp, loaded.data.get(), loaded.size, [] { return false; },
+            ask);
     });
 }
 

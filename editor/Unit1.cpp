@@ -303,15 +303,13 @@ bool TForm1::saveToSlot()
 
     const QString name = ComboBox1->currentText();
     const std::string path = name.toStdString();
-    if (files.stamp(path) != slotStamp) {
-        const bool overwrite
-            = askYesNo(QStringLiteral("Confirm"),
-                       QStringLiteral("%1 파일이 불러온 뒤에 바뀌었습니다. 게임이 새로 저장했을 수 있습니다.\n"
-                                      "덮어쓰면 그 내용은 사라집니다. 덮어쓰시겠습니까?")
-                           .arg(name));
-        if (!overwrite)
-            return false;
-    }
+    // Asked when the game, or another program of ours, wrote the slot after it was opened.
+    const auto overwriteChanged = [&name] {
+        return askYesNo(QStringLiteral("Confirm"),
+                        QStringLiteral("%1 파일이 불러온 뒤에 바뀌었습니다. 게임이 새로 저장했을 수 있습니다.\n"
+                                       "덮어쓰면 그 내용은 사라집니다. 덮어쓰시겠습니까?")
+                            .arg(name));
+    };
     // The slot's bytes as they are on disk now (the game's, when the player chose to overwrite them) are kept first.
     const auto saveWithoutBackup = [&name](const BackupError& problem) {
         const QString reason = QString::fromStdString(problem.what());
@@ -326,8 +324,8 @@ bool TForm1::saveToSlot()
     };
     try {
         const SlotReplacement replaced
-            = backUpAndReplace(files, path, backupFolderFor(QDir::currentPath().toStdString()), SaveData.get(),
-                               SaveSize, saveWithoutBackup);
+            = replaceLoadedSlot(files, path, backupFolderFor(QDir::currentPath().toStdString()), &slotStamp,
+                                SaveData.get(), SaveSize, overwriteChanged, saveWithoutBackup);
         if (!replaced.replaced)
             return false;
         slotStamp = replaced.stamp;

@@ -25,3 +25,8 @@ std::string FileServices::openFailureReason(const std::string&)
 {
     return "it cannot be opened";
 }
+
+std::unique_ptr<WriterLock> FileServices::lockWriters(const std::string&)
+{
+    return std::make_unique<WriterLock>();
+}

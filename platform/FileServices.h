@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/WriterLock.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -118,4 +120,8 @@ public:
     // Removes every temporary file that writes cut off in this folder left behind, except those a live write holds:
     // for a folder that is the editor's own (writeWhole itself removes those of the file it writes).
     virtual void removeStaleTemporaryFiles(const std::string& folder) = 0;
+    // Takes the writers' lock that the file at `path` stands for (see WriterLock), waiting a while for another
+    // program's writer to let go; nothing when it cannot be had. Files that no other program sees (a test's) need none:
+    // by default every lock is granted at once.
+    virtual std::unique_ptr<WriterLock> lockWriters(const std::string& path);
 };

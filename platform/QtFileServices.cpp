@@ -69,3 +69,8 @@ void QtFileServices::removeStaleTemporaryFiles(const std::string& folder)
 {
     ::removeStaleTemporaryFiles(folder, std::string());
 }
+
+std::unique_ptr<WriterLock> QtFileServices::lockWriters(const std::string& path)
+{
+    return takeWriterLock(path);
+}

@@ -20,4 +20,5 @@ public:
     std::vector<std::string> listFolder(const std::string& path) override;
     bool removeFile(const std::string& path) override;
     void removeStaleTemporaryFiles(const std::string& folder) override;
+    std::unique_ptr<WriterLock> lockWriters(const std::string& path) override;
 };

@@ -237,6 +237,37 @@ SlotReplacement backUpAndReplace(FileServices& files, const std::string& slotPat
     return result;
 }
 
+SlotReplacement replaceLoadedSlot(FileServices& files, const std::string& slotPath, const std::string& backupFolder,
+                                  const std::optional<FileStamp>* loaded, const unsigned char* data, std::int64_t count,
+                                  const OverwriteChanged& overwriteChanged, const SaveWithoutBackup& saveWithoutBackup,
+                                  std::chrono::system_clock::time_point now)
+{
+    // Without a backup folder there is nowhere to keep the lock either, and no backup: the answer to that decides.
+    std::unique_ptr<WriterLock> lock;
+    if (!backupFolder.empty()) {
+        // Beside the backup folder, which holds backups alone.
+        const std::string lockFolder = backupFolder + ".locks";
+        bool folderThere = true;
+        try {
+            files.createFolder(lockFolder);
+        } catch (const WriteError&) {
+            folderThere = false;
+        }
+        if (folderThere) {
+            lock = files.lockWriters(inFolder(lockFolder, nameOf(slotPath) + ".lock"));
+            if (!lock)
+                throw WriteError("another program of the editor's has been saving this slot for ten seconds and has "
+                                 "not finished; try again");
+        }
+    }
+    if (loaded && files.stamp(slotPath) != *loaded && !overwriteChanged()) {
+        SlotReplacement left;
+        left.slotChanged = true;
+        return left;
+    }
+    return backUpAndReplace(files, slotPath, backupFolder, data, count, saveWithoutBackup, now);
+}
+
 SlotReplacement restoreSlotBackup(FileServices& files, const std::string& slotPath, const std::string& backupFolder,
                                   const SlotBackup& backup, const SaveWithoutBackup& saveWithoutBackup,
                                   std::chrono::system_clock::time_point now)
@@ -248,6 +279,7 @@ SlotReplacement restoreSlotBackup(FileServices& files, const std::string& slotPa
     if (bytes->size() < MinimumSaveSize)
         throw BackupError("The backup " + backup.name + " is " + std::to_string(bytes->size())
                           + " bytes long; a save holds at least " + std::to_string(MinimumSaveSize));
-    return backUpAndReplace(files, slotPath, backupFolder, bytes->data(), static_cast<std::int64_t>(bytes->size()),
-                            saveWithoutBackup, now);
+    return replaceLoadedSlot(
+        files, slotPath, backupFolder, nullptr, bytes->data(), static_cast<std::int64_t>(bytes->size()),
+        [] { return true; }, saveWithoutBackup, now);
 }

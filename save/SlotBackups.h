@@ -63,8 +63,10 @@ enum class BackupOutcome {
 
 struct SlotReplacement
 {
-    // False when the backup could not be made and the slot was left as it was.
+    // False when the slot was left as it was: the backup could not be made, or (slotChanged) the slot was no longer
+    // the file loaded; and the answer declined.
     bool replaced = false;
+    bool slotChanged = false;
     FileStamp stamp; // of the slot written
     BackupOutcome backup = BackupOutcome::NothingToKeep;
     std::string backupPath; // of the new backup, when one was written
@@ -79,7 +81,21 @@ SlotReplacement backUpAndReplace(FileServices& files, const std::string& slotPat
                                  const SaveWithoutBackup& saveWithoutBackup,
                                  std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
 
-// Puts the bytes of one of the slot's backups back into the slot, through backUpAndReplace, so that the bytes the
+// Asked when the slot is no longer the file that was loaded (the game, or another program of ours, wrote it since):
+// true replaces it all the same, its bytes kept as a backup first; false leaves it as it is.
+using OverwriteChanged = std::function<bool()>;
+
+// The one way in which the window and qvd save a slot. Under the slot's writers' lock (a file "<slot>.lock" in a folder
+// beside its backup folder, named after it with ".locks" added, so that two programs of ours take turns), checks that the slot is still the file loaded, with the
+// stamp `loaded` that the load took (no check when `loaded` is null, as for a restore), asks `overwriteChanged` when
+// it is not, then replaces it through backUpAndReplace. Returns replaced false when an answer declined. Throws
+// WriteError when another writer held the lock too long, and as backUpAndReplace does.
+SlotReplacement replaceLoadedSlot(FileServices& files, const std::string& slotPath, const std::string& backupFolder,
+                                  const std::optional<FileStamp>* loaded, const unsigned char* data, std::int64_t count,
+                                  const OverwriteChanged& overwriteChanged, const SaveWithoutBackup& saveWithoutBackup,
+                                  std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
+
+// Puts the bytes of one of the slot's backups back into the slot, through replaceLoadedSlot, so that the bytes the
 // slot held until then are kept in turn. Throws BackupError when the backup cannot be read (the slot is as it was).
 SlotReplacement restoreSlotBackup(FileServices& files, const std::string& slotPath, const std::string& backupFolder,
                                   const SlotBackup& backup, const SaveWithoutBackup& saveWithoutBackup,

@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -188,6 +189,7 @@ private slots:
     void noBackupMeansNoWriteUnlessAsked_data();
     void noBackupMeansNoWriteUnlessAsked();
     void importReadsBoundedInput();
+    void twoWritersLoseNoVersion();
     void exportNeverReplacesASave_data();
     void exportNeverReplacesASave();
 
@@ -950,6 +952,53 @@ void TestQvd::importReadsBoundedInput()
 #endif
     QCOMPARE(readBytes(slot()), original);
     QCOMPARE(filesAround(), before);
+}
+
+void TestQvd::twoWritersLoseNoVersion()
+{
+    // Two qvd runs set the year of one slot at once, round after round. Whatever order they take turns in, a run
+    // that says it wrote its version left it in the slot or in a backup, and a run that refused wrote nothing.
+    constexpr int Rounds = 40;
+    const int yearAt = fileOffset(generalField("year"));
+    const auto yearOf = [yearAt](const QByteArray& bytes) {
+        return int(static_cast<unsigned char>(bytes[yearAt])) | int(static_cast<unsigned char>(bytes[yearAt + 1])) << 8;
+    };
+    int written = 0;
+    int refused = 0;
+    for (int round = 0; round < Rounds; ++round) {
+        const int years[2] = { 3000 + 2 * round, 3001 + 2 * round };
+        QProcess runs[2];
+        for (int i = 0; i < 2; ++i) {
+            runs[i].setWorkingDirectory(fixture->folder.path());
+            runs[i].start(QStringLiteral(QVD_PROGRAM),
+                          { QStringLiteral("set"), slot(), QStringLiteral("year=%1").arg(years[i]) });
+        }
+        QList<int> reported;
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY(runs[i].waitForFinished(60000));
+            const QByteArray err = runs[i].readAllStandardError();
+            if (runs[i].exitCode() == 0) {
+                QVERIFY2(err.contains("1 field changed; the bytes it held are kept in"), err.constData());
+                reported << years[i];
+                ++written;
+            } else {
+                QCOMPARE(runs[i].exitCode(), 1);
+                // Refused: the other had written the slot since this one read it, or was reading it just then.
+                QVERIFY2(err.contains("changed on disk while qvd worked on it: nothing written")
+                             || err.contains("File Open Error: another program holds it"),
+                         err.constData());
+                ++refused;
+            }
+        }
+        QVERIFY(!reported.isEmpty());
+        QSet<int> kept { yearOf(readBytes(slot())) };
+        for (const QString& name : fixture->backups())
+            kept << yearOf(readBytes(fixture->backupFolder() + QLatin1Char('/') + name));
+        for (const int year : reported)
+            QVERIFY2(kept.contains(year),
+                     qPrintable(QStringLiteral("round %1: the version of year %2 is lost").arg(round).arg(year)));
+    }
+    qInfo("two writers: %d rounds, %d versions written, all of them kept; %d runs refused", Rounds, written, refused);
 }
 
 QTEST_MAIN(TestQvd)
