@@ -2,6 +2,7 @@
 
 #include "cli/SaveRecords.h"
 #include "platform/IntConvert.h"
+#include "save/ListValues.h"
 
 #include <algorithm>
 
@@ -20,33 +21,9 @@ std::string fieldRange(const RecordField& field)
 
 namespace {
 
-// ASCII letters compared without regard to case, as the window's lists compare typed text; Hangul as it is.
-bool sameEntry(const std::string& a, const std::string& b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        const auto lower = [](char c) {
-            return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-        };
-        return lower(x) == lower(y);
-    });
-}
-
 bool inRange(const RecordField& field, std::int64_t value)
 {
-    switch (field.kind) {
-    case ValueKind::Byte:
-        return value >= 0 && value <= 255;
-    case ValueKind::Word:
-        return value >= 0 && value <= 65535;
-    case ValueKind::ListPosition:
-        return value >= 0 && value < field.list->count;
-    }
-    return false;
-}
-
-std::string listName(const RecordField& field)
-{
-    return field.list->entries ? "the " + std::string(field.key) + " list" : "the city list";
+    return value >= 0 && value <= (field.kind == ValueKind::Byte ? 255 : 65535);
 }
 
 } // namespace
@@ -54,49 +31,25 @@ std::string listName(const RecordField& field)
 bool acceptValue(const RecordField& field, int current, const GivenValue& given,
                  const std::vector<std::string>& entries, int& value, std::string& problem)
 {
-    std::int64_t number = 0;
-    switch (given.kind) {
-    case GivenValue::Kind::Unusable:
+    if (given.kind == GivenValue::Kind::Unusable) {
         problem = given.text + " is not a whole number";
         return false;
-    case GivenValue::Kind::Number:
-        number = given.number;
-        break;
-    case GivenValue::Kind::Text:
+    }
+    if (field.kind == ValueKind::ListPosition)
+        return given.kind == GivenValue::Kind::Number
+            ? readListNumber(field, entries, given.number, current, value, problem)
+            : readListText(field, entries, given.text, current, value, problem);
+    std::int64_t number = given.number;
+    if (given.kind == GivenValue::Kind::Text) {
         try {
             number = StrToInt(given.text);
         } catch (const ConvertError& error) {
-            if (field.kind != ValueKind::ListPosition) {
-                problem = error.what();
-                return false;
-            }
-            std::vector<int> matches;
-            for (std::size_t position = 0; position < entries.size(); ++position) {
-                if (!given.text.empty() && sameEntry(entries[position], given.text))
-                    matches.push_back(int(position));
-            }
-            if (matches.empty()) {
-                problem = std::string(error.what()) + ", nor an entry of " + listName(field);
-                return false;
-            }
-            if (matches.size() > 1) {
-                problem = "'" + given.text + "' is more than one entry of " + listName(field) + ": give its position";
-                return false;
-            }
-            number = matches.front();
+            problem = error.what();
+            return false;
         }
-        break;
     }
-    if (number == current) {
-        value = current;
-        return true;
-    }
-    if (!inRange(field, number)) {
-        if (field.kind == ValueKind::ListPosition)
-            problem
-                = std::to_string(number) + " is not a position in " + listName(field) + " (" + fieldRange(field) + ")";
-        else
-            problem = std::to_string(number) + " is out of range for " + field.key + " (" + fieldRange(field) + ")";
+    if (number != current && !inRange(field, number)) {
+        problem = std::to_string(number) + " is out of range for " + field.key + " (" + fieldRange(field) + ")";
         return false;
     }
     value = static_cast<int>(number);
