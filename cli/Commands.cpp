@@ -65,16 +65,6 @@ std::string recordTitle(RecordKind kind, int index)
                                        : std::string(recordKindName(kind)) + " " + std::to_string(index);
 }
 
-// A value as `show` gives it: the number, or for a list field its entry, "(37)" for a position outside the list.
-std::string shown(const RecordField& field, int value, const std::vector<std::string>& entries)
-{
-    if (field.kind != ValueKind::ListPosition)
-        return std::to_string(value);
-    if (value < int(entries.size()))
-        return entries[std::size_t(value)];
-    return "(" + std::to_string(value) + ")";
-}
-
 // --- Writing a slot -----------------------------------------------------------------------------------------------
 
 void printChanges(Streams io, SaveBytes save, const std::vector<FieldEdit>& edits, bool json)
@@ -203,7 +193,7 @@ void showGeneral(Streams io, const std::string& slot, SaveBytes save)
               [](const RecordField* a, const RecordField* b) { return a->offset < b->offset; });
     for (const RecordField* field : fields)
         table.addRow(
-            { field->label, shown(*field, readField(save, *field, 0), listEntries(*field, save)), field->key });
+            { field->label, shownValue(*field, readField(save, *field, 0), listEntries(*field, save)), field->key });
     io.out << table.render();
 }
 
@@ -223,7 +213,7 @@ void showTable(Streams io, SaveBytes save, RecordKind kind)
         std::vector<std::string> row { std::to_string(index), recordName(save, kind, index) };
         std::size_t column = 0;
         for (const RecordField& field : fieldsOf(kind))
-            row.push_back(shown(field, readField(save, field, index), entries[column++]));
+            row.push_back(shownValue(field, readField(save, field, index), entries[column++]));
         table.addRow(row);
     }
     io.out << (kind == RecordKind::Knight ? "기사" : "도시") << " (" << recordKindPlural(kind) << ")\n"
@@ -237,9 +227,11 @@ void showRecord(Streams io, SaveBytes save, RecordKind kind, int index)
     table.addRow({ "이름", recordName(save, kind, index), "name" });
     for (const RecordField& field : fieldsOf(kind)) {
         const int value = readField(save, field, index);
-        std::string text = shown(field, value, listEntries(field, save));
-        if (field.kind == ValueKind::ListPosition && text.front() != '(')
-            text += " (" + std::to_string(value) + ")";
+        const std::vector<std::string> entries = listEntries(field, save);
+        std::string text = shownValue(field, value, entries);
+        // An entry's text with its position; "#N" says its position itself.
+        if (field.kind == ValueKind::ListPosition && value < int(entries.size()) && text == entries[std::size_t(value)])
+            text += " (#" + std::to_string(value) + ")";
         table.addRow({ field.label, text, field.key });
     }
     io.out << table.render();

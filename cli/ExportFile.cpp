@@ -2,10 +2,12 @@
 
 #include "cli/ImportFile.h"
 #include "cli/SaveRecords.h"
+#include "save/ListValues.h"
 
 #include <csv.h>
 
 #include <algorithm>
+#include <map>
 
 std::vector<RecordRef> recordsOf(const std::vector<RecordKind>& kinds)
 {
@@ -40,6 +42,27 @@ std::string csvCell(const std::string& text)
     return cell;
 }
 
+// Each list field's entries in the save, read once for the whole export.
+class ListEntries
+{
+public:
+    explicit ListEntries(SaveBytes save)
+        : save(save)
+    {
+    }
+    const std::vector<std::string>& of(const RecordField& field)
+    {
+        auto found = entries.find(&field);
+        if (found == entries.end())
+            found = entries.emplace(&field, listEntries(field, save)).first;
+        return found->second;
+    }
+
+private:
+    SaveBytes save;
+    std::map<const RecordField*, std::vector<std::string>> entries;
+};
+
 std::vector<RecordKind> kindsOf(const std::vector<RecordRef>& records)
 {
     std::vector<RecordKind> kinds;
@@ -63,12 +86,22 @@ std::string exportCsv(SaveBytes save, const std::vector<RecordRef>& records, boo
     };
     std::vector<std::string> header = columns;
     endRow(header);
+    ListEntries entries(save);
     for (const RecordRef& record : records) {
         std::vector<std::string> cells { recordKindName(record.kind), std::to_string(record.index),
                                          spreadsheetText(recordName(save, record.kind, record.index)) };
         for (std::size_t c = 3; c < columns.size(); ++c) {
             const RecordField* field = findField(record.kind, columns[c]);
-            cells.push_back(field ? std::to_string(readField(save, *field, record.index)) : std::string());
+            if (!field) {
+                cells.emplace_back();
+                continue;
+            }
+            const int value = readField(save, *field, record.index);
+            std::string cell = shownValue(*field, value, entries.of(*field));
+            // A city's name is the save's, which may come from someone else: never a cell a spreadsheet runs.
+            if (field->kind == ValueKind::ListPosition && spreadsheetText(cell) != cell)
+                cell = listPositionText(entries.of(*field), value);
+            cells.push_back(cell);
         }
         endRow(cells);
     }
@@ -78,6 +111,7 @@ std::string exportCsv(SaveBytes save, const std::vector<RecordRef>& records, boo
 nlohmann::ordered_json exportJson(SaveBytes save, const std::vector<RecordRef>& records)
 {
     nlohmann::ordered_json document = nlohmann::ordered_json::object();
+    ListEntries entries(save);
     for (const RecordRef& record : records) {
         nlohmann::ordered_json object = nlohmann::ordered_json::object();
         if (record.kind == RecordKind::General) {
@@ -87,8 +121,13 @@ nlohmann::ordered_json exportJson(SaveBytes save, const std::vector<RecordRef>& 
             object["index"] = record.index;
             object["name"] = recordName(save, record.kind, record.index);
         }
-        for (const RecordField& field : fieldsOf(record.kind))
-            object[field.key] = readField(save, field, record.index);
+        for (const RecordField& field : fieldsOf(record.kind)) {
+            const int value = readField(save, field, record.index);
+            if (field.kind == ValueKind::ListPosition)
+                object[field.key] = shownValue(field, value, entries.of(field));
+            else
+                object[field.key] = value;
+        }
         if (record.kind == RecordKind::General)
             document["general"] = std::move(object);
         else

@@ -9,7 +9,9 @@
 #include <vector>
 
 // Every field the window edits, with each record's index and decoded name, as CSV or JSON that `qvd import` reads
-// back. Values are the numbers the save holds: a list field's position in its list, even one outside it.
+// back as the same bytes. A number field holds its number; a list field its entry's text ("03", "현역(IDLE)", a city's
+// name), or "#N" for a byte that no text of its would read back as (a byte outside the list, an empty or shared city
+// name; in CSV also an entry that a spreadsheet would take for a formula). In JSON a list value is a string.
 
 struct RecordRef
 {

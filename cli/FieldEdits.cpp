@@ -2,19 +2,9 @@
 
 #include "cli/SaveRecords.h"
 #include "platform/IntConvert.h"
+#include "save/ListValues.h"
 
 #include <algorithm>
-
-std::string quoted(const std::string& text)
-{
-    constexpr std::size_t MostQuoted = 40;
-    if (text.size() <= MostQuoted)
-        return "'" + text + "'";
-    std::size_t cut = MostQuoted;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-        --cut;
-    return "'" + text.substr(0, cut) + "...'";
-}
 
 std::string fieldRange(const RecordField& field)
 {
@@ -31,33 +21,9 @@ std::string fieldRange(const RecordField& field)
 
 namespace {
 
-// ASCII letters compared without regard to case, as the window's lists compare typed text; Hangul as it is.
-bool sameEntry(const std::string& a, const std::string& b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        const auto lower = [](char c) {
-            return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-        };
-        return lower(x) == lower(y);
-    });
-}
-
 bool inRange(const RecordField& field, std::int64_t value)
 {
-    switch (field.kind) {
-    case ValueKind::Byte:
-        return value >= 0 && value <= 255;
-    case ValueKind::Word:
-        return value >= 0 && value <= 65535;
-    case ValueKind::ListPosition:
-        return value >= 0 && value < field.list->count;
-    }
-    return false;
-}
-
-std::string listName(const RecordField& field)
-{
-    return field.list->entries ? "the " + std::string(field.key) + " list" : "the city list";
+    return value >= 0 && value <= (field.kind == ValueKind::Byte ? 255 : 65535);
 }
 
 } // namespace
@@ -65,15 +31,16 @@ std::string listName(const RecordField& field)
 bool acceptValue(const RecordField& field, int current, const GivenValue& given,
                  const std::vector<std::string>& entries, int& value, std::string& problem)
 {
-    std::int64_t number = 0;
-    switch (given.kind) {
-    case GivenValue::Kind::Unusable:
+    if (given.kind == GivenValue::Kind::Unusable) {
         problem = given.text + " is not a whole number";
         return false;
-    case GivenValue::Kind::Number:
-        number = given.number;
-        break;
-    case GivenValue::Kind::Text:
+    }
+    if (field.kind == ValueKind::ListPosition)
+        return given.kind == GivenValue::Kind::Number
+            ? readListNumber(field, entries, given.number, current, value, problem)
+            : readListText(field, entries, given.text, current, value, problem);
+    std::int64_t number = given.number;
+    if (given.kind == GivenValue::Kind::Text) {
         try {
             number = StrToInt(given.text);
             // A minus sign says the value is below zero, whatever its hexadecimal pattern wraps to for the window
@@ -83,38 +50,12 @@ bool acceptValue(const RecordField& field, int current, const GivenValue& given,
                 number = -static_cast<std::int64_t>(static_cast<std::uint32_t>(-number));
         } catch (const ConvertError&) {
             // The conversion's own words, with the text shortened as every message quotes it.
-            const std::string notAnInteger = quoted(given.text) + " is not a valid integer value";
-            if (field.kind != ValueKind::ListPosition) {
-                problem = notAnInteger;
-                return false;
-            }
-            std::vector<int> matches;
-            for (std::size_t position = 0; position < entries.size(); ++position) {
-                if (!given.text.empty() && sameEntry(entries[position], given.text))
-                    matches.push_back(int(position));
-            }
-            if (matches.empty()) {
-                problem = notAnInteger + ", nor an entry of " + listName(field);
-                return false;
-            }
-            if (matches.size() > 1) {
-                problem = quoted(given.text) + " is more than one entry of " + listName(field) + ": give its position";
-                return false;
-            }
-            number = matches.front();
+            problem = quoted(given.text) + " is not a valid integer value";
+            return false;
         }
-        break;
     }
-    if (number == current) {
-        value = current;
-        return true;
-    }
-    if (!inRange(field, number)) {
-        if (field.kind == ValueKind::ListPosition)
-            problem
-                = std::to_string(number) + " is not a position in " + listName(field) + " (" + fieldRange(field) + ")";
-        else
-            problem = std::to_string(number) + " is out of range for " + field.key + " (" + fieldRange(field) + ")";
+    if (number != current && !inRange(field, number)) {
+        problem = std::to_string(number) + " is out of range for " + field.key + " (" + fieldRange(field) + ")";
         return false;
     }
     value = static_cast<int>(number);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "save/FieldTable.h"
+#include "save/QuotedText.h"
 #include "save/SaveImage.h"
 
 #include <cstdint>
@@ -49,16 +50,13 @@ struct GivenValue
     std::int64_t number = 0;
 };
 
-// A text given, in quotes as a message shows it: whole up to 40 bytes, else its first 40 (never half a character)
-// and "...", so that a refused cell of a million characters is not echoed whole.
-std::string quoted(const std::string& text);
-
 // The field's range as the messages give it: "0-255", "0-65535", "0-20".
 std::string fieldRange(const RecordField& field);
 
-// Reads a value for the field, whose value in the slot is `current`. A text is an integer as the window reads one
-// (decimal, or hexadecimal after "$" or "0x"), or for a list field an entry of its list ("현역(IDLE)", a city's
-// name). Returns false with the reason in `problem`.
+// Reads a value for the field, whose value in the slot is `current`. For a number field a text is an integer as the
+// window reads one (decimal, or hexadecimal after "$" or "0x"); a list field's value is read as the window reads its
+// drop-down (save/ListValues.h: an entry, "#N", or an integer that no entry could be meant by). Returns false with the
+// reason in `problem`.
 bool acceptValue(const RecordField& field, int current, const GivenValue& given,
                  const std::vector<std::string>& entries, int& value, std::string& problem);
 

@@ -1,6 +1,7 @@
 #include "cli/SaveRecords.h"
 
 #include "platform/CodePage949.h"
+#include "save/ListValues.h"
 
 #include <cstdlib>
 
@@ -75,7 +76,7 @@ std::string shownValue(const RecordField& field, int value, const std::vector<st
 {
     if (field.kind != ValueKind::ListPosition)
         return std::to_string(value);
-    return value < int(entries.size()) ? entries[std::size_t(value)] : std::string();
+    return listValueText(field, entries, value);
 }
 
 namespace {

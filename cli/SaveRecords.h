@@ -30,8 +30,8 @@ std::vector<std::string> cityNames(SaveBytes save);
 // The entries of a list field's list, as the window shows them; the city list is the save's own city names.
 std::vector<std::string> listEntries(const RecordField& field, SaveBytes save);
 
-// How the window shows the field's value: the number, or the list entry at its position; empty for a position
-// outside its list, where the window shows no selection.
+// The field's value as `show` prints it and the exports write it, so that `set` and `import` read it back as the same
+// value: the number, or for a list field its entry's text, "#37" for a byte that has none (listValueText).
 std::string shownValue(const RecordField& field, int value, const std::vector<std::string>& entries);
 
 // The records of the kind that `who` names: an index ("3"), "*" for all of them, or a name, which must name one

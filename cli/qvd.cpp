@@ -55,7 +55,9 @@ Every write first keeps the slot's bytes as a backup, in the same folder the edi
                      "what to show: general, knights, cities, or one record: knight:INDEX, knight:NAME, city:INDEX, "
                      "city:NAME (all of it when left out)");
     show->add_flag("--json", json, "the values as JSON, with the keys of 'qvd export --format json'");
-    show->footer(withExitStatus("\nA list value outside its list is shown as its number in parentheses: (37)."));
+    show->footer(withExitStatus(R"(
+A list field is shown as its entry, or as #N where no entry stands for its byte (#37 outside the list): what show
+prints, set takes back ('qvd set --help').)"));
 
     CLI::App* exporting = app.add_subcommand("export", "Writes every field the window edits, as CSV or JSON");
     std::string exportFormat = "csv";
@@ -69,12 +71,14 @@ Every write first keeps the slot's bytes as a backup, in the same folder the edi
         ->delimiter(',');
     exporting->add_flag("--no-bom", noByteOrderMark, "CSV without the UTF-8 byte order mark");
     exporting->add_option("-o,--output", output, "write to this file instead of standard output");
-    exporting->footer(withExitStatus(R"(
+    exporting->footer(withExitStatus(R"~(
 CSV: RFC 4180, a header row (record,index,name, then one column per field key), CR LF line ends, UTF-8 after a byte
 order mark, so that spreadsheet programs open the Hangul names intact. A name that begins with =, +, -, @, a tab or a
 carriage return gets a leading apostrophe ('), so that a spreadsheet shows it as text and never runs it as a formula;
-import takes the name with or without it. JSON names are as the save holds them. Values are the numbers the save
-holds; a list field holds its position in the list (month 0 is the first month).)"));
+import takes the name with or without it. JSON names are as the save holds them. A number field holds its number; a
+list field its entry's text ("03", "현역(IDLE)", a city's name), or #N where no text of it would read back as its byte
+(outside the list, a city with no name or another's, a CSV cell a spreadsheet would run); in JSON a string. Import
+reads every export back as the same bytes.)~"));
 
     CLI::App* importing
         = app.add_subcommand("import", "Applies a CSV or JSON file such as export writes, maybe edited");
@@ -88,10 +92,11 @@ holds; a list field holds its position in the list (month 0 is the first month).
     importing->add_flag("--json", write.json, "list the changes as JSON");
     importing->add_flag("--without-backup", write.withoutBackup, "write even when no backup can be made");
     importing->footer(withExitStatus(R"(
-The file may hold only some rows and columns: an empty cell, a null or a missing column changes nothing. A value
-outside its field's range (0-255, 0-65535, a position in its list) is refused, unless it is the value the slot
-holds already; names cannot be changed. When anything is refused, every refusal is listed with its file, line and
-column, and nothing is written.)"));
+The file may hold only some rows and columns: an empty cell, a null or a missing column changes nothing. Values are
+read as set reads them ('qvd set --help'); a JSON number for a list field as a plain integer. A spreadsheet may turn
+"03" into 3, which is then refused as ambiguous rather than misread. A value outside its field's range (0-255,
+0-65535, a position in its list) is refused, unless it is the value the slot holds already; names cannot be changed.
+When anything is refused, every refusal is listed with its file, line and column, and nothing is written.)"));
 
     CLI::App* setting = app.add_subcommand("set", "Changes a few fields at once");
     std::vector<std::string> assignments;
@@ -105,8 +110,14 @@ column, and nothing is written.)"));
     setting->add_flag("--json", write.json, "list the changes as JSON");
     setting->add_flag("--without-backup", write.withoutBackup, "write even when no backup can be made");
     setting->footer(withExitStatus(R"(
-A value is an integer as the window takes one (decimal, or hexadecimal after $ or 0x); a list field also takes an
-entry of its list (status=현역(IDLE), nation=세르빈왕국, location=a city's name). The ranges are those of import.)"));
+A value is an integer as the window takes one (decimal, or hexadecimal after $ or 0x). A list field's text is read
+as the window reads its drop-down, in this order:
+  1. an entry of its list (ASCII letters in any case): month=03 is the entry "03" (position 2), month=12 is
+     December, status=현역(IDLE), nation=세르빈왕국, location=a city's name;
+  2. #N, the byte N itself: month=#3 is position 3, shown as "04";
+  3. any other integer N: position N (status=5), unless an entry reads as N at another position: month=3 could be
+     "03" or #3, and is refused as ambiguous.
+A position outside the list is taken only when the slot holds it already. The ranges are those of import.)"));
 
     CLI::App* diff = app.add_subcommand("diff", "Lists every difference between two saves");
     std::string first;

@@ -2,11 +2,13 @@
 
 #include "platform/CompletingComboBox.h"
 #include "platform/IntConvert.h"
+#include "save/ListValues.h"
 
 #include <QLineEdit>
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -17,6 +19,21 @@ std::int32_t entryValue(QWidget* control)
     } catch (const ConvertError& error) {
         throw RefusedEntry(error, control);
     }
+}
+
+// The selected entry's position, read from its text by the rule qvd reads a list value by (save/ListValues.h), so
+// that the window and qvd cannot take one text for different entries. Only entries of one text (two cities of one
+// name), which no text tells apart, are told apart by the selection.
+int selectedPosition(const RecordField& field, const CompletingComboBox& box, int stored)
+{
+    std::vector<std::string> entries;
+    for (int position = 0; position < box.count(); ++position)
+        entries.push_back(box.itemText(position).toStdString());
+    int position = 0;
+    std::string problem;
+    return readListText(field, entries, box.currentText().toStdString(), stored, position, problem)
+        ? position
+        : box.currentIndex();
 }
 
 } // namespace
@@ -87,8 +104,10 @@ void commitFields(const FieldBindings& bindings, SaveBytes save, int recordOffse
             break;
         case ValueKind::ListPosition: {
             const auto* box = static_cast<const CompletingComboBox*>(binding.control);
-            if (box->currentIndex() >= 0 || box->touchedByUser())
-                writeIndex(save, offset, box->currentIndex());
+            if (box->currentIndex() >= 0)
+                writeIndex(save, offset, selectedPosition(*binding.field, *box, readByte(save, offset)));
+            else if (box->touchedByUser())
+                writeIndex(save, offset, -1);
             break;
         }
         }

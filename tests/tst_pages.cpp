@@ -82,6 +82,7 @@ private slots:
     void movesStopAtTheEnds();
     void untouchedOutOfListBytesSaveIdentical();
     void pickingAnEntryReplacesOutOfListByte();
+    void citiesOfOneNameStoreThePickedOne();
     void everyFieldIsBoundOnceBesideItsLabel();
     void labelsNameTheirControls_data();
     void labelsNameTheirControls();
@@ -558,6 +559,27 @@ void TestPages::pickingAnEntryReplacesOutOfListByte()
     typeIntoBox("CityNation", "Q");
     fixture->click("Button2");
     QCOMPARE(int(static_cast<unsigned char>(saved()[cityAt("nation")])), 255);
+}
+
+void TestPages::citiesOfOneNameStoreThePickedOne()
+{
+    // Cities 2 and 3 have one name: the text cannot tell them apart, the selection does.
+    QByteArray bytes = sampleSaveBytes();
+    const int name = cityRecordOffset(2) + CityRecord::Name;
+    bytes.replace(cityRecordOffset(3) + CityRecord::Name, CityRecord::NameLength,
+                  bytes.mid(name, CityRecord::NameLength));
+    QVERIFY(writeBytes(fixture->path("Olvek01.qvd"), bytes));
+    fixture->start();
+    fixture->open();
+    showPage(1);
+    auto* city = fixture->control<QComboBox>("CityData");
+    QCOMPARE(city->itemText(3), city->itemText(2));
+    for (const int picked : { 3, 2 }) {
+        city->setCurrentIndex(picked);
+        emit city->activated(picked);
+        fixture->click("Button2");
+        QCOMPARE(int(static_cast<unsigned char>(saved()[knightAt("location")])), picked);
+    }
 }
 
 void TestPages::everyFieldIsBoundOnceBesideItsLabel()

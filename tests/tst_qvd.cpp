@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTabWidget>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -172,6 +173,10 @@ private slots:
     void everyCommandDocumentsItsExitStatus();
     void exportThenImportLeavesTheSlotAsItWas_data();
     void exportThenImportLeavesTheSlotAsItWas();
+    void exportThenImportCarriesEveryListValue_data();
+    void exportThenImportCarriesEveryListValue();
+    void windowAndSetReadTheSameText_data();
+    void windowAndSetReadTheSameText();
     void namesLikeFormulasAreExportedAsText_data();
     void namesLikeFormulasAreExportedAsText();
     void editedExportChangesExactlyThoseFields_data();
@@ -296,6 +301,171 @@ void TestQvd::exportThenImportLeavesTheSlotAsItWas()
     // Nothing written, not even a backup: the out-of-list bytes stay as they were.
     QCOMPARE(readBytes(slot()), original);
     QVERIFY(fixture->backups().isEmpty());
+}
+
+void TestQvd::exportThenImportCarriesEveryListValue_data()
+{
+    QTest::addColumn<QStringList>("exportOptions");
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("CSV") << QStringList() << QStringLiteral("every.csv");
+    QTest::newRow("JSON") << QStringList { QStringLiteral("--format"), QStringLiteral("json") }
+                          << QStringLiteral("every.json");
+}
+
+void TestQvd::exportThenImportCarriesEveryListValue()
+{
+    QFETCH(QStringList, exportOptions);
+    QFETCH(QString, fileName);
+    // Every byte of every list on some record, with two bytes outside each list and 37 and 255 beside them: knight k
+    // has status k and location k, city c nation c and size c, as far as they go.
+    struct ListField
+    {
+        RecordKind kind;
+        const char* key;
+    };
+    const ListField lists[] = { { RecordKind::Knight, "status" },
+                                { RecordKind::Knight, "location" },
+                                { RecordKind::City, "nation" },
+                                { RecordKind::City, "size" } };
+    QByteArray every = original;
+    for (const ListField& list : lists) {
+        const int count = fieldNamed(list.kind, list.key).list->count;
+        for (int index = 0; index < recordTable(list.kind).count; ++index) {
+            const int value = index < count + 2 ? index : index == count + 2 ? 37 : index == count + 3 ? 255 : 0;
+            setField(every, list.kind, list.key, index, value);
+        }
+    }
+    // City 1's name is empty and cities 2 and 3 share one: the knights there are written by their explicit forms.
+    every[cityRecordOffset(1) + CityRecord::Name] = '\0';
+    const int third = cityRecordOffset(3) + CityRecord::Name;
+    every.replace(third, CityRecord::NameLength,
+                  every.mid(cityRecordOffset(2) + CityRecord::Name, CityRecord::NameLength));
+
+    for (const int month : { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 37, 255 }) {
+        setField(every, RecordKind::General, "month", 0, month);
+        QVERIFY(writeBytes(slot(), every));
+        const Run exported = qvd(QStringList { QStringLiteral("export"), slot() } + exportOptions);
+        QCOMPARE(exported.exitCode, 0);
+        // The month as the window shows it, or its explicit form.
+        const QString shown = month < 12 ? QStringLiteral("%1").arg(month + 1, 2, 10, QLatin1Char('0'))
+                                         : QStringLiteral("#%1").arg(month);
+        if (exportOptions.isEmpty()) {
+            const CsvSheet sheet = CsvSheet::parse(exported.out);
+            QCOMPARE(sheet.rows[1][sheet.rows[0].indexOf(QStringLiteral("month"))], shown);
+        } else {
+            QCOMPARE(QJsonDocument::fromJson(exported.out)[QLatin1String("general")][QLatin1String("month")].toString(),
+                     shown);
+        }
+        const QString path = file(fileName, exported.out);
+
+        // Into the slot it came from: nothing to change.
+        const Run same = qvd({ QStringLiteral("import"), slot(), path });
+        QCOMPARE(same.exitCode, 0);
+        QVERIFY2(same.err.contains("nothing to change"), same.err.constData());
+        QCOMPARE(readBytes(slot()), every);
+
+        // Into the slot with every list position moved on by one: it comes back byte for byte. (A byte outside its
+        // list is taken only by a slot that holds it, so those stay.)
+        QByteArray moved = every;
+        for (const RecordField& field : Fields) {
+            if (field.kind != ValueKind::ListPosition)
+                continue;
+            for (int index = 0; index < recordTable(field.record).count; ++index) {
+                const int value = fieldOf(every, field.record, field.key, index);
+                if (value < field.list->count)
+                    setField(moved, field.record, field.key, index, (value + 1) % field.list->count);
+            }
+        }
+        QVERIFY(writeBytes(slot(), moved));
+        const Run imported = qvd({ QStringLiteral("import"), slot(), path });
+        QCOMPARE(imported.exitCode, 0);
+        QCOMPARE(readBytes(slot()), every);
+    }
+}
+
+void TestQvd::windowAndSetReadTheSameText_data()
+{
+    // The text is typed into the drop-down and saved, and given to set for the same field of the same record.
+    QTest::addColumn<QByteArray>("control");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("stored"); // by both
+    QTest::addColumn<int>("windowStored"); // by the window, where it differs: -1 for none
+
+    const auto both = [](const char* control, RecordKind kind, const char* key, const QString& text, int stored) {
+        QTest::addRow("%s %s", key, qPrintable(text))
+            << QByteArray(control) << int(kind) << QByteArray(key) << text << stored << -1;
+    };
+    for (int month = 0; month < 12; ++month)
+        both("MonthData", RecordKind::General, "month", QStringLiteral("%1").arg(month + 1, 2, 10, QLatin1Char('0')),
+             month);
+    both("KnightStatusData", RecordKind::Knight, "status", QStringLiteral("0"), 0);
+    both("KnightStatusData", RecordKind::Knight, "status", QStringLiteral("현역(IDLE)"), 2);
+    both("KnightStatusData", RecordKind::Knight, "status", QStringLiteral("현역(idle)"), 2);
+    both("KnightStatusData", RecordKind::Knight, "status", QStringLiteral("3"), 3);
+    both("KnightStatusData", RecordKind::Knight, "status", QStringLiteral("포로(5)"), 5);
+    both("KnightStatusData", RecordKind::Knight, "status", QStringLiteral("20"), 20);
+    both("CityNation", RecordKind::City, "nation", QStringLiteral("세르빈왕국"), 0);
+    both("CityNation", RecordKind::City, "nation", QStringLiteral("보르케"), 8);
+    both("CitySizeData", RecordKind::City, "size", QStringLiteral("0"), 0);
+    both("CitySizeData", RecordKind::City, "size", QStringLiteral("8"), 8);
+    // A city whose name no name before it begins with, so that typing it whole selects it.
+    const std::vector<std::string> cities = sampleCityNames(5);
+    for (int city = 21; city > 0; --city) {
+        const QString name = QString::fromStdString(cities[std::size_t(city)]);
+        const bool first = std::none_of(cities.begin(), cities.begin() + city, [&](const std::string& earlier) {
+            return QString::fromStdString(earlier).startsWith(name, Qt::CaseInsensitive);
+        });
+        if (first && !name.isEmpty()) {
+            both("CityData", RecordKind::Knight, "location", name, city);
+            break;
+        }
+    }
+    // The window's lists hold only their entries: "#10" is none, so the month list keeps its month (12, outside the
+    // list) and the status list is left with no selection (255), where set takes the byte 10.
+    QTest::newRow("month #10") << QByteArray("MonthData") << int(RecordKind::General) << QByteArray("month")
+                               << QStringLiteral("#10") << 10 << 12;
+    QTest::newRow("status #10") << QByteArray("KnightStatusData") << int(RecordKind::Knight) << QByteArray("status")
+                                << QStringLiteral("#10") << 10 << 255;
+}
+
+void TestQvd::windowAndSetReadTheSameText()
+{
+    QFETCH(QByteArray, control);
+    QFETCH(int, kind);
+    QFETCH(QByteArray, key);
+    QFETCH(QString, text);
+    QFETCH(int, stored);
+    QFETCH(int, windowStored);
+    const RecordKind record = RecordKind(kind);
+
+    fixture->start();
+    fixture->open();
+    fixture->control<QTabWidget>("PageControl1")
+        ->setCurrentIndex(record == RecordKind::General      ? 0
+                              : record == RecordKind::Knight ? 1
+                                                             : 2);
+    auto* box = fixture->control<QComboBox>(control.constData());
+    box->setFocus();
+    if (box->lineEdit())
+        box->lineEdit()->selectAll();
+    typeCharacters(QApplication::focusWidget(), text);
+    fixture->click("Button2");
+    QVERIFY(fixture->boxes.seen.isEmpty());
+    const int byWindow = fieldOf(readBytes(slot()), record, key.constData(), 0);
+    fixture->click("Button3");
+
+    QVERIFY(writeBytes(slot(), original));
+    const QString target = record == RecordKind::General
+        ? QString::fromLatin1(key)
+        : QStringLiteral("%1:0.%2").arg(QLatin1String(recordKindName(record)), QLatin1String(key));
+    const Run set = qvd({ QStringLiteral("set"), slot(), target + QLatin1Char('=') + text });
+    QCOMPARE(set.exitCode, 0);
+    const int bySet = fieldOf(readBytes(slot()), record, key.constData(), 0);
+
+    QCOMPARE(bySet, stored);
+    QCOMPARE(byWindow, windowStored < 0 ? stored : windowStored);
 }
 
 void TestQvd::namesLikeFormulasAreExportedAsText_data()
@@ -450,7 +620,7 @@ void TestQvd::setByIndexAndByName()
                           QStringLiteral("knight:%1.health=$3E7").arg(knightName),
                           QStringLiteral("knight:%1.location=%2").arg(knightName, city7),
                           QStringLiteral("knight:3.status=현역(IDLE)"),
-                          QStringLiteral("city:%1.money=65535").arg(city7), QStringLiteral("month=11") });
+                          QStringLiteral("city:%1.money=65535").arg(city7), QStringLiteral("month=12") });
     QCOMPARE(set.exitCode, 0);
     QByteArray expected = original;
     setField(expected, RecordKind::Knight, "attack", 3, 200);
@@ -761,17 +931,31 @@ void TestQvd::showLinesUpHangulColumns()
 
 void TestQvd::showsRecordsAsTheWindowDoes()
 {
-    // Knight 0's status lies outside its list: shown as its number in parentheses; city 0's nation and size too.
+    // Knight 0's status lies outside its list: shown as #21, which set takes; city 0's nation and size too.
     const Run knight = qvd({ QStringLiteral("show"), slot(), QStringLiteral("knight:0"), QStringLiteral("city:0") });
     QCOMPARE(knight.exitCode, 0);
     const QString shown = QString::fromUtf8(knight.out);
-    QVERIFY2(shown.contains(QRegularExpression(QStringLiteral("현 상태 +\\(21\\) +status"))), qPrintable(shown));
-    QVERIFY(shown.contains(QRegularExpression(QStringLiteral("소속국가 +\\(9\\) +nation"))));
+    QVERIFY2(shown.contains(QRegularExpression(QStringLiteral("현 상태 +#21 +status"))), qPrintable(shown));
+    QVERIFY(shown.contains(QRegularExpression(QStringLiteral("소속국가 +#9 +nation"))));
     const int location = fieldOf(original, RecordKind::Knight, "location", 0);
     QVERIFY(shown.contains(QRegularExpression(
-        QStringLiteral("현 위치 +%1 \\(%2\\) +location")
+        QStringLiteral("현 위치 +%1 \\(#%2\\) +location")
             .arg(QRegularExpression::escape(QString::fromStdString(sampleCityNames(5)[std::size_t(location)])))
             .arg(location))));
+
+    // A knight in a city whose name is empty: the city by its explicit form, which set reads back as that city.
+    QByteArray nameless = original;
+    nameless[cityRecordOffset(location) + CityRecord::Name] = '\0';
+    QVERIFY(writeBytes(slot(), nameless));
+    const Run inNameless = qvd({ QStringLiteral("show"), slot(), QStringLiteral("knight:0") });
+    QCOMPARE(inNameless.exitCode, 0);
+    QVERIFY2(QString::fromUtf8(inNameless.out)
+                 .contains(QRegularExpression(QStringLiteral("\n현 위치 +#%1 +location\n").arg(location))),
+             inNameless.out.constData());
+    const Run same = qvd({ QStringLiteral("set"), slot(), QStringLiteral("knight:0.location=#%1").arg(location) });
+    QCOMPARE(same.exitCode, 0);
+    QVERIFY2(same.err.contains("nothing to change"), same.err.constData());
+    QVERIFY(writeBytes(slot(), original));
 
     // JSON: the export's keys, one record.
     const Run json = qvd({ QStringLiteral("show"), slot(), QStringLiteral("knight:3"), QStringLiteral("--json") });

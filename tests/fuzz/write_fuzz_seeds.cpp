@@ -115,6 +115,11 @@ int main(int argc, char** argv)
         "\xEF\xBB\xBFrecord,index,year,month\ngeneral,,2001,$B\n\n,,,\n",
         "{\"knights\": [{\"index\": 2, \"attack\": 1.5, \"level\": \"0x10\", \"status\": null}], \"cities\": {}}",
         "{\"general\": {\"year\": -1, \"year\": 2, \"label\": \"\\u0041\"}, \"x\": [1, [2, {}]]}",
+        // List values in each of their forms: entries, #N, integers, and ones refused as ambiguous.
+        "record,index,month,status,location,size\r\ngeneral,,03,,,\r\nknight,0,,#21,#3,\r\nknight,1,,3,0x2,\r\n"
+        "knight,2,,현역(idle),#0,\r\ncity,4,,,,05\r\n",
+        "{\"general\": {\"month\": \"#12\"}, \"knights\": [{\"index\": 4, \"status\": \"#\", \"location\": 3}], "
+        "\"cities\": [{\"index\": 1, \"nation\": \"#9\", \"size\": 5}, {\"index\": 2, \"nation\": 8}]}",
     };
 
     const bool written = writeSeeds(folder + "/fuzz_import", imports) && writeSeeds(folder + "/fuzz_load", saves)

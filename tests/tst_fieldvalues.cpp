@@ -1,0 +1,238 @@
+// A field's value as qvd reads it from a text or a JSON number, and a list field's value as show and the exports
+// write it: every byte of every list written out reads back as that byte, and a text that could mean two bytes is
+// refused rather than guessed.
+
+#include "cli/FieldEdits.h"
+#include "save/ListValues.h"
+
+#include <QtTest>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A city list with the names that need care: an empty one, two alike (and a third alike but for the case of its
+// letters), names that read as integers, and names that are the explicit form of a byte.
+const std::vector<std::string> OddCities = {
+    "세르빈성", "",   "차사성", "Aden", "ADEN", "7",      "#3",     "aden",   "마진벨자성", "0x2",    "#37",
+    "벨라나",   "가", "가나",   "",     "15",   "우타성", "보르성", "나루성", "에벨성",     "하단성", "오르성",
+};
+
+std::vector<std::string> entriesOf(const RecordField& field)
+{
+    if (!field.list->entries)
+        return OddCities;
+    return std::vector<std::string>(field.list->entries, field.list->entries + field.list->count);
+}
+
+const RecordField& fieldByName(const QByteArray& name)
+{
+    const int dot = name.indexOf('.');
+    const QByteArray kind = name.left(dot);
+    const RecordKind record = kind == "general" ? RecordKind::General
+        : kind == "knight"                      ? RecordKind::Knight
+                                                : RecordKind::City;
+    return fieldNamed(record, name.mid(dot + 1).toStdString());
+}
+
+} // namespace
+
+class TestFieldValues : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void acceptsAndRefuses_data();
+    void acceptsAndRefuses();
+    void everyByteOfEveryListReadsBack_data();
+    void everyByteOfEveryListReadsBack();
+    void writesEntriesAndExplicitForms_data();
+    void writesEntriesAndExplicitForms();
+};
+
+void TestFieldValues::acceptsAndRefuses_data()
+{
+    QTest::addColumn<QByteArray>("field");
+    QTest::addColumn<QString>("text"); // a text as given; empty for a JSON number
+    QTest::addColumn<qint64>("number"); // the JSON number, where text is empty
+    QTest::addColumn<int>("current"); // the field's byte in the slot
+    QTest::addColumn<int>("value"); // what is stored; -1 for a refusal
+    QTest::addColumn<QString>("message"); // the refusal
+
+    const auto taken = [](const char* name, QByteArray field, const QString& text, int current, int value) {
+        QTest::newRow(name) << field << text << qint64(0) << current << value << QString();
+    };
+    const auto refused
+        = [](const char* name, QByteArray field, const QString& text, int current, const QString& message) {
+              QTest::newRow(name) << field << text << qint64(0) << current << -1 << message;
+          };
+    const auto number
+        = [](const char* name, QByteArray field, qint64 given, int current, int value, const QString& message) {
+              QTest::newRow(name) << field << QString() << given << current << value << message;
+          };
+
+    // An entry's text is that entry, whatever the slot holds.
+    taken("month 03", "general.month", "03", 0, 2);
+    taken("month 12", "general.month", "12", 0, 11);
+    taken("month 10 is October", "general.month", "10", 10, 9);
+    taken("month 11 is November", "general.month", "11", 10, 10);
+    taken("status word", "knight.status", QStringLiteral("현역(IDLE)"), 0, 2);
+    taken("status word, other case", "knight.status", QStringLiteral("현역(idle)"), 0, 2);
+    taken("status 3", "knight.status", "3", 0, 3);
+    taken("nation", "city.nation", QStringLiteral("보르케"), 0, 8);
+    taken("size", "city.size", "8", 0, 8);
+    taken("city", "knight.location", QStringLiteral("차사성"), 0, 2);
+    taken("city named like a number", "knight.location", "7", 0, 5);
+    taken("city named like an explicit form", "knight.location", "#3", 0, 6);
+
+    // "#N" is the byte N: a position, or the byte the slot holds.
+    taken("#3 in the month list", "general.month", "#3", 0, 3);
+    taken("#10 in the month list", "general.month", "#10", 0, 10);
+    taken("# with hexadecimal", "general.month", "#$B", 0, 11);
+    taken("# with leading zeros", "knight.location", "#037", 37, 37);
+    taken("#37 is the name of city 10", "knight.location", "#37", 37, 10);
+    taken("out-of-list byte the slot holds", "general.month", "#37", 37, 37);
+    taken("255 the slot holds", "knight.status", "#255", 255, 255);
+    refused("out-of-list byte the slot does not hold", "general.month", "#37", 0,
+            "37 is not a position in the month list (0-11)");
+    refused("# alone", "general.month", "#", 0,
+            "'#' is no entry of the month list, and after its # '' is not a valid integer value");
+    refused("# before a word", "knight.status", "#x", 0,
+            "'#x' is no entry of the status list, and after its # 'x' is not a valid integer value");
+
+    // A plain integer that is no entry is its position, unless an entry reads as it at another position.
+    taken("status 2 is the word", "knight.status", "2", 0, 2);
+    taken("status 03", "knight.status", "03", 0, 3);
+    taken("size 05", "city.size", "05", 0, 5);
+    taken("nation by position", "city.nation", "3", 0, 3);
+    taken("month 0", "general.month", "0", 5, 0);
+    taken("city by position", "knight.location", "8", 0, 8);
+    taken("city named as its own position", "knight.location", "015", 0, 15);
+    taken("out-of-list integer the slot holds", "knight.status", "21", 21, 21);
+    refused("month 3, as a spreadsheet makes of 03", "general.month", "3", 2,
+            "'3' is ambiguous in the month list: the entry '03' (position 2) reads as 3, and position 3 is the "
+            "entry '04'; write '03' or '#3'");
+    refused("month $B", "general.month", "$B", 0,
+            "'$B' is ambiguous in the month list: the entry '11' (position 10) reads as 11, and position 11 is the "
+            "entry '12'; write '11' or '#11'");
+    refused("city position another's name reads as", "knight.location", "07", 0,
+            "'07' is ambiguous in the city list: the entry '7' (position 5) reads as 7, and position 7 is the entry "
+            "'aden'; write '7' or '#7'");
+    refused("trailing blank", "knight.location", "2 ", 0,
+            "'2 ' is not a valid integer value, nor an entry of the city list");
+    refused("city 0x2 is the name of city 9", "knight.location", "$2", 0,
+            "'$2' is ambiguous in the city list: the entry '0x2' (position 9) reads as 2, and position 2 is the "
+            "entry '차사성'; write '0x2' or '#2'");
+    refused("beyond the list", "knight.status", "21", 0, "21 is not a position in the status list (0-20)");
+    refused("neither entry nor integer", "city.nation", QStringLiteral("없는나라"), 0,
+            "'없는나라' is not a valid integer value, nor an entry of the nation list");
+    refused("empty", "knight.location", "", 0, "'' is not a valid integer value, nor an entry of the city list");
+
+    // Entries alike: the text cannot say which.
+    refused("two cities of one name", "knight.location", "aden", 3,
+            "'aden' is more than one entry of the city list: write #03, #4 or #7");
+
+    // A JSON number is read as a plain integer.
+    number("JSON month 0", "general.month", 0, 4, 0, QString());
+    number("JSON month 2", "general.month", 2, 0, -1,
+           "'2' is ambiguous in the month list: the entry '02' (position 1) reads as 2");
+    number("JSON month 12", "general.month", 12, 0, -1,
+           "'12' is ambiguous in the month list: the entry '12' (position 11) reads as 12, and position 12 lies "
+           "outside the list; write '12' or '#12'");
+    number("JSON nation", "city.nation", 8, 0, 8, QString());
+    number("JSON beyond the list", "city.size", 9, 0, -1, "9 is not a position in the size list (0-8)");
+    number("JSON out-of-list byte the slot holds", "city.size", 9, 9, 9, QString());
+
+    // Other fields are unchanged: integers only.
+    taken("year", "general.year", "1999", 0, 1999);
+    refused("year as #N", "general.year", "#1999", 0, "'#1999' is not a valid integer value");
+    refused("level out of range", "knight.level", "300", 0, "300 is out of range for level (0-255)");
+}
+
+void TestFieldValues::acceptsAndRefuses()
+{
+    QFETCH(QByteArray, field);
+    QFETCH(QString, text);
+    QFETCH(qint64, number);
+    QFETCH(int, current);
+    QFETCH(int, value);
+    QFETCH(QString, message);
+    const RecordField& target = fieldByName(field);
+    const std::vector<std::string> entries
+        = target.kind == ValueKind::ListPosition ? entriesOf(target) : std::vector<std::string>();
+    const bool isNumber = text.isEmpty() && QByteArray(QTest::currentDataTag()).startsWith("JSON");
+    const GivenValue given = isNumber ? GivenValue { GivenValue::Kind::Number, std::string(), number }
+                                      : GivenValue { GivenValue::Kind::Text, text.toStdString(), 0 };
+    int stored = -1;
+    std::string problem;
+    const bool accepted = acceptValue(target, current, given, entries, stored, problem);
+    QVERIFY2(accepted == (value >= 0), problem.c_str());
+    if (accepted)
+        QCOMPARE(stored, value);
+    else
+        QVERIFY2(QString::fromStdString(problem).startsWith(message), problem.c_str());
+}
+
+void TestFieldValues::everyByteOfEveryListReadsBack_data()
+{
+    QTest::addColumn<QByteArray>("field");
+    for (const char* field : { "general.month", "knight.status", "knight.location", "city.nation", "city.size" })
+        QTest::newRow(field) << QByteArray(field);
+}
+
+void TestFieldValues::everyByteOfEveryListReadsBack()
+{
+    QFETCH(QByteArray, field);
+    const RecordField& target = fieldByName(field);
+    const std::vector<std::string> entries = entriesOf(target);
+    for (int byte = 0; byte <= 255; ++byte) {
+        const std::string text = listValueText(target, entries, byte);
+        // Into the slot that holds it, and, for a position in the list, into one that holds another byte.
+        for (const int current : { byte, byte == 0 ? 1 : 0 }) {
+            if (current != byte && byte >= int(entries.size()))
+                continue;
+            int read = -1;
+            std::string problem;
+            QVERIFY2(readListText(target, entries, text, current, read, problem),
+                     qPrintable(QStringLiteral("%1 written as '%2': %3")
+                                    .arg(byte)
+                                    .arg(QString::fromStdString(text), QString::fromStdString(problem))));
+            QCOMPARE(read, byte);
+        }
+    }
+}
+
+void TestFieldValues::writesEntriesAndExplicitForms_data()
+{
+    QTest::addColumn<QByteArray>("field");
+    QTest::addColumn<int>("byte");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("January") << QByteArray("general.month") << 0 << "01";
+    QTest::newRow("November") << QByteArray("general.month") << 10 << "11";
+    QTest::newRow("December") << QByteArray("general.month") << 11 << "12";
+    QTest::newRow("month outside the list") << QByteArray("general.month") << 12 << "#12";
+    QTest::newRow("status word") << QByteArray("knight.status") << 5 << QStringLiteral("포로(5)");
+    QTest::newRow("status 255") << QByteArray("knight.status") << 255 << "#255";
+    QTest::newRow("nation") << QByteArray("city.nation") << 8 << QStringLiteral("보르케");
+    QTest::newRow("city") << QByteArray("knight.location") << 0 << QStringLiteral("세르빈성");
+    QTest::newRow("empty city name") << QByteArray("knight.location") << 1 << "#1";
+    QTest::newRow("city name shared") << QByteArray("knight.location") << 4 << "#4";
+    QTest::newRow("city name like its own position") << QByteArray("knight.location") << 15 << "15";
+    QTest::newRow("city name like another's position") << QByteArray("knight.location") << 9 << "0x2";
+    QTest::newRow("city named #3") << QByteArray("knight.location") << 6 << "#3";
+    QTest::newRow("byte 3, whose #3 is a city's name") << QByteArray("knight.location") << 3 << "#03";
+    QTest::newRow("byte 37, whose #37 is a city's name") << QByteArray("knight.location") << 37 << "#037";
+}
+
+void TestFieldValues::writesEntriesAndExplicitForms()
+{
+    QFETCH(QByteArray, field);
+    QFETCH(int, byte);
+    QFETCH(QString, text);
+    const RecordField& target = fieldByName(field);
+    QCOMPARE(QString::fromStdString(listValueText(target, entriesOf(target), byte)), text);
+}
+
+QTEST_GUILESS_MAIN(TestFieldValues)
+#include "tst_fieldvalues.moc"
