@@ -67,8 +67,15 @@ std::string recordTitle(RecordKind kind, int index)
 
 // --- Writing a slot -----------------------------------------------------------------------------------------------
 
+// The changes, each value as the exports write it: a list field's as its entry ("03", a city's name), so that what is
+// listed can be given to set again.
 void printChanges(Streams io, SaveBytes save, const std::vector<FieldEdit>& edits, bool json)
 {
+    const auto valueOf = [save](const FieldEdit& edit, int value) -> Json {
+        if (edit.field->kind != ValueKind::ListPosition)
+            return value;
+        return shownValue(*edit.field, value, listEntries(*edit.field, save));
+    };
     if (json) {
         Json changes = Json::array();
         for (const FieldEdit& edit : edits)
@@ -76,8 +83,8 @@ void printChanges(Streams io, SaveBytes save, const std::vector<FieldEdit>& edit
                                 { "index", edit.index },
                                 { "name", recordName(save, edit.kind, edit.index) },
                                 { "field", edit.field->key },
-                                { "old", edit.oldValue },
-                                { "new", edit.newValue } });
+                                { "old", valueOf(edit, edit.oldValue) },
+                                { "new", valueOf(edit, edit.newValue) } });
         io.out << Json { { "changes", changes } }.dump(2) << "\n";
         return;
     }
@@ -85,9 +92,12 @@ void printChanges(Streams io, SaveBytes save, const std::vector<FieldEdit>& edit
         return;
     TerminalTable table({ Align::Left, Align::Left, Align::Left, Align::Left, Align::Right, Align::Right });
     table.addRow({ "record", "name", "field", "label", "old", "new" });
-    for (const FieldEdit& edit : edits)
+    for (const FieldEdit& edit : edits) {
+        const std::vector<std::string> entries = listEntries(*edit.field, save);
         table.addRow({ recordTitle(edit.kind, edit.index), recordName(save, edit.kind, edit.index), edit.field->key,
-                       edit.field->label, std::to_string(edit.oldValue), std::to_string(edit.newValue) });
+                       edit.field->label, shownValue(*edit.field, edit.oldValue, entries),
+                       shownValue(*edit.field, edit.newValue, entries) });
+    }
     io.out << table.render();
 }
 

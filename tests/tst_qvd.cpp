@@ -634,6 +634,12 @@ void TestQvd::setByIndexAndByName()
     QVERIFY2(set.out.contains(QStringLiteral("knight %1").arg(knight).toUtf8()), set.out.constData());
     QVERIFY(set.out.contains(knightName.toUtf8()));
     QCOMPARE(set.out.count('\n'), 1 + changedFields(original, expected));
+    // A list field's change is listed as its entries, as show and the exports write them: the city by name, the
+    // month as the window shows it.
+    const QStringList listed = QString::fromUtf8(set.out).split(QLatin1Char('\n'));
+    QVERIFY2(listed.filter(QStringLiteral("location")).value(0).trimmed().endsWith(city7), set.out.constData());
+    QVERIFY2(listed.filter(QStringLiteral("month")).value(0).trimmed().endsWith(QStringLiteral("12")),
+             set.out.constData());
 
     // Every knight at once; a value equal to the slot's changes nothing, even a position outside its list.
     const Run all = qvd({ QStringLiteral("set"), slot(), QStringLiteral("knight:*.level=99"),
@@ -647,6 +653,7 @@ void TestQvd::setByIndexAndByName()
     }
     QCOMPARE(changes.size(), changed);
     QCOMPARE(changes[0].toObject().keys(), QStringList({ "field", "index", "name", "new", "old", "record" }));
+    QVERIFY(changes[0].toObject()[QLatin1String("new")].isDouble());
     QCOMPARE(fieldOf(readBytes(slot()), RecordKind::Knight, "status", 0), 21);
 }
 
