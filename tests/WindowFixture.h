@@ -72,6 +72,9 @@ public:
     }
 
     void answer(const QString& button) { answers.push_back(button); }
+    // For a test where a box may come or not (another process races the window): the answer to every box that comes
+    // while none is queued, instead of failing the test.
+    void answerAnyBoxWith(const QString& button) { standingAnswer = button; }
     QList<SeenBox> seen;
 
 private:
@@ -95,6 +98,8 @@ private:
             record.defaultButton = box->defaultButton()->text();
         seen << record;
 
+        if (answers.empty() && !standingAnswer.isEmpty())
+            answers.push_back(standingAnswer);
         if (answers.empty()) {
             fail(QStringLiteral("a message box came that the test did not expect"), record);
             QTest::keyClick(box, Qt::Key_Escape);
@@ -125,6 +130,7 @@ private:
 
     QTimer timer;
     std::deque<QString> answers;
+    QString standingAnswer;
 };
 
 // A temporary folder that is the user's data folder (where the backups go) for as long as it lives, so that no test

@@ -195,6 +195,7 @@ private slots:
     void noBackupMeansNoWriteUnlessAsked();
     void importReadsBoundedInput();
     void twoWritersLoseNoVersion();
+    void windowAndQvdWritersLoseNoVersion();
     void exportNeverReplacesASave_data();
     void exportNeverReplacesASave();
 
@@ -1190,6 +1191,58 @@ void TestQvd::twoWritersLoseNoVersion()
                      qPrintable(QStringLiteral("round %1: the version of year %2 is lost").arg(round).arg(year)));
     }
     qInfo("two writers: %d rounds, %d versions written, all of them kept; %d runs refused", Rounds, written, refused);
+}
+
+void TestQvd::windowAndQvdWritersLoseNoVersion()
+{
+    // The window saves its year while a qvd run sets another, round after round. When qvd wrote first, the window
+    // asks before overwriting and is told Yes: qvd's version is then kept as a backup. Every version either reported
+    // written is in the slot or a backup after the round; a qvd run that refused wrote nothing.
+    constexpr int Rounds = 25;
+    const int yearAt = fileOffset(generalField("year"));
+    const auto yearOf = [yearAt](const QByteArray& bytes) {
+        return int(static_cast<unsigned char>(bytes[yearAt])) | int(static_cast<unsigned char>(bytes[yearAt + 1])) << 8;
+    };
+    fixture->start();
+    fixture->open();
+    fixture->boxes.answerAnyBoxWith(QStringLiteral("&Yes"));
+    int qvdWritten = 0;
+    int qvdRefused = 0;
+    for (int round = 0; round < Rounds; ++round) {
+        const int windowYear = 4000 + 2 * round;
+        const int qvdYear = 4001 + 2 * round;
+        fixture->control<QTabWidget>("PageControl1")->setCurrentIndex(0);
+        fixture->type("YearData", QString::number(windowYear));
+        QProcess run;
+        run.setWorkingDirectory(fixture->folder.path());
+        run.start(QStringLiteral(QVD_PROGRAM),
+                  { QStringLiteral("set"), slot(), QStringLiteral("year=%1").arg(qvdYear) });
+        QVERIFY(run.waitForStarted());
+        fixture->click("Button2");
+        QVERIFY(run.waitForFinished(60000));
+        const QByteArray err = run.readAllStandardError();
+        QList<int> reported { windowYear };
+        if (run.exitCode() == 0) {
+            QVERIFY2(err.contains("1 field changed; the bytes it held are kept in"), err.constData());
+            reported << qvdYear;
+            ++qvdWritten;
+        } else {
+            // Refused: the window had written the slot since qvd read it, or held it just when qvd came to read it.
+            QCOMPARE(run.exitCode(), 1);
+            QVERIFY2(err.contains("nothing written") || err.contains("File Open Error: another program holds it"),
+                     err.constData());
+            ++qvdRefused;
+        }
+        QSet<int> kept { yearOf(readBytes(slot())) };
+        for (const QString& name : fixture->backups())
+            kept << yearOf(readBytes(fixture->backupFolder() + QLatin1Char('/') + name));
+        for (const int year : reported)
+            QVERIFY2(kept.contains(year),
+                     qPrintable(QStringLiteral("round %1: the version of year %2 is lost").arg(round).arg(year)));
+    }
+    qInfo("window and qvd: %d rounds, %d versions written (%d of them by qvd), all of them kept; %d qvd runs refused, "
+          "%d questions asked",
+          Rounds, Rounds + qvdWritten, qvdWritten, qvdRefused, int(fixture->boxes.seen.size()));
 }
 
 QTEST_MAIN(TestQvd)
