@@ -11,6 +11,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
@@ -20,6 +21,17 @@
 namespace {
 
 constexpr int StatusBarHeight = 19;
+
+// The wait cursor for a file step, which on Windows may wait out another program's hold on the slot for about two
+// seconds.
+class WaitCursor
+{
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
 
 } // namespace
 
@@ -240,6 +252,7 @@ void TForm1::Button1Click()
     const QString name = ComboBox1->currentText();
     LoadedSave loaded;
     try {
+        const WaitCursor waiting;
         loaded = loadSave(files, name.toStdString());
     } catch (const LoadError& error) {
         showMessage(QString::fromUtf8(error.what()));
@@ -284,11 +297,16 @@ bool TForm1::saveToSlot()
     }
     // The slot's bytes as they are on disk now (the game's, when the player chose to overwrite them) are kept first.
     const auto saveWithoutBackup = [&name](const std::string& reason) {
-        return askYesNo(QStringLiteral("Confirm"),
-                        QStringLiteral("%1 파일의 백업을 만들지 못했습니다.\n%2\n\n백업 없이 저장하시겠습니까?")
-                            .arg(name, QString::fromStdString(reason)));
+        QGuiApplication::restoreOverrideCursor();
+        const bool yes
+            = askYesNo(QStringLiteral("Confirm"),
+                       QStringLiteral("%1 파일의 백업을 만들지 못했습니다.\n%2\n\n백업 없이 저장하시겠습니까?")
+                           .arg(name, QString::fromStdString(reason)));
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        return yes;
     };
     try {
+        const WaitCursor waiting;
         const SlotReplacement replaced
             = backUpAndReplace(files, path, backupFolderFor(QDir::currentPath().toStdString()), SaveData.get(),
                                SaveSize, saveWithoutBackup);
@@ -296,7 +314,7 @@ bool TForm1::saveToSlot()
             return false;
         slotStamp = replaced.stamp;
     } catch (const WriteError& error) {
-        showWriteFailure(name, QString::fromStdString(error.what()));
+        showWriteFailure(name, QString::fromStdString(error.what()), error.failure);
         return false;
     } catch (const FolderFlushError& error) {
         // The slot holds the new bytes: the save happened, only its place on the disk is not yet certain.
