@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <string>
+
 #include <windows.h>
 
 namespace {
@@ -63,18 +65,23 @@ ScannerHoldingTheSave::ScannerHoldingTheSave(const QString& slot, int millisecon
     const HANDLE slotHandle = openAsAScannerDoes(slot);
     slotHeld = slotHandle != INVALID_HANDLE_VALUE;
     const QFileInfo slotFile(slot);
-    const QString folder = slotFile.absolutePath();
-    const QString prefix = slotFile.fileName() + QLatin1Char('.');
-    scanner = std::thread([this, slotHandle, folder, prefix, milliseconds] {
+    // The thread uses the system's calls alone: Qt's own are not for a thread that Qt did not start.
+    const std::wstring folder = QDir::toNativeSeparators(slotFile.absolutePath()).toStdWString() + L"\\";
+    const std::wstring pattern = folder + slotFile.fileName().toStdWString() + L".*.tmp";
+    scanner = std::thread([this, slotHandle, folder, pattern, milliseconds] {
         HANDLE temporary = INVALID_HANDLE_VALUE;
         const ULONGLONG giveUp = GetTickCount64() + 5000;
         while (temporary == INVALID_HANDLE_VALUE && GetTickCount64() < giveUp) {
-            const QStringList entries = QDir(folder).entryList({ prefix + QLatin1String("*.tmp") }, QDir::Files);
-            for (const QString& entry : entries) {
-                // Refused while the save still writes it: the save holds it with no sharing until it is flushed.
-                temporary = openAsAScannerDoes(QDir(folder).filePath(entry));
-                if (temporary != INVALID_HANDLE_VALUE)
-                    break;
+            WIN32_FIND_DATAW found;
+            const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+            if (search != INVALID_HANDLE_VALUE) {
+                do {
+                    // Refused while the save still writes it: the save holds it with no sharing until it is flushed.
+                    temporary = CreateFileW((folder + found.cFileName).c_str(), GENERIC_READ,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                            FILE_ATTRIBUTE_NORMAL, nullptr);
+                } while (temporary == INVALID_HANDLE_VALUE && FindNextFileW(search, &found));
+                FindClose(search);
             }
             if (temporary == INVALID_HANDLE_VALUE)
                 Sleep(1);

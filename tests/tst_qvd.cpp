@@ -2,6 +2,7 @@
 // positions outside their lists: what it shows and exports, what it writes (exactly the fields asked for, through a
 // backup), what it refuses (with the file, line and column, writing nothing), and its backups, which are the window's.
 
+#include "OtherPrograms.h"
 #include "WindowFixture.h"
 
 #include "platform/CodePage949.h"
@@ -187,6 +188,8 @@ private slots:
     void windowAndQvdShareTheBackups();
     void noBackupMeansNoWriteUnlessAsked_data();
     void noBackupMeansNoWriteUnlessAsked();
+    void refusedWriteSaysWhy_data();
+    void refusedWriteSaysWhy();
 
 private:
     Run qvd(const QStringList& arguments, const QByteArray& input = QByteArray());
@@ -572,7 +575,9 @@ void TestQvd::unreadableSlotGetsTheWindowsRefusal_data()
     const QString missing = qt_error_string(ERROR_FILE_NOT_FOUND).trimmed();
     // Any program may hold a file with no sharing there, the game too.
     const QString held
-        = QStringLiteral("another program holds it (%1)").arg(qt_error_string(ERROR_SHARING_VIOLATION).trimmed());
+        = QStringLiteral("another program holds it, such as a virus scanner, an indexer, OneDrive or the "
+                         "game (%1)")
+              .arg(qt_error_string(ERROR_SHARING_VIOLATION).trimmed());
 #else
     const QString missing = QStringLiteral("No such file or directory");
     const QString held = QStringLiteral("another program holds it (an editor reading or writing it)");
@@ -857,6 +862,59 @@ void TestQvd::noBackupMeansNoWriteUnlessAsked()
     QCOMPARE(readBytes(slot()), expected);
     QCOMPARE(filesAround(), around);
     QCOMPARE(readBytes(blocker), QByteArray("not a folder"));
+}
+
+void TestQvd::refusedWriteSaysWhy_data()
+{
+    QTest::addColumn<bool>("toSlot"); // set on the slot, else an export over another file
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("reason");
+#ifdef Q_OS_WIN
+    const QString readOnly = QStringLiteral("the file is read-only (clear \"Read-only\" in its Properties to save it)");
+#else
+    const QString readOnly
+        = QStringLiteral("the file is read-only: it has no write permission for this user (chmod u+w gives it one)");
+#endif
+    QTest::newRow("read-only slot") << true << "read-only" << readOnly;
+    QTest::newRow("read-only export file") << false << "read-only" << readOnly;
+#ifdef Q_OS_WIN
+    // A spreadsheet keeps the file it shows open, sharing its reading but not its removal. (A slot that another
+    // program holds is refused when qvd reads it, before any write.)
+    QTest::newRow("export file a spreadsheet has open")
+        << false << "held"
+        << "another program holds it, such as a virus scanner, an indexer, OneDrive or the game (";
+#endif
+}
+
+void TestQvd::refusedWriteSaysWhy()
+{
+    QFETCH(bool, toSlot);
+    QFETCH(QString, how);
+    QFETCH(QString, reason);
+    const QString target = toSlot ? slot() : file(QStringLiteral("knights.csv"), "the player's sheet");
+    const QByteArray before = readBytes(target);
+    if (how == QLatin1String("read-only"))
+        QVERIFY(makeReadOnly(target, true));
+    Run run;
+    {
+#ifdef Q_OS_WIN
+        std::unique_ptr<FileHeldWithoutDeleteSharing> other;
+        if (how == QLatin1String("held")) {
+            other = std::make_unique<FileHeldWithoutDeleteSharing>(target);
+            QVERIFY(other->held());
+        }
+#endif
+        run = toSlot ? qvd({ QStringLiteral("set"), slot(), QStringLiteral("year=1001") })
+                     : qvd({ QStringLiteral("export"), slot(), QStringLiteral("-o"), target });
+    }
+    QCOMPARE(run.exitCode, 1);
+    const QString err = QString::fromUtf8(run.err);
+    QVERIFY2(err.contains(QStringLiteral("qvd: %1 could not be written: %2").arg(target, reason)), qPrintable(err));
+    if (toSlot)
+        QVERIFY2(err.contains(QStringLiteral("; it is as it was")), qPrintable(err));
+    QCOMPARE(readBytes(target), before);
+    QCOMPARE(readBytes(slot()), original);
+    QVERIFY(makeReadOnly(target, false));
 }
 
 QTEST_MAIN(TestQvd)

@@ -47,15 +47,6 @@ std::optional<WriteError> refusal(const QString& path, const QByteArray& bytes)
     return std::nullopt;
 }
 
-// Marked read-only as a player marks it: the read-only attribute on Windows, no write permission on Linux.
-bool makeReadOnly(const QString& path, bool readOnly)
-{
-    const QFileDevice::Permissions readable
-        = QFileDevice::ReadOwner | QFileDevice::ReadUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    return QFile::setPermissions(path,
-                                 readOnly ? readable : readable | QFileDevice::WriteOwner | QFileDevice::WriteUser);
-}
-
 #ifdef Q_OS_WIN
 DWORD attributesOf(const QString& path)
 {
@@ -296,9 +287,12 @@ void TestSystemFiles::pathsLongerThanTheOldLimit()
     write(path, bytes);
     QCOMPARE(folderEntries(folder), QStringList({ "Olvek01.qvd" }));
 
-    const std::unique_ptr<InputFile> input = openFileForReading(path.toStdString());
-    QVERIFY(input);
-    QCOMPARE(input->size(), bytes.size());
+    {
+        // Held with no sharing while it lives.
+        const std::unique_ptr<InputFile> input = openFileForReading(path.toStdString());
+        QVERIFY(input);
+        QCOMPARE(input->size(), bytes.size());
+    }
     const std::optional<FileContent> whole = readFileWhole(path.toStdString());
     QVERIFY(whole);
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(whole->data()), qsizetype(whole->size())), bytes);
