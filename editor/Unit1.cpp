@@ -11,6 +11,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
@@ -48,6 +49,17 @@ QString openFailureDetail(const LoadError& error)
     }
     return QString();
 }
+
+// The wait cursor for a file step, which on Windows may wait out another program's hold on the slot for about two
+// seconds.
+class WaitCursor
+{
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
 
 } // namespace
 
@@ -270,6 +282,7 @@ void TForm1::Button1Click()
     const QString name = ComboBox1->currentText();
     LoadedSave loaded;
     try {
+        const WaitCursor waiting;
         loaded = loadSave(files, name.toStdString());
     } catch (const LoadError& error) {
         showMessage(QString::fromUtf8(error.what()), openFailureDetail(error));
@@ -303,26 +316,31 @@ bool TForm1::saveToSlot()
 
     const QString name = ComboBox1->currentText();
     const std::string path = name.toStdString();
+    // The questions come while the slot waits: the wait cursor gives way to the arrow while one is asked.
+    const auto ask = [](const QString& text) {
+        QGuiApplication::restoreOverrideCursor();
+        const bool yes = askYesNo(QStringLiteral("Confirm"), text);
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        return yes;
+    };
     // Asked when the game, or another program of ours, wrote the slot after it was opened.
-    const auto overwriteChanged = [&name] {
-        return askYesNo(QStringLiteral("Confirm"),
-                        QStringLiteral("%1 파일이 불러온 뒤에 바뀌었습니다. 게임이 새로 저장했을 수 있습니다.\n"
-                                       "덮어쓰면 그 내용은 사라집니다. 덮어쓰시겠습니까?")
-                            .arg(name));
+    const auto overwriteChanged = [&name, &ask] {
+        return ask(QStringLiteral("%1 파일이 불러온 뒤에 바뀌었습니다. 게임이 새로 저장했을 수 있습니다.\n"
+                                  "덮어쓰면 그 내용은 사라집니다. 덮어쓰시겠습니까?")
+                       .arg(name));
     };
     // The slot's bytes as they are on disk now (the game's, when the player chose to overwrite them) are kept first.
-    const auto saveWithoutBackup = [&name](const BackupError& problem) {
+    const auto saveWithoutBackup = [&name, &ask](const BackupError& problem) {
         const QString reason = QString::fromStdString(problem.what());
         if (!problem.writtenPath.empty())
-            return askYesNo(QStringLiteral("Confirm"),
-                            QStringLiteral("%1 파일의 백업은 만들었지만, 백업 폴더를 디스크에 기록하지 못해 곧 전원이 "
-                                           "끊기면 백업이 사라질 수 있습니다.\n%2\n\n그래도 저장하시겠습니까?")
-                                .arg(name, reason));
-        return askYesNo(
-            QStringLiteral("Confirm"),
+            return ask(QStringLiteral("%1 파일의 백업은 만들었지만, 백업 폴더를 디스크에 기록하지 못해 곧 전원이 "
+                                      "끊기면 백업이 사라질 수 있습니다.\n%2\n\n그래도 저장하시겠습니까?")
+                           .arg(name, reason));
+        return ask(
             QStringLiteral("%1 파일의 백업을 만들지 못했습니다.\n%2\n\n백업 없이 저장하시겠습니까?").arg(name, reason));
     };
     try {
+        const WaitCursor waiting;
         const SlotReplacement replaced
             = replaceLoadedSlot(files, path, backupFolderFor(QDir::currentPath().toStdString()), &slotStamp,
                                 SaveData.get(), SaveSize, overwriteChanged, saveWithoutBackup);
@@ -330,7 +348,7 @@ bool TForm1::saveToSlot()
             return false;
         slotStamp = replaced.stamp;
     } catch (const WriteError& error) {
-        showWriteFailure(name, QString::fromStdString(error.what()));
+        showWriteFailure(name, QString::fromStdString(error.what()), error.failure);
         return false;
     } catch (const FolderFlushError& error) {
         // The slot holds the new bytes: the save happened, only its place on the disk is not yet certain.

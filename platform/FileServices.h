@@ -65,11 +65,28 @@ public:
     virtual std::int64_t readAll(unsigned char* into, std::int64_t count) = 0;
 };
 
-// A save that did not reach the disk; the file there is as it was. what() is the system's reason.
+// What kept a save from the disk, where the program has words of its own for it.
+enum class WriteFailure {
+    // Anything else; what() is the system's reason.
+    Other,
+    // The player marked the file read-only (Windows' attribute; no write permission on Linux).
+    ReadOnly,
+    // Another program (a virus scanner, an indexer, OneDrive, the game) held the file open for longer than the write
+    // waits for such a hold.
+    HeldByAnotherProgram,
+};
+
+// A save that did not reach the disk; the file there is as it was. what() is the reason in English, the system's own
+// words for a failure of the kind Other.
 class WriteError : public std::runtime_error
 {
 public:
-    using std::runtime_error::runtime_error;
+    explicit WriteError(const std::string& reason, WriteFailure failure = WriteFailure::Other)
+        : std::runtime_error(reason)
+        , failure(failure)
+    {
+    }
+    WriteFailure failure;
 };
 
 // A save that did happen: the file holds the new bytes, flushed to the disk, but the folder that holds it could not

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileServices.h"
+
 #include <QString>
 
 class QWidget;
@@ -16,8 +18,9 @@ void showMessage(const QString& text, const QString& detail = QString());
 void showErrorBox(const QString& message);
 QString errorBoxText(const QString& message);
 
-// A save that did not reach the disk, with the system's reason.
-void showWriteFailure(const QString& fileName, const QString& reason);
+// A save that did not reach the disk: a read-only file and another program's hold in the program's own words (how to
+// make the file writable, what may hold it), anything else with the system's reason.
+void showWriteFailure(const QString& fileName, const QString& reason, WriteFailure failure);
 
 // A save whose new bytes are in the file, but whose folder could not be flushed to the disk after them, with the
 // system's reason.

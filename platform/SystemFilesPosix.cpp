@@ -161,6 +161,12 @@ void writeAll(int descriptor, const unsigned char* data, std::int64_t count)
     }
 }
 
+WriteError readOnlyError()
+{
+    return WriteError("the file is read-only: it has no write permission for this user (chmod u+w gives it one)",
+                      WriteFailure::ReadOnly);
+}
+
 void flushFolder(const std::string& folder, const FileStamp& written)
 {
     const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -272,8 +278,15 @@ FileStamp writeFileSafely(const std::string& path, const unsigned char* data, st
     const bool exists = ::stat(target.c_str(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode))
         throw WriteError(reasonOf(EISDIR));
-    if (exists && ::access(target.c_str(), W_OK) != 0)
+    // The rename below would replace a file without write permission all the same (and root writes any file): a
+    // slot that the player made read-only, or that this user may not write, is refused instead.
+    if (exists && (existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        throw readOnlyError();
+    if (exists && ::access(target.c_str(), W_OK) != 0) {
+        if (errno == EACCES)
+            throw readOnlyError();
         throw WriteError(reasonOf(errno));
+    }
 
     removeStaleTemporaryFiles(folder, name);
     // Private until it has all its bytes; then it takes the file's permissions. A new file gets the usual ones.

@@ -36,6 +36,34 @@ std::string narrow(const std::wstring& wide)
     return utf8;
 }
 
+// A path as the system's file calls take it at any length. Past MAX_PATH (less the room a folder's call needs) they
+// take only a full path with the "\\?\" prefix, which in turn is taken as it stands: no "/", no "." or "..", so it is
+// made from the full path that the system makes of the given one.
+std::wstring systemPath(const std::wstring& path)
+{
+    constexpr std::size_t ShortestLongPath = MAX_PATH - 12;
+    if (path.size() >= 4 && (path.compare(0, 4, L"\\\\?\\") == 0 || path.compare(0, 4, L"\\\\.\\") == 0))
+        return path;
+    const DWORD length = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (length == 0)
+        return path;
+    std::wstring full(length, L'\0');
+    const DWORD written = ::GetFullPathNameW(path.c_str(), length, full.data(), nullptr);
+    if (written == 0 || written >= length)
+        return path;
+    full.resize(written);
+    if (full.size() < ShortestLongPath)
+        return path;
+    if (full.compare(0, 2, L"\\\\") == 0)
+        return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
+
+std::wstring systemPath(const std::string& utf8)
+{
+    return systemPath(widen(utf8));
+}
+
 // The system's wording of an error, without its closing line break.
 std::string reasonOf(DWORD error)
 {
@@ -50,6 +78,65 @@ std::string reasonOf(DWORD error)
     while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' '))
         message.pop_back();
     return narrow(message);
+}
+
+// Another program's open of the file that keeps ours out for a moment: a virus scanner or an indexer reading a new
+// file, OneDrive taking a copy of it, the game reading its slot.
+bool isHold(DWORD error)
+{
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+
+// Such holds last some hundred milliseconds, so a step that meets one tries again, waiting a little longer each time,
+// for about two seconds in all.
+constexpr ULONGLONG HoldPatienceMilliseconds = 2000;
+constexpr DWORD FirstWaitMilliseconds = 10;
+constexpr DWORD LongestWaitMilliseconds = 250;
+
+// Runs `attempt` (true when it succeeded) until it succeeds, fails for a reason other than a hold (or than
+// `alsoHold`, a step's own word for one), or has met holds for about two seconds. Returns ERROR_SUCCESS when it
+// succeeded, else the system's last error.
+template<typename Attempt> DWORD retryWhileHeld(Attempt attempt, DWORD alsoHold = ERROR_SUCCESS)
+{
+    const ULONGLONG start = ::GetTickCount64();
+    DWORD wait = FirstWaitMilliseconds;
+    for (;;) {
+        if (attempt())
+            return ERROR_SUCCESS;
+        const DWORD error = ::GetLastError();
+        const ULONGLONG waited = ::GetTickCount64() - start;
+        if (!(isHold(error) || (alsoHold != ERROR_SUCCESS && error == alsoHold)) || waited >= HoldPatienceMilliseconds)
+            return error;
+        ::Sleep(static_cast<DWORD>(std::min<ULONGLONG>(wait, HoldPatienceMilliseconds - waited)));
+        wait = std::min(wait * 2, LongestWaitMilliseconds);
+    }
+}
+
+// A hold, in words a player knows, with the system's own.
+std::string heldReason(DWORD error)
+{
+    return "another program holds it, such as a virus scanner, an indexer, OneDrive or the game (" + reasonOf(error)
+        + ")";
+}
+
+WriteError writeErrorOf(DWORD error)
+{
+    if (isHold(error))
+        return WriteError(heldReason(error), WriteFailure::HeldByAnotherProgram);
+    return WriteError(reasonOf(error));
+}
+
+// Whether another program has the file open in a way that keeps it from being replaced or removed: without sharing
+// its removal. Access denied says as much when a file is replaced by a rename, and when it is not permitted at all.
+bool heldAgainstRemoval(const std::wstring& path)
+{
+    const HANDLE file = ::CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(file);
+        return false;
+    }
+    return isHold(::GetLastError());
 }
 
 // Nanoseconds since 1970 from the system's 100-nanosecond ticks since 1601.
@@ -163,13 +250,16 @@ public:
     TemporaryFile(const std::wstring& folder, const std::string& name)
     {
         for (int attempt = 0; attempt < 100; ++attempt) {
-            path = folder + L"\\" + widen(newTemporaryFileName(name));
-            handle = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-            if (handle != INVALID_HANDLE_VALUE)
+            path = systemPath(folder + L"\\" + widen(newTemporaryFileName(name)));
+            const DWORD error = retryWhileHeld([this] {
+                handle = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                                       nullptr);
+                return handle != INVALID_HANDLE_VALUE;
+            });
+            if (error == ERROR_SUCCESS)
                 return;
-            const DWORD error = ::GetLastError();
             if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
-                throw WriteError(reasonOf(error));
+                throw writeErrorOf(error);
         }
         throw WriteError(reasonOf(ERROR_FILE_EXISTS));
     }
@@ -177,8 +267,10 @@ public:
     ~TemporaryFile()
     {
         close();
+        // A scanner may be reading the file that is given up; once it lets go, it is removed. One that holds it for
+        // longer leaves it to the next save's clean-up.
         if (!renamed)
-            ::DeleteFileW(path.c_str());
+            retryWhileHeld([this] { return ::DeleteFileW(path.c_str()) != FALSE; });
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
@@ -201,20 +293,46 @@ void writeAll(HANDLE file, const unsigned char* data, std::int64_t count)
     while (written < count) {
         const auto chunk = static_cast<DWORD>(std::min<std::int64_t>(count - written, 1 << 30));
         DWORD step = 0;
-        if (!::WriteFile(file, data + written, chunk, &step, nullptr))
-            throw WriteError(reasonOf(::GetLastError()));
+        const DWORD error
+            = retryWhileHeld([&] { return ::WriteFile(file, data + written, chunk, &step, nullptr) != FALSE; });
+        if (error != ERROR_SUCCESS)
+            throw writeErrorOf(error);
         if (step == 0)
             throw WriteError("The disk accepted no more bytes");
         written += step;
     }
 }
 
+// Opens the file for reading with the given sharing, waiting out another program's hold on it.
+HANDLE openToRead(const std::wstring& path, DWORD sharing)
+{
+    HANDLE file = INVALID_HANDLE_VALUE;
+    retryWhileHeld([&] {
+        file = ::CreateFileW(path.c_str(), GENERIC_READ, sharing, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+        return file != INVALID_HANDLE_VALUE;
+    });
+    return file;
+}
+
+// The slot's attributes that a save keeps (Windows' own ReplaceFileW keeps them too), and its creation time, given to
+// the temporary file before it takes the slot's place. Where the system refuses, the file keeps what it was created
+// with. A read-only slot is refused before; the archive attribute is set, as on any file that was written.
+void takeOverAttributes(HANDLE temporary, const WIN32_FILE_ATTRIBUTE_DATA& slot)
+{
+    constexpr DWORD Kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    FILE_BASIC_INFO info {};
+    info.CreationTime.LowPart = slot.ftCreationTime.dwLowDateTime;
+    info.CreationTime.HighPart = static_cast<LONG>(slot.ftCreationTime.dwHighDateTime);
+    info.FileAttributes = (slot.dwFileAttributes & Kept) | FILE_ATTRIBUTE_ARCHIVE;
+    if (!::SetFileInformationByHandle(temporary, FileBasicInfo, &info, sizeof info)) { }
+}
+
 } // namespace
 
 std::unique_ptr<InputFile> openFileForReading(const std::string& path)
 {
-    const HANDLE file = ::CreateFileW(widen(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    const HANDLE file = openToRead(systemPath(path), 0);
     if (file == INVALID_HANDLE_VALUE)
         return nullptr;
     auto input = std::make_unique<WindowsInputFile>(file);
@@ -225,17 +343,16 @@ std::unique_ptr<InputFile> openFileForReading(const std::string& path)
 
 std::string openFailureReason(const std::string& path)
 {
+    const std::wstring wide = systemPath(path);
     // A folder cannot be opened as a file at all; the system would only say that access is denied.
-    const DWORD attributes = ::GetFileAttributesW(widen(path).c_str());
+    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return "it is a folder";
-    const HANDLE file = ::CreateFileW(widen(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+    const HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD error = ::GetLastError();
-        if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION)
-            return "another program holds it (" + reasonOf(error) + ")";
-        return reasonOf(error);
+        return isHold(error) ? heldReason(error) : reasonOf(error);
     }
     const bool regular = ::GetFileType(file) == FILE_TYPE_DISK;
     ::CloseHandle(file);
@@ -245,8 +362,9 @@ std::string openFailureReason(const std::string& path)
 std::optional<FileStamp> fileStampOf(const std::string& path)
 {
     // Asking for no access at all opens even a file that another program holds with no sharing.
-    const HANDLE file = ::CreateFileW(widen(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE file
+        = ::CreateFileW(systemPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return std::nullopt;
     const std::optional<FileStamp> stamp = stampOfHandle(file);
@@ -256,8 +374,7 @@ std::optional<FileStamp> fileStampOf(const std::string& path)
 
 std::optional<FileContent> readFileWhole(const std::string& path)
 {
-    const HANDLE handle = ::CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    const HANDLE handle = openToRead(systemPath(path), FILE_SHARE_READ | FILE_SHARE_WRITE);
     if (handle == INVALID_HANDLE_VALUE)
         return std::nullopt;
     WindowsInputFile file(handle);
@@ -278,8 +395,7 @@ std::optional<FileContent> readFileWhole(const std::string& path)
 
 bool fileHoldsExactly(const std::string& path, const unsigned char* data, std::int64_t count)
 {
-    const HANDLE handle = ::CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    const HANDLE handle = openToRead(systemPath(path), FILE_SHARE_READ | FILE_SHARE_WRITE);
     if (handle == INVALID_HANDLE_VALUE)
         return false;
     WindowsInputFile file(handle);
@@ -300,35 +416,51 @@ bool fileHoldsExactly(const std::string& path, const unsigned char* data, std::i
 
 FileStamp writeFileSafely(const std::string& path, const unsigned char* data, std::int64_t count)
 {
-    const std::wstring target = targetOf(widen(path));
+    const std::wstring target = systemPath(targetOf(systemPath(path)));
     const std::wstring folder = folderOf(target);
     const std::string name = narrow(nameOf(target));
-    const DWORD attributes = ::GetFileAttributesW(target.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+    WIN32_FILE_ATTRIBUTE_DATA existing;
+    const bool exists = ::GetFileAttributesExW(target.c_str(), GetFileExInfoStandard, &existing) != FALSE;
+    if (exists && (existing.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         throw WriteError(reasonOf(ERROR_DIRECTORY));
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
-        throw WriteError(reasonOf(ERROR_ACCESS_DENIED));
+    if (exists && (existing.dwFileAttributes & FILE_ATTRIBUTE_READONLY))
+        throw WriteError("the file is read-only (clear \"Read-only\" in its Properties to save it)",
+                         WriteFailure::ReadOnly);
 
     removeStaleTemporaryFiles(narrow(folder), name);
     TemporaryFile temporary(folder, name);
     writeAll(temporary.handle, data, count);
-    if (!::FlushFileBuffers(temporary.handle))
-        throw WriteError(reasonOf(::GetLastError()));
+    if (exists)
+        takeOverAttributes(temporary.handle, existing);
+    DWORD error = retryWhileHeld([&] { return ::FlushFileBuffers(temporary.handle) != FALSE; });
+    if (error != ERROR_SUCCESS)
+        throw writeErrorOf(error);
     const std::optional<FileStamp> written = stampOfHandle(temporary.handle);
     if (!written)
         throw WriteError(reasonOf(::GetLastError()));
     // The handle is closed for the rename; until then no one else could open, rename or remove the file. The
-    // write-through rename returns once the new name is on the disk: it is the folder's flush as well.
+    // write-through rename returns once the new name is on the disk: it is the folder's flush as well. A slot that
+    // another program has open without sharing its removal makes the rename fail with access denied, so that is
+    // waited out as a hold too; it is one when the slot or the temporary file cannot be opened for removal now.
     temporary.close();
-    if (!::MoveFileExW(temporary.path.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        throw WriteError(reasonOf(::GetLastError()));
+    error = retryWhileHeld(
+        [&] {
+            return ::MoveFileExW(temporary.path.c_str(), target.c_str(),
+                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+                != FALSE;
+        },
+        ERROR_ACCESS_DENIED);
+    if (error == ERROR_ACCESS_DENIED && (heldAgainstRemoval(target) || heldAgainstRemoval(temporary.path)))
+        error = ERROR_SHARING_VIOLATION;
+    if (error != ERROR_SUCCESS)
+        throw writeErrorOf(error);
     temporary.renamed = true;
     return *written;
 }
 
 void createFolders(const std::string& path)
 {
-    const std::wstring wide = widen(path);
+    const std::wstring wide = systemPath(path);
     const DWORD attributes = ::GetFileAttributesW(wide.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
         if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
@@ -347,7 +479,7 @@ void removeStaleTemporaryFiles(const std::string& folder, const std::string& nam
 {
     const std::wstring wideFolder = widen(folder);
     WIN32_FIND_DATAW found;
-    const HANDLE search = ::FindFirstFileW((wideFolder + L"\\*.tmp").c_str(), &found);
+    const HANDLE search = ::FindFirstFileW(systemPath(wideFolder + L"\\*.tmp").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE)
         return;
     std::vector<std::wstring> stale;
@@ -359,5 +491,5 @@ void removeStaleTemporaryFiles(const std::string& folder, const std::string& nam
     ::FindClose(search);
     // A live write holds its file with no sharing, so that removing it is refused.
     for (const std::wstring& entry : stale)
-        ::DeleteFileW((wideFolder + L"\\" + entry).c_str());
+        ::DeleteFileW(systemPath(wideFolder + L"\\" + entry).c_str());
 }

@@ -2,8 +2,10 @@
 
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <thread>
 
 // What other programs do to a slot, each in the form this system has it (OtherProgramsPosix.cpp over POSIX,
 // OtherProgramsWindows.cpp over the Windows API). Each is undone when its object goes.
@@ -45,3 +47,62 @@ private:
     std::unique_ptr<Saved> saved;
     bool isArmed = false;
 };
+
+#ifdef Q_OS_WIN
+// A virus scanner or an indexer as a save meets it on Windows, from a thread of its own: it holds the slot open from
+// the start, sharing its reading and writing but not its removal, and, as soon as it can open it, the save's
+// temporary file beside it; it lets the slot go `milliseconds` after it holds that file, and the file `milliseconds`
+// later. A file that does not come within five seconds is not waited for.
+class ScannerHoldingTheSave
+{
+public:
+    ScannerHoldingTheSave(const QString& slot, int milliseconds);
+    ~ScannerHoldingTheSave();
+    ScannerHoldingTheSave(const ScannerHoldingTheSave&) = delete;
+    ScannerHoldingTheSave& operator=(const ScannerHoldingTheSave&) = delete;
+
+    // Waits until it has let both go; then whether it held the slot, and the temporary file.
+    void finish();
+    bool heldSlot() const { return slotHeld; }
+    bool heldTemporaryFile() const { return temporaryHeld; }
+
+private:
+    std::atomic<bool> slotHeld { false };
+    std::atomic<bool> temporaryHeld { false };
+    std::thread scanner;
+};
+
+// Another program reading a file for `milliseconds`, sharing its reading and writing but not its removal, as an
+// indexer does: held from the constructor on, let go from a thread of its own.
+class FileHeldForAWhile
+{
+public:
+    FileHeldForAWhile(const QString& path, int milliseconds);
+    ~FileHeldForAWhile();
+    FileHeldForAWhile(const FileHeldForAWhile&) = delete;
+    FileHeldForAWhile& operator=(const FileHeldForAWhile&) = delete;
+
+    bool held() const { return isHeld; }
+
+private:
+    bool isHeld = false;
+    std::thread release;
+};
+
+// Another program that keeps a file open for as long as this object lives, sharing its reading and writing but not
+// its removal: the slot cannot be replaced meanwhile, though it can still be read.
+class FileHeldWithoutDeleteSharing
+{
+public:
+    explicit FileHeldWithoutDeleteSharing(const QString& path);
+    ~FileHeldWithoutDeleteSharing();
+    FileHeldWithoutDeleteSharing(const FileHeldWithoutDeleteSharing&) = delete;
+    FileHeldWithoutDeleteSharing& operator=(const FileHeldWithoutDeleteSharing&) = delete;
+
+    bool held() const { return handle != Unheld; }
+
+private:
+    static constexpr std::intptr_t Unheld = -1;
+    std::intptr_t handle = Unheld;
+};
+#endif

@@ -30,6 +30,16 @@ inline QByteArray readBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Marks the file read-only as a player does, or writable again: the read-only attribute on Windows, no write
+// permission on Linux.
+inline bool makeReadOnly(const QString& path, bool readOnly)
+{
+    const QFileDevice::Permissions readable
+        = QFileDevice::ReadOwner | QFileDevice::ReadUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    return QFile::setPermissions(path,
+                                 readOnly ? readable : readable | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+}
+
 // Every name in a folder, hidden ones included, sorted as QStringList::sort sorts.
 inline QStringList folderEntries(const QString& folder)
 {

@@ -128,10 +128,19 @@ protected:
     }
 };
 
-enum class Message { ExitQuestion, OverwriteQuestion, WriteFailure, BackupQuestion, FolderFlushWarning, RefusedEntry };
+enum class Message {
+    ExitQuestion,
+    OverwriteQuestion,
+    WriteFailure,
+    ReadOnlySlot,
+    HeldSlot,
+    BackupQuestion,
+    FolderFlushWarning,
+    RefusedEntry
+};
 
-// Real reads, and the write that the message is about failing: the slot's, as on a full disk; the backup's; or only
-// the flush of the slot's folder.
+// Real reads, and the write that the message is about failing: the slot's, as on a full disk, a read-only slot or one
+// that another program holds; the backup's; or only the flush of the slot's folder.
 class FailingWrites : public QtFileServices
 {
 public:
@@ -144,6 +153,10 @@ public:
         const bool backup = QString::fromStdString(path).endsWith(QStringLiteral(".bak"));
         if (message == Message::WriteFailure && !backup)
             throw WriteError("No space left on device");
+        if (message == Message::ReadOnlySlot && !backup)
+            throw WriteError("the file is read-only", WriteFailure::ReadOnly);
+        if (message == Message::HeldSlot && !backup)
+            throw WriteError("another program holds it", WriteFailure::HeldByAnotherProgram);
         if (message == Message::BackupQuestion && backup)
             throw WriteError("No space left on device");
         const FileStamp written = QtFileServices::writeWhole(path, data, count);
@@ -228,6 +241,10 @@ void TestKoreanText::messagesHaveGlyphs_data()
     QTest::newRow("overwrite question") << Message::OverwriteQuestion
                                         << QString::fromUtf8("파일이 불러온 뒤에 바뀌었습니다") << "&No";
     QTest::newRow("write failure") << Message::WriteFailure << QString::fromUtf8("파일을 저장하지 못했습니다") << "OK";
+    QTest::newRow("read-only slot") << Message::ReadOnlySlot << QString::fromUtf8("읽기 전용이어서 저장하지 못했습니다")
+                                    << "OK";
+    QTest::newRow("slot another program holds")
+        << Message::HeldSlot << QString::fromUtf8("백신 프로그램, 검색 색인, OneDrive 또는 게임") << "OK";
     QTest::newRow("backup question") << Message::BackupQuestion << QString::fromUtf8("백업 없이 저장하시겠습니까?")
                                      << "&No";
     QTest::newRow("folder flush warning")
@@ -263,6 +280,8 @@ void TestKoreanText::messagesHaveGlyphs()
         break;
     }
     case Message::WriteFailure:
+    case Message::ReadOnlySlot:
+    case Message::HeldSlot:
     case Message::BackupQuestion:
     case Message::FolderFlushWarning:
         fixture.click("Button2");

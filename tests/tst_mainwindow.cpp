@@ -1,3 +1,4 @@
+#include "OtherPrograms.h"
 #include "WindowFixture.h"
 
 #include "save/FieldTable.h"
@@ -113,6 +114,8 @@ private slots:
     void exitWithFile_data();
     void exitWithFile();
     void failedWriteIsReportedAndKeepsEdits();
+    void refusedSaveSaysWhyInThePlayersWords_data();
+    void refusedSaveSaysWhyInThePlayersWords();
     void saveAsksBeforeOverwritingNewerSlot();
     void gameWriteJustAfterTheReadIsNoticed();
     void twoWindowsOnOneSlot();
@@ -443,6 +446,67 @@ void TestMainWindow::failedWriteIsReportedAndKeepsEdits()
     fixture.click("Button2");
     QCOMPARE(fixture.boxes.seen.size(), 3);
     QCOMPARE(readBytes(fixture.path("Olvek01.qvd")).mid(Year, 2), QByteArray("\xD1\x07"));
+}
+
+void TestMainWindow::refusedSaveSaysWhyInThePlayersWords_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("text"); // a part of the box's text
+    QTest::addColumn<QString>("advice"); // a part of its informative text
+    QTest::newRow("read-only slot") << "read-only"
+                                    << QStringLiteral("Olvek01.qvd 파일이 읽기 전용이어서 저장하지 못했습니다")
+#ifdef Q_OS_WIN
+                                    << QStringLiteral("[속성]을 열고, [읽기 전용]의 체크를 해제한 뒤");
+    // A virus scanner or an indexer that keeps the slot open for longer than the save waits.
+    QTest::newRow("slot another program holds")
+        << "held" << QStringLiteral("다른 프로그램이 Olvek01.qvd 파일을 열고 있어서 저장하지 못했습니다")
+        << QStringLiteral("백신 프로그램, 검색 색인, OneDrive 또는 게임이 파일을 열고 있을 수 있습니다");
+#else
+                                    << QStringLiteral("chmod u+w Olvek01.qvd");
+#endif
+}
+
+void TestMainWindow::refusedSaveSaysWhyInThePlayersWords()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, text);
+    QFETCH(QString, advice);
+    WindowFixture fixture;
+    fixture.writeSlot("Olvek01.qvd");
+    const QString slot = fixture.path("Olvek01.qvd");
+    const QByteArray before = readBytes(slot);
+    TForm1* window = fixture.start();
+    fixture.open();
+    fixture.type("YearData", "2001");
+
+    if (how == QLatin1String("read-only"))
+        QVERIFY(makeReadOnly(slot, true));
+    {
+#ifdef Q_OS_WIN
+        std::unique_ptr<FileHeldWithoutDeleteSharing> other;
+        if (how == QLatin1String("held")) {
+            other = std::make_unique<FileHeldWithoutDeleteSharing>(slot);
+            QVERIFY(other->held());
+        }
+#endif
+        fixture.boxes.answer("OK");
+        fixture.click("Button2");
+    }
+    QCOMPARE(fixture.boxes.seen.size(), 1);
+    const SeenBox& box = fixture.boxes.seen[0];
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QVERIFY2(box.text.contains(text), qPrintable(box.text));
+    QVERIFY2(box.text.contains(QStringLiteral("디스크의 파일은 바뀌지 않았습니다")), qPrintable(box.text));
+    QVERIFY2(box.informativeText.contains(advice), qPrintable(box.informativeText));
+    QCOMPARE(readBytes(slot), before);
+    QCOMPARE(folderEntries(fixture.folder.path()), QStringList({ "Olvek01.qvd" }));
+    QCOMPARE(window->FileLoaded, std::uint8_t(1));
+
+    // Done as the box says, the same edits save.
+    QVERIFY(makeReadOnly(slot, false));
+    fixture.click("Button2");
+    QCOMPARE(fixture.boxes.seen.size(), 1);
+    QCOMPARE(readBytes(slot).mid(Year, 2), QByteArray("\xD1\x07"));
 }
 
 void TestMainWindow::saveAsksBeforeOverwritingNewerSlot()

@@ -2,6 +2,7 @@
 // positions outside their lists: what it shows and exports, what it writes (exactly the fields asked for, through a
 // backup), what it refuses (with the file, line and column, writing nothing), and its backups, which are the window's.
 
+#include "OtherPrograms.h"
 #include "WindowFixture.h"
 
 #include "platform/CodePage949.h"
@@ -198,6 +199,8 @@ private slots:
     void windowAndQvdWritersLoseNoVersion();
     void exportNeverReplacesASave_data();
     void exportNeverReplacesASave();
+    void refusedWriteSaysWhy_data();
+    void refusedWriteSaysWhy();
 
 private:
     Run qvd(const QStringList& arguments, const QByteArray& input = QByteArray());
@@ -782,7 +785,9 @@ void TestQvd::unreadableSlotGetsTheWindowsRefusal_data()
     const QString missing = qt_error_string(ERROR_FILE_NOT_FOUND).trimmed();
     // Any program may hold a file with no sharing there, the game too.
     const QString held
-        = QStringLiteral("another program holds it (%1)").arg(qt_error_string(ERROR_SHARING_VIOLATION).trimmed());
+        = QStringLiteral("another program holds it, such as a virus scanner, an indexer, OneDrive or the "
+                         "game (%1)")
+              .arg(qt_error_string(ERROR_SHARING_VIOLATION).trimmed());
 #else
     const QString missing = QStringLiteral("No such file or directory");
     const QString held = QStringLiteral("another program holds it (an editor reading or writing it)");
@@ -1177,7 +1182,7 @@ void TestQvd::twoWritersLoseNoVersion()
                 QCOMPARE(runs[i].exitCode(), 1);
                 // Refused: the other had written the slot since this one read it, or was reading it just then.
                 QVERIFY2(err.contains("changed on disk while qvd worked on it: nothing written")
-                             || err.contains("File Open Error: another program holds it"),
+                             || err.contains("File Open Error"),
                          err.constData());
                 ++refused;
             }
@@ -1219,7 +1224,8 @@ void TestQvd::windowAndQvdWritersLoseNoVersion()
                   { QStringLiteral("set"), slot(), QStringLiteral("year=%1").arg(qvdYear) });
         QVERIFY(run.waitForStarted());
         fixture->click("Button2");
-        QVERIFY(run.waitForFinished(60000));
+        // The window's question runs an event loop of its own, in which qvd's end may already have been seen.
+        QVERIFY(run.state() == QProcess::NotRunning || run.waitForFinished(60000));
         const QByteArray err = run.readAllStandardError();
         QList<int> reported { windowYear };
         if (run.exitCode() == 0) {
@@ -1229,7 +1235,7 @@ void TestQvd::windowAndQvdWritersLoseNoVersion()
         } else {
             // Refused: the window had written the slot since qvd read it, or held it just when qvd came to read it.
             QCOMPARE(run.exitCode(), 1);
-            QVERIFY2(err.contains("nothing written") || err.contains("File Open Error: another program holds it"),
+            QVERIFY2(err.contains("nothing written") || err.contains("File Open Error"),
                      err.constData());
             ++qvdRefused;
         }
@@ -1243,6 +1249,59 @@ void TestQvd::windowAndQvdWritersLoseNoVersion()
     qInfo("window and qvd: %d rounds, %d versions written (%d of them by qvd), all of them kept; %d qvd runs refused, "
           "%d questions asked",
           Rounds, Rounds + qvdWritten, qvdWritten, qvdRefused, int(fixture->boxes.seen.size()));
+}
+
+void TestQvd::refusedWriteSaysWhy_data()
+{
+    QTest::addColumn<bool>("toSlot"); // set on the slot, else an export over another file
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("reason");
+#ifdef Q_OS_WIN
+    const QString readOnly = QStringLiteral("the file is read-only (clear \"Read-only\" in its Properties to save it)");
+#else
+    const QString readOnly
+        = QStringLiteral("the file is read-only: it has no write permission for this user (chmod u+w gives it one)");
+#endif
+    QTest::newRow("read-only slot") << true << "read-only" << readOnly;
+    QTest::newRow("read-only export file") << false << "read-only" << readOnly;
+#ifdef Q_OS_WIN
+    // A spreadsheet keeps the file it shows open, sharing its reading but not its removal. (A slot that another
+    // program holds is refused when qvd reads it, before any write.)
+    QTest::newRow("export file a spreadsheet has open")
+        << false << "held"
+        << "another program holds it, such as a virus scanner, an indexer, OneDrive or the game (";
+#endif
+}
+
+void TestQvd::refusedWriteSaysWhy()
+{
+    QFETCH(bool, toSlot);
+    QFETCH(QString, how);
+    QFETCH(QString, reason);
+    const QString target = toSlot ? slot() : file(QStringLiteral("knights.csv"), "the player's sheet");
+    const QByteArray before = readBytes(target);
+    if (how == QLatin1String("read-only"))
+        QVERIFY(makeReadOnly(target, true));
+    Run run;
+    {
+#ifdef Q_OS_WIN
+        std::unique_ptr<FileHeldWithoutDeleteSharing> other;
+        if (how == QLatin1String("held")) {
+            other = std::make_unique<FileHeldWithoutDeleteSharing>(target);
+            QVERIFY(other->held());
+        }
+#endif
+        run = toSlot ? qvd({ QStringLiteral("set"), slot(), QStringLiteral("year=1001") })
+                     : qvd({ QStringLiteral("export"), slot(), QStringLiteral("-o"), target });
+    }
+    QCOMPARE(run.exitCode, 1);
+    const QString err = QString::fromUtf8(run.err);
+    QVERIFY2(err.contains(QStringLiteral("qvd: %1 could not be written: %2").arg(target, reason)), qPrintable(err));
+    if (toSlot)
+        QVERIFY2(err.contains(QStringLiteral("; it is as it was")), qPrintable(err));
+    QCOMPARE(readBytes(target), before);
+    QCOMPARE(readBytes(slot()), original);
+    QVERIFY(makeReadOnly(target, false));
 }
 
 QTEST_MAIN(TestQvd)

@@ -1,5 +1,6 @@
-// The system file calls under the file services: the safe write's result, and which temporary files its clean-up
-// removes (only stale ones of ours, never one a live write holds, never anyone else's).
+// The system file calls under the file services: the safe write's result, which temporary files its clean-up removes
+// (only stale ones of ours, never one a live write holds, never anyone else's), read-only files, paths of any length,
+// and on Windows the holds of other programs that a save and a read wait out.
 
 #include "OtherPrograms.h"
 #include "SaveFixtures.h"
@@ -35,6 +36,24 @@ FileStamp write(const QString& path, const QByteArray& bytes)
     return writeFileSafely(path.toStdString(), reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size());
 }
 
+// Writes the bytes and returns the write's refusal; a write that succeeds fails the test.
+std::optional<WriteError> refusal(const QString& path, const QByteArray& bytes)
+{
+    try {
+        write(path, bytes);
+    } catch (const WriteError& error) {
+        return error;
+    }
+    return std::nullopt;
+}
+
+#ifdef Q_OS_WIN
+DWORD attributesOf(const QString& path)
+{
+    return GetFileAttributesW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()));
+}
+#endif
+
 } // namespace
 
 class TestSystemFiles : public QObject
@@ -50,6 +69,14 @@ private slots:
     void cleanUpRemovesOnlyStaleFilesOfOurs_data();
     void cleanUpRemovesOnlyStaleFilesOfOurs();
     void cleanUpLeavesAFileALiveWriteHolds();
+    void readOnlyFileIsRefusedAsReadOnly();
+    void writeKeepsTheFilesAttributes();
+    void pathsLongerThanTheOldLimit();
+    void writeWaitsOutAScannersHold();
+    void holdPastTheWaitIsReportedAsHeld_data();
+    void holdPastTheWaitIsReportedAsHeld();
+    void readWaitsOutAMomentaryHold_data();
+    void readWaitsOutAMomentaryHold();
 };
 
 void TestSystemFiles::temporaryFileNames_data()
@@ -200,6 +227,174 @@ void TestSystemFiles::cleanUpLeavesAFileALiveWriteHolds()
     held.reset();
     removeStaleTemporaryFiles(folder.path().toStdString(), "Olvek01.qvd");
     QCOMPARE(folderEntries(folder.path()), QStringList({ "Olvek01.qvd" }));
+}
+
+void TestSystemFiles::readOnlyFileIsRefusedAsReadOnly()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("Olvek01.qvd");
+    const QByteArray bytes = sampleSaveBytes();
+    QVERIFY(writeBytes(path, bytes));
+    QVERIFY(makeReadOnly(path, true));
+
+    // Refused even where the system would let the rename replace it (on Linux a folder we may write, and root).
+    const std::optional<WriteError> error = refusal(path, "new bytes");
+    QVERIFY(error);
+    QCOMPARE(error->failure, WriteFailure::ReadOnly);
+    QVERIFY2(QString::fromUtf8(error->what()).startsWith("the file is read-only"), error->what());
+    QCOMPARE(readBytes(path), bytes);
+    QCOMPARE(folderEntries(folder.path()), QStringList({ "Olvek01.qvd" }));
+
+    // Writable again, it is saved.
+    QVERIFY(makeReadOnly(path, false));
+    write(path, "new bytes");
+    QCOMPARE(readBytes(path), QByteArray("new bytes"));
+}
+
+void TestSystemFiles::writeKeepsTheFilesAttributes()
+{
+#ifndef Q_OS_WIN
+    QSKIP("POSIX files have no attributes beside their permissions, which tst_saveimage sees kept");
+#else
+    QTemporaryDir folder;
+    const QString path = folder.filePath("Olvek01.qvd");
+    QVERIFY(writeBytes(path, sampleSaveBytes()));
+    constexpr DWORD Marked = FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN;
+    QVERIFY(SetFileAttributesW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()), Marked));
+    write(path, "new bytes");
+    QCOMPARE(readBytes(path), QByteArray("new bytes"));
+    QCOMPARE(attributesOf(path) & Marked, Marked);
+    QCOMPARE(folderEntries(folder.path()), QStringList({ "Olvek01.qvd" }));
+#endif
+}
+
+void TestSystemFiles::pathsLongerThanTheOldLimit()
+{
+    // Windows' file calls took at most 260 characters without the long form of a path.
+    QTemporaryDir root;
+    QString folder = root.path();
+    for (const char letter : { 'a', 'b', 'c', 'd', 'e' })
+        folder += QLatin1Char('/') + QString(60, QLatin1Char(letter));
+    createFolders(folder.toStdString());
+    QVERIFY(QFileInfo(folder).isDir());
+    const QString path = folder + QStringLiteral("/Olvek01.qvd");
+    QVERIFY(path.size() > 300);
+
+    const QByteArray bytes = sampleSaveBytes();
+    const FileStamp written = write(path, bytes);
+    QCOMPARE(readBytes(path), bytes);
+    QCOMPARE(std::optional<FileStamp>(written), fileStampOf(path.toStdString()));
+    write(path, bytes);
+    QCOMPARE(folderEntries(folder), QStringList({ "Olvek01.qvd" }));
+
+    {
+        // Held with no sharing while it lives.
+        const std::unique_ptr<InputFile> input = openFileForReading(path.toStdString());
+        QVERIFY(input);
+        QCOMPARE(input->size(), bytes.size());
+    }
+    const std::optional<FileContent> whole = readFileWhole(path.toStdString());
+    QVERIFY(whole);
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(whole->data()), qsizetype(whole->size())), bytes);
+    QVERIFY(
+        fileHoldsExactly(path.toStdString(), reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size()));
+
+    QVERIFY(writeBytes(folder + QStringLiteral("/Olvek01.qvd.qvd-editor-save-AAAAAAAA.tmp"), "stale"));
+    removeStaleTemporaryFiles(folder.toStdString(), "Olvek01.qvd");
+    QCOMPARE(folderEntries(folder), QStringList({ "Olvek01.qvd" }));
+}
+
+void TestSystemFiles::writeWaitsOutAScannersHold()
+{
+#ifndef Q_OS_WIN
+    QSKIP("only other editors hold a file on Linux, and only while they read it (flock)");
+#else
+    QTemporaryDir folder;
+    const QString path = folder.filePath("Olvek01.qvd");
+    QVERIFY(writeBytes(path, sampleSaveBytes()));
+    SampleSaveOptions other;
+    other.seed = 5;
+    const QByteArray bytes = sampleSaveBytes(other);
+    ScannerHoldingTheSave scanner(path, 300);
+    QVERIFY(scanner.heldSlot());
+
+    write(path, bytes);
+    scanner.finish();
+    // The rename met both holds, one after the other, and waited them out.
+    QVERIFY(scanner.heldTemporaryFile());
+    QCOMPARE(readBytes(path), bytes);
+    QCOMPARE(folderEntries(folder.path()), QStringList({ "Olvek01.qvd" }));
+#endif
+}
+
+void TestSystemFiles::holdPastTheWaitIsReportedAsHeld_data()
+{
+    QTest::addColumn<bool>("sharingReads");
+    QTest::newRow("open with no sharing") << false;
+    QTest::newRow("open without sharing its removal") << true;
+}
+
+void TestSystemFiles::holdPastTheWaitIsReportedAsHeld()
+{
+#ifndef Q_OS_WIN
+    QSKIP("only other editors hold a file on Linux, and they do not keep a save from replacing it");
+#else
+    QFETCH(bool, sharingReads);
+    QTemporaryDir folder;
+    const QString path = folder.filePath("Olvek01.qvd");
+    const QByteArray bytes = sampleSaveBytes();
+    QVERIFY(writeBytes(path, bytes));
+    std::optional<WriteError> error;
+    if (sharingReads) {
+        const FileHeldWithoutDeleteSharing other(path);
+        QVERIFY(other.held());
+        error = refusal(path, "new bytes");
+    } else {
+        const SlotHeldByAnotherEditor other(path);
+        QVERIFY(other.held());
+        error = refusal(path, "new bytes");
+    }
+    QVERIFY(error);
+    QCOMPARE(error->failure, WriteFailure::HeldByAnotherProgram);
+    QVERIFY2(QString::fromUtf8(error->what()).startsWith("another program holds it"), error->what());
+    QCOMPARE(readBytes(path), bytes);
+    // The temporary file is gone with the failed write.
+    QCOMPARE(folderEntries(folder.path()), QStringList({ "Olvek01.qvd" }));
+#endif
+}
+
+void TestSystemFiles::readWaitsOutAMomentaryHold_data()
+{
+    QTest::addColumn<bool>("momentary");
+    QTest::newRow("for some hundred milliseconds") << true;
+    QTest::newRow("for longer than the read waits") << false;
+}
+
+void TestSystemFiles::readWaitsOutAMomentaryHold()
+{
+#ifndef Q_OS_WIN
+    QSKIP("only other editors hold a file on Linux, and the read refuses one at once");
+#else
+    QFETCH(bool, momentary);
+    QTemporaryDir folder;
+    const QString path = folder.filePath("Olvek01.qvd");
+    const QByteArray bytes = sampleSaveBytes();
+    QVERIFY(writeBytes(path, bytes));
+    if (momentary) {
+        // An indexer reading the slot as it is opened.
+        const FileHeldForAWhile indexer(path, 300);
+        QVERIFY(indexer.held());
+        const std::unique_ptr<InputFile> input = openFileForReading(path.toStdString());
+        QVERIFY(input);
+        QCOMPARE(input->size(), bytes.size());
+    } else {
+        const FileHeldWithoutDeleteSharing indexer(path);
+        QVERIFY(indexer.held());
+        QVERIFY(!openFileForReading(path.toStdString()));
+        const QString reason = QString::fromStdString(openFailureReason(path.toStdString()));
+        QVERIFY2(reason.startsWith("another program holds it, such as a virus scanner"), qPrintable(reason));
+    }
+#endif
 }
 
 QTEST_APPLESS_MAIN(TestSystemFiles)
