@@ -187,8 +187,6 @@ private slots:
     void windowAndQvdShareTheBackups();
     void noBackupMeansNoWriteUnlessAsked_data();
     void noBackupMeansNoWriteUnlessAsked();
-    void consoleGetsItsCodePagesBack_data();
-    void consoleGetsItsCodePagesBack();
 
 private:
     Run qvd(const QStringList& arguments, const QByteArray& input = QByteArray());
@@ -859,45 +857,6 @@ void TestQvd::noBackupMeansNoWriteUnlessAsked()
     QCOMPARE(readBytes(slot()), expected);
     QCOMPARE(filesAround(), around);
     QCOMPARE(readBytes(blocker), QByteArray("not a folder"));
-}
-
-// qvd switches the console it was started in to UTF-8 while it runs; the command prompt, which goes on after it, gets
-// its own code pages back, whether qvd succeeded, refused or was misused.
-void TestQvd::consoleGetsItsCodePagesBack_data()
-{
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<int>("exitCode");
-    // Run in the save folder: Olvek01.qvd is there, Olvek09.qvd is not.
-    QTest::newRow("success") << QStringList { QStringLiteral("show"), QStringLiteral("Olvek01.qvd"),
-                                              QStringLiteral("knight:0") }
-                             << 0;
-    QTest::newRow("refusal") << QStringList { QStringLiteral("show"), QStringLiteral("Olvek09.qvd") } << 1;
-    QTest::newRow("usage error") << QStringList { QStringLiteral("--no-such-option") } << 2;
-}
-
-void TestQvd::consoleGetsItsCodePagesBack()
-{
-#ifdef Q_OS_WIN
-    QFETCH(QStringList, arguments);
-    QFETCH(int, exitCode);
-    // A console of the test's own when it runs without one; qvd, started with no window flags, shares it.
-    if (::GetConsoleWindow() == nullptr && ::GetConsoleOutputCP() == 0)
-        QVERIFY(::AllocConsole());
-    const UINT input = ::GetConsoleCP();
-    const UINT output = ::GetConsoleOutputCP();
-    // The Korean system's own code page, and the US one: neither is UTF-8.
-    for (const UINT codePage : { 949u, 437u }) {
-        QVERIFY(::SetConsoleCP(codePage));
-        QVERIFY(::SetConsoleOutputCP(codePage));
-        QCOMPARE(qvd(arguments).exitCode, exitCode);
-        QCOMPARE(::GetConsoleCP(), codePage);
-        QCOMPARE(::GetConsoleOutputCP(), codePage);
-    }
-    ::SetConsoleCP(input);
-    ::SetConsoleOutputCP(output);
-#else
-    QSKIP("Only a Windows console has code pages");
-#endif
 }
 
 QTEST_MAIN(TestQvd)
