@@ -118,7 +118,7 @@ check_resources "$folder/QVD_Editor.exe" "Quorvald Editor"
 check_resources "$folder/qvd.exe" "Quorvald Editor command line (qvd)"
 
 echo "The installer installs for the user, without an administrator; the uninstaller takes away what it made"
-# reg_query KEY [OPTION...]: the key's values as \`reg query\` lists them, without CRs; fails where there is no key.
+# reg_query KEY [OPTION...]: the key's values as reg query lists them, without CRs; fails where there is no key.
 reg_query() {
     "$wine_run" "$prefix" "" reg query "$@" 2>/dev/null | tr -d '\r'
 }
@@ -129,11 +129,16 @@ windows_folder() {
     "$wine_run" "$prefix" "" winepath -u "$path" 2>/dev/null | tr -d '\r'
 }
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvald Editor'
-machine_keys=('HKLM\Software\Quorvald Editor' 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvald Editor'
+# Keys the installer must not make: machine-wide ones, and the vendor key CPack's own installer script writes (left
+# behind empty by its uninstaller). An earlier installer of this project may have left them in the build's prefix.
+stray_keys=('HKLM\Software\Quorvald Editor' 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvald Editor'
     'HKLM\Software\WOW6432Node\Quorvald Editor' 'HKCU\Software\Quorvald Editor')
-no_machine_keys() {
+for key in "${stray_keys[@]}"; do
+    "$wine_run" "$prefix" "" reg delete "$key" /f >/dev/null 2>&1 || true
+done
+no_stray_keys() {
     local key
-    for key in "${machine_keys[@]}"; do
+    for key in "${stray_keys[@]}"; do
         ! reg_query "$key" >/dev/null || fail "$1 there is a registry key $key: $(reg_query "$key" /s)"
     done
 }
@@ -180,7 +185,7 @@ for expected in "DisplayName    REG_SZ    Quorvald Editor $version_number" \
     "DisplayIcon    REG_SZ    $installed_windows\\QVD_Editor.exe,0"; do
     grep -qiF "$expected" "$work/uninstall-entry" || fail "the uninstall entry has no \"$expected\": $(cat "$work/uninstall-entry")"
 done
-no_machine_keys "after installing,"
+no_stray_keys "after installing,"
 # "Open with": the editor is offered for slots, and the default program stays.
 reg_query 'HKCU\Software\Classes\.qvd\OpenWithProgids' | grep -q 'QuorvaldEditor\.Slot' \
     || fail "no \"Open with\" entry for .qvd: $(reg_query 'HKCU\Software\Classes\.qvd' /s)"
@@ -202,7 +207,7 @@ done
 uninstalled() { [ ! -e "$installed" ] && ! reg_query "$uninstall_key" >/dev/null; }
 wait_until "the uninstaller to remove the installation" uninstalled
 [ ! -e "$menu" ] || fail "the uninstaller left the Start-menu entry"
-no_machine_keys "after uninstalling,"
+no_stray_keys "after uninstalling,"
 for key in 'HKCU\Software\Classes\QuorvaldEditor.Slot' 'HKCU\Software\Classes\Applications\QVD_Editor.exe' \
     'HKCU\Software\Classes\.qvd\OpenWithProgids'; do
     ! reg_query "$key" >/dev/null || fail "the uninstaller left $key: $(reg_query "$key" /s)"
