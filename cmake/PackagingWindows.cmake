@@ -49,22 +49,25 @@ set(CPACK_PACKAGE_INSTALL_DIRECTORY "Quorvald Editor")
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "Quorvald Editor")
 set(CPACK_STRIP_FILES ON)
 
-# The installer: into Program Files, with a Start-menu entry "Quorvald Editor" and an uninstaller. The entry starts
-# the editor as the Linux menu entry does, with --choose-folder: it starts in the installation folder, where there is
-# no slot, so the editor asks for the save folder (and remembers it).
+# The installer (packaging/windows/NSIS.template.in, in place of CPack's own script): for the user who runs it,
+# without an administrator, into $LOCALAPPDATA\Programs\Quorvald Editor, with a Start-menu entry "Quorvald Editor" in
+# the user's Start menu, an uninstaller (Settings > Apps, under HKEY_CURRENT_USER) and "Open with" for the slots; in
+# Korean or English. The entry starts the editor as the Linux menu entry does, with --choose-folder: it starts in the
+# installation folder, where there is no slot, so the editor asks for the save folder (and remembers it).
+list(APPEND CMAKE_MODULE_PATH ${CMAKE_SOURCE_DIR}/packaging/windows)
 set(CPACK_NSIS_CREATE_ICONS_EXTRA
     "CreateShortCut '$SMPROGRAMS\\$STARTMENU_FOLDER\\Quorvald Editor.lnk' '$INSTDIR\\QVD_Editor.exe' '--choose-folder'")
-set(CPACK_NSIS_DELETE_ICONS_EXTRA "Delete '$SMPROGRAMS\\$MUI_TEMP\\Quorvald Editor.lnk'")
+set(CPACK_NSIS_DELETE_ICONS_EXTRA "Delete '$SMPROGRAMS\\$STARTMENU_FOLDER\\Quorvald Editor.lnk'")
 set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
 set(CPACK_NSIS_PACKAGE_NAME "Quorvald Editor")
 set(CPACK_NSIS_DISPLAY_NAME "Quorvald Editor ${PROJECT_VERSION}")
 set(CPACK_NSIS_INSTALLED_ICON_NAME QVD_Editor.exe)
-set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
-set(CPACK_NSIS_IGNORE_LICENSE_PAGE ON)
-set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
-set(CPACK_NSIS_MODIFY_PATH OFF)
+set(CPACK_NSIS_INSTALL_ROOT "$LOCALAPPDATA\\Programs")
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
+# The installer and the uninstaller show the program's icon.
+set(CPACK_NSIS_MUI_ICON "${QVD_ICON_FILE}")
+set(CPACK_NSIS_MUI_UNIICON "${QVD_ICON_FILE}")
 # A 64-bit installer for the 64-bit program.
 set(CPACK_NSIS_DEFINES "Target amd64-unicode")
 

@@ -2,11 +2,24 @@
 
 #include "platform/MessageBoxes.h"
 
+#include <QDir>
+#include <QIcon>
+
 Application::Application(int& argc, char** argv)
     : QApplication(argc, argv)
 {
     setApplicationName(title());
     setQuitOnLastWindowClosed(false);
+    setWindowIcon(programIcon());
+}
+
+QIcon Application::programIcon()
+{
+    QIcon icon;
+    const QDir images(QStringLiteral(":/icon"));
+    for (const QString& image : images.entryList(QDir::Files))
+        icon.addFile(images.filePath(image));
+    return icon;
 }
 
 QString Application::title()

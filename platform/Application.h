@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QIcon>
 
 #include <exception>
 
@@ -16,6 +17,9 @@ public:
     // message boxes are captioned with. No display name is set apart from it: Qt on X11 would append one to every
     // window's caption.
     static QString title();
+    // The program's icon, the one its menu entry and, on Windows, its .exe show: the window's icon on every system,
+    // in every size it is drawn at (16 to 256 pixels).
+    static QIcon programIcon();
     bool notify(QObject* receiver, QEvent* event) override;
 
     // Shows the error box for a failure that ended a command.

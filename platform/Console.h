@@ -5,7 +5,9 @@
 
 // Makes the standard output and error carry the program's UTF-8 bytes as they are: on Windows, the console's code
 // page is set to UTF-8 (so that Hangul shows) and standard output is switched to binary (so that a CSV's CR LF is not
-// made CR CR LF). Elsewhere there is nothing to do.
+// made CR CR LF). The console belongs to the command prompt the program was started from: its input and output code
+// pages as they were are set again when the program ends (returning from main(), exit(), Ctrl+C or Ctrl+Break, or the
+// console closed). Elsewhere there is nothing to do.
 void useUtf8Console();
 
 // The program's arguments, its name first, in UTF-8: on Windows taken from the system's own UTF-16 command line,

@@ -5,6 +5,7 @@
 
 #include "platform/Application.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -29,6 +30,7 @@ class TestApplication : public QObject
 
 private slots:
     void titlesTheProgram();
+    void windowShowsTheProgramIcon();
     void failureEscapingAHandlerIsShown_data();
     void failureEscapingAHandlerIsShown();
     void windowCommandsShowTheirFailure();
@@ -49,6 +51,31 @@ void TestApplication::titlesTheProgram()
     QCOMPARE(fixture.boxes.seen.size(), 1);
     QCOMPARE(fixture.boxes.seen[0].title, QStringLiteral("Quorvald Editor"));
     QCOMPARE(fixture.boxes.seen[0].text, QStringLiteral("File Open Error"));
+}
+
+// The window's icon is the program's own (desktop/qvd-editor.svg: a gold shield with the Q of Quorvald on a rounded
+// blue square), the one its menu entry and, on Windows, its .exe show, in every size a title bar, a taskbar or a task
+// switcher draws it at.
+void TestApplication::windowShowsTheProgramIcon()
+{
+    WindowFixture fixture;
+    TForm1* window = fixture.start();
+    const QIcon icon = window->windowIcon();
+    QCOMPARE(icon.cacheKey(), QGuiApplication::windowIcon().cacheKey());
+    QList<QSize> sizes = icon.availableSizes();
+    std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
+    QCOMPARE(sizes,
+             QList<QSize>({ QSize(16, 16), QSize(20, 20), QSize(24, 24), QSize(32, 32), QSize(40, 40), QSize(48, 48),
+                            QSize(64, 64), QSize(256, 256) }));
+    for (const QSize& size : sizes) {
+        const QImage image = icon.pixmap(size).toImage();
+        QCOMPARE(image.size(), size);
+        // The rounded corner is clear; the shield below the Q is gold.
+        QCOMPARE(image.pixelColor(0, 0).alpha(), 0);
+        const QColor shield = image.pixelColor(size.width() / 2, size.height() * 3 / 4);
+        QVERIFY2(qAbs(shield.red() - 0xd8) < 24 && qAbs(shield.green() - 0xa7) < 24 && qAbs(shield.blue() - 0x3a) < 24,
+                 qPrintable(QStringLiteral("%1 px: %2").arg(size.width()).arg(shield.name())));
+    }
 }
 
 void TestApplication::failureEscapingAHandlerIsShown_data()

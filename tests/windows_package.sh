@@ -4,8 +4,14 @@
 #     screen with Qt's windows platform plugin: it opens a slot (Exit then asks whether to save, which only a loaded
 #     file does) and ends through Exit, No; its command line qvd.exe, on the same DLLs, changes a field of a slot and
 #     keeps the slot's bytes as a backup in the user's data folder;
-#   - the installer, run silently, puts the same files into the folder it is given, with a Start-menu entry
-#     "Quorvald Editor" that starts the editor with --choose-folder; the uninstaller takes both away again.
+#   - both programs carry their resources (read with icoutils' wrestool): the icon in every size, the version and names,
+#     and the manifest with each of its entries;
+#   - the installer, run silently as the user, puts the same files into the user's own programs folder
+#     (%LOCALAPPDATA%\Programs\Quorvald Editor), with a Start-menu entry "Quorvald Editor" in the user's Start menu
+#     that starts the editor with --choose-folder, an uninstall entry and "Open with" for .qvd under HKEY_CURRENT_USER,
+#     and nothing machine-wide; neither it nor its uninstaller asks for an administrator; the uninstaller, run as
+#     Settings > Apps runs it, takes away everything the installer made and leaves the backups, the settings and the
+#     slots' default program as they were.
 #
 #   windows_package.sh PACKAGE MAKE_SAMPLE_SAVE CONTROL_POINTS WINE_RUN PREFIX
 # PACKAGE is the packages' path without .zip or .exe (cpack makes them: tools/run-windows-tests.sh does), WINE_RUN
@@ -74,19 +80,92 @@ backups=("$work"/data/qvd-editor/backups/*/Olvek03.qvd.*.bak)
 [ -f "${backups[0]}" ] || fail "qvd.exe kept no backup in the user's data folder: $(ls -R "$work/data" 2>&1)"
 cmp -s "$work/before.qvd" "${backups[0]}" || fail "the backup does not hold the slot as it was"
 
-echo "The installer puts the editor and its Start-menu entry in place; the uninstaller takes them away"
-target='C:\qvd-package-test'
-installed="$prefix/drive_c/qvd-package-test"
-menu="$prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Quorvald Editor"
-rm -rf "$installed"
-# NSIS: /S is silent, /D= the folder (the last argument, and unquoted: a folder without blanks); the uninstaller
-# runs in place with _?=.
-"$wine_run" "$prefix" "" "$package.exe" /S "/D=$target" >"$work/install.log" 2>&1 \
-    || fail "the installer failed: $(cat "$work/install.log")"
-[ -f "$installed/Uninstall.exe" ] || fail "the installer wrote no uninstaller"
+echo "Both programs carry their icon, version and manifest"
+# check_resources PROGRAM DESCRIPTION
+check_resources() {
+    local program="$1" name
+    name="$(basename "$program")"
+    wrestool -l "$program" >"$work/resources" 2>&1 || fail "wrestool cannot read $name: $(cat "$work/resources")"
+    grep -q -- '--type=14 ' "$work/resources" || fail "$name has no icon: $(cat "$work/resources")"
+    grep -q -- '--type=16 ' "$work/resources" || fail "$name has no VERSIONINFO: $(cat "$work/resources")"
+    grep -q -- '--type=24 --name=1 ' "$work/resources" || fail "$name has no manifest: $(cat "$work/resources")"
+    # The icon: the program's one, in the sizes Explorer, the taskbar and the Start menu draw.
+    wrestool -x --type=14 "$program" >"$work/icon.ico"
+    local sizes
+    sizes="$(icotool -l "$work/icon.ico" | sed -n 's/.*--width=\([0-9]*\) .*/\1/p' | sort -n | tr '\n' ' ')"
+    [ "$sizes" = "16 20 24 32 40 48 64 256 " ] || fail "$name's icon has the sizes $sizes"
+    # The version and names, as Explorer's Properties > Details shows them.
+    wrestool -x --raw --type=16 "$program" | strings -el -n 3 >"$work/version"
+    local expected key value
+    for expected in "CompanyName=The Quorvald Editor developers" "FileDescription=$2" "FileVersion=$version_number" \
+        "ProductName=Quorvald Editor" "ProductVersion=$version_number" "OriginalFilename=$name" \
+        "LegalCopyright=Copyright 2026 The Quorvald Editor developers"; do
+        key="${expected%%=*}"
+        # Each name is followed by its value.
+        value="$(grep -xF -A1 "$key" "$work/version" | sed -n 2p)"
+        [ "$value" = "${expected#*=}" ] || fail "$name's $key is \"$value\", not \"${expected#*=}\""
+    done
+    # The manifest, entry by entry.
+    wrestool -x --raw --type=24 --name=1 "$program" >"$work/manifest"
+    for expected in 'requestedExecutionLevel level="asInvoker"' 'supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"' \
+        '>PerMonitorV2</dpiAwareness>' '>true/pm</dpiAware>' '>true</longPathAware>' \
+        'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"'; do
+        grep -qF "$expected" "$work/manifest" || fail "$name's manifest has no $expected: $(cat "$work/manifest")"
+    done
+}
+version_number="${version#qvd }"
+check_resources "$folder/QVD_Editor.exe" "Quorvald Editor"
+check_resources "$folder/qvd.exe" "Quorvald Editor command line (qvd)"
+
+echo "The installer installs for the user, without an administrator; the uninstaller takes away what it made"
+# reg_query KEY [OPTION...]: the key's values as reg query lists them, without CRs; fails where there is no key.
+reg_query() {
+    "$wine_run" "$prefix" "" reg query "$@" 2>/dev/null | tr -d '\r'
+}
+# windows_folder VARIABLE: where the system variable's folder is, on this machine.
+windows_folder() {
+    local path
+    path="$("$wine_run" "$prefix" "" cmd /c "echo %$1%" 2>/dev/null | tr -d '\r')"
+    "$wine_run" "$prefix" "" winepath -u "$path" 2>/dev/null | tr -d '\r'
+}
+uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvald Editor'
+# Keys the installer must not make: machine-wide ones, and the vendor key CPack's own installer script writes (left
+# behind empty by its uninstaller). An earlier installer of this project may have left them in the build's prefix.
+stray_keys=('HKLM\Software\Quorvald Editor' 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvald Editor'
+    'HKLM\Software\WOW6432Node\Quorvald Editor' 'HKCU\Software\Quorvald Editor')
+for key in "${stray_keys[@]}"; do
+    "$wine_run" "$prefix" "" reg delete "$key" /f >/dev/null 2>&1 || true
+done
+no_stray_keys() {
+    local key
+    for key in "${stray_keys[@]}"; do
+        ! reg_query "$key" >/dev/null || fail "$1 there is a registry key $key: $(reg_query "$key" /s)"
+    done
+}
+# Windows asks for an administrator where a program's manifest asks for more than asInvoker.
+wrestool -x --raw --type=24 --name=1 "$package.exe" | grep -qF 'requestedExecutionLevel level="asInvoker"' \
+    || fail "the installer asks for more than the user's rights"
+# The editor's settings, as the editor keeps them; they stay after the uninstallation.
+settings_key='HKCU\Software\quorvald-editor\QVD_Editor'
+"$wine_run" "$prefix" "" reg add "$settings_key" /v windows_package /d kept /f >/dev/null 2>&1 \
+    || fail "could not write the editor's settings"
+# The slots' default program is another's: installing and uninstalling leave it as it is.
+"$wine_run" "$prefix" "" reg delete 'HKCU\Software\Classes\.qvd' /f >/dev/null 2>&1 || true
+"$wine_run" "$prefix" "" reg add 'HKCU\Software\Classes\.qvd' /ve /d Other.Program /f >/dev/null 2>&1 \
+    || fail "could not give .qvd a default program"
+# The user's own programs folder is in the user's local application data folder, the test's own.
+installed="$work/data/Programs/Quorvald Editor"
+menu="$(windows_folder APPDATA)/Microsoft/Windows/Start Menu/Programs/Quorvald Editor"
+[ -n "$menu" ] || fail "Wine gave no application data folder"
+rm -rf "$menu"
+# NSIS: /S is silent.
+"$wine_run" "$prefix" "" "$package.exe" /S >"$work/install.log" 2>&1 || fail "the installer failed: $(cat "$work/install.log")"
+[ -f "$installed/Uninstall.exe" ] || fail "the installer wrote no uninstaller in the user's programs folder: $(ls -R "$work/data" 2>&1)"
+wrestool -x --raw --type=24 --name=1 "$installed/Uninstall.exe" | grep -qF 'requestedExecutionLevel level="asInvoker"' \
+    || fail "the uninstaller asks for more than the user's rights"
 files_in "$installed" | grep -vx './Uninstall.exe' >"$work/installed-files" || true
 diff -u "$work/zip-files" "$work/installed-files" >&2 || fail "the installer did not install what the zip holds"
-[ -f "$menu/Quorvald Editor.lnk" ] || fail "no Start-menu entry: $(ls -R "$prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu" 2>&1)"
+[ -f "$menu/Quorvald Editor.lnk" ] || fail "no Start-menu entry in the user's Start menu: $(ls -R "$(dirname "$menu")" 2>&1)"
 # A shortcut keeps its target's path in the ANSI code page, in UTF-16, or both.
 {
     LC_ALL=C grep -aq 'QVD_Editor\.exe' "$menu/Quorvald Editor.lnk" \
@@ -97,10 +176,48 @@ diff -u "$work/zip-files" "$work/installed-files" >&2 || fail "the installer did
     LC_ALL=C grep -aq -- '--choose-folder' "$menu/Quorvald Editor.lnk" \
         || iconv -f UTF-16LE -t UTF-8 -c <"$menu/Quorvald Editor.lnk" 2>/dev/null | grep -aq -- '--choose-folder'
 } || fail "the Start-menu entry does not start the editor with --choose-folder"
+# The uninstall entry of Settings > Apps is the user's.
+reg_query "$uninstall_key" >"$work/uninstall-entry" || fail "no uninstall entry $uninstall_key"
+installed_windows="${QVD_LOCAL_APPDATA}\\Programs\\Quorvald Editor"
+for expected in "DisplayName    REG_SZ    Quorvald Editor $version_number" \
+    "InstallLocation    REG_SZ    $installed_windows" \
+    "UninstallString    REG_SZ    \"$installed_windows\\Uninstall.exe\"" \
+    "DisplayIcon    REG_SZ    $installed_windows\\QVD_Editor.exe,0"; do
+    grep -qiF "$expected" "$work/uninstall-entry" || fail "the uninstall entry has no \"$expected\": $(cat "$work/uninstall-entry")"
+done
+no_stray_keys "after installing,"
+# "Open with": the editor is offered for slots, and the default program stays.
+reg_query 'HKCU\Software\Classes\.qvd\OpenWithProgids' | grep -q 'QuorvaldEditor\.Slot' \
+    || fail "no \"Open with\" entry for .qvd: $(reg_query 'HKCU\Software\Classes\.qvd' /s)"
+reg_query 'HKCU\Software\Classes\.qvd' /ve | grep -q 'REG_SZ    Other\.Program$' \
+    || fail "the installer took the default program of .qvd: $(reg_query 'HKCU\Software\Classes\.qvd' /ve)"
+reg_query 'HKCU\Software\Classes\QuorvaldEditor.Slot\shell\open\command' /ve \
+    | grep -qiF "\"$installed_windows\\QVD_Editor.exe\" \"%1\"" \
+    || fail "\"Open with\" does not start the installed editor with the slot: $(reg_query 'HKCU\Software\Classes\QuorvaldEditor.Slot' /s)"
+# Korean and English, in the script the installer was made from.
+script="$(dirname "$package")/_CPack_Packages/win64/NSIS/project.nsi"
+for expected in '!insertmacro MUI_LANGUAGE "English"' '!insertmacro MUI_LANGUAGE "Korean"' \
+    'LangString WhatStays ${LANG_KOREAN} ' 'LangString WhatStays ${LANG_ENGLISH} '; do
+    grep -qF "$expected" "$script" || fail "the installer's script has no $expected"
+done
 
-"$wine_run" "$prefix" "" "$installed/Uninstall.exe" /S "_?=$target" >"$work/uninstall.log" 2>&1 \
+# The uninstaller as Settings > Apps starts it: it copies itself away, and that copy removes the folder.
+"$wine_run" "$prefix" "" "$installed/Uninstall.exe" /S >"$work/uninstall.log" 2>&1 \
     || fail "the uninstaller failed: $(cat "$work/uninstall.log")"
-[ ! -e "$installed/QVD_Editor.exe" ] || fail "the uninstaller left QVD_Editor.exe"
+uninstalled() { [ ! -e "$installed" ] && ! reg_query "$uninstall_key" >/dev/null; }
+wait_until "the uninstaller to remove the installation" uninstalled
 [ ! -e "$menu" ] || fail "the uninstaller left the Start-menu entry"
+no_stray_keys "after uninstalling,"
+for key in 'HKCU\Software\Classes\QuorvaldEditor.Slot' 'HKCU\Software\Classes\Applications\QVD_Editor.exe' \
+    'HKCU\Software\Classes\.qvd\OpenWithProgids'; do
+    ! reg_query "$key" >/dev/null || fail "the uninstaller left $key: $(reg_query "$key" /s)"
+done
+reg_query 'HKCU\Software\Classes\.qvd' /ve | grep -q 'REG_SZ    Other\.Program$' \
+    || fail "the uninstaller took the default program of .qvd away"
+"$wine_run" "$prefix" "" reg delete 'HKCU\Software\Classes\.qvd' /f >/dev/null 2>&1 || true
+# What the editor made stays: the backups and the settings.
+[ -f "${backups[0]}" ] || fail "the uninstaller removed the backups"
+reg_query "$settings_key" | grep -q "windows_package" || fail "the uninstaller removed the editor's settings"
+"$wine_run" "$prefix" "" reg delete "$settings_key" /v windows_package /f >/dev/null 2>&1 || true
 
 echo "PASS"

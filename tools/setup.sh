@@ -9,12 +9,13 @@ project_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # terminal columns a character takes), found through pkg-config.
 cli_packages=(libcli11-dev nlohmann-json3-dev libcsv-dev libutf8proc-dev pkgconf)
 
-# Debian packages: compiler and build tools, Qt 6 Widgets with its X11/Wayland platform plugins, a Korean font, and the
-# command line's libraries.
+# Debian packages: compiler and build tools, Qt 6 Widgets with its X11/Wayland platform plugins, a Korean font, librsvg's
+# rsvg-convert (the program's icon, rendered at build time) and the command line's libraries.
 required_packages=(
     g++ make cmake
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
     fonts-nanum
+    librsvg2-bin
     "${cli_packages[@]}"
 )
 
@@ -44,11 +45,12 @@ fuzz_packages=(clang-14 libclang-rt-14-dev "${cli_packages[@]}")
 
 # For the Windows build (tools/build-windows.sh): the MinGW-w64 cross compiler (posix threads), what fetches and
 # builds Debian's Qt source for Windows once, Wine with its own fonts (Tahoma among them) to run and test the
-# programs, and NSIS for the installer.
+# programs, NSIS for the installer, and icoutils (icotool packs the programs' .ico; wrestool lists the resources of
+# the programs the packages hold, for their test).
 windows_packages=(
     g++-mingw-w64-x86-64-posix dpkg-dev xz-utils perl ninja-build
     wine wine64 fonts-wine
-    nsis
+    nsis icoutils
 )
 
 install_missing_packages() {
