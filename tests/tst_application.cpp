@@ -42,8 +42,11 @@ void TestApplication::titlesTheProgram()
 
     WindowFixture fixture;
     TForm1* window = fixture.start();
-    QCOMPARE(window->windowTitle(), QString::fromUtf8("Quorvald (쿼르발드) Editor Ver 0.2 Beta"));
-    QCOMPARE(window->windowHandle()->title(), QString::fromUtf8("Quorvald (쿼르발드) Editor Ver 0.2 Beta"));
+    // The caption first, then the folder the window works on; nothing is appended to it.
+    const QString title = QString::fromUtf8("Quorvald (쿼르발드) Editor Ver 0.2 Beta — ")
+        + QDir::toNativeSeparators(QDir::currentPath());
+    QCOMPARE(window->windowTitle(), title);
+    QCOMPARE(window->windowHandle()->title(), title);
     fixture.boxes.answer("OK");
     fixture.open();
     QCOMPARE(fixture.boxes.seen.size(), 1);
