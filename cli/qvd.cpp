@@ -147,6 +147,11 @@ now.)"));
     }
 
     const Streams io { std::cout, std::cerr };
+    const ProtectedFolders protectedFolders = ProtectedFolders::ofSystem();
+    for (std::string* path : { &slot, &first, &second }) {
+        if (!path->empty())
+            *path = gameFilePath(io, *path, protectedFolders);
+    }
     if (show->parsed())
         return showCommand(io, slot, selectors, json);
     if (exporting->parsed())
