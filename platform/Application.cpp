@@ -1,12 +1,17 @@
 #include "platform/Application.h"
 
 #include "platform/MessageBoxes.h"
+#include "platform/WholeFrameStyle.h"
 
 Application::Application(int& argc, char** argv)
     : QApplication(argc, argv)
 {
     setApplicationName(title());
     setQuitOnLastWindowClosed(false);
+#ifdef Q_OS_WIN
+    // Windows' style, with the entries' frames whole at 125% and 150% too; the application owns it.
+    setStyle(new WholeFrameStyle);
+#endif
 }
 
 QString Application::title()
