@@ -50,7 +50,8 @@ void look(const QElapsedTimer& since, qint64 limit)
     QWidget* window = shownWindow();
     auto* box = qobject_cast<QMessageBox*>(modal);
     if (!window && box && box->isVisible()) {
-        std::fputs(QStringLiteral("box %1\n").arg(box->text().replace(QLatin1Char('\n'), QStringLiteral(" / ")))
+        std::fputs(QStringLiteral("box %1\n")
+                       .arg(box->text().replace(QLatin1Char('\n'), QStringLiteral(" / ")))
                        .toUtf8()
                        .constData(),
                    stdout);
