@@ -253,8 +253,8 @@ void TestProgramStart::readsArguments()
 
     QTemporaryDir temporary;
     QVERIFY(QDir(temporary.path()).mkdir(QString::fromUtf8("세이브")));
+    // The folder's path goes through no narrow code page: on Windows, one without Hangul would lose it.
     const QDir dir(QDir(temporary.path()).filePath(QString::fromUtf8("세이브")));
-    const QDir& here = dir;
     for (const char* name : { "Olvek03.qvd", "Olvek05.qvd", "olvek04.qvd", "Olvek21.qvd", "notes.txt" })
         QVERIFY(writeBytes(dir.filePath(QLatin1String(name)), "x"));
 #ifndef Q_OS_WIN
@@ -263,15 +263,15 @@ void TestProgramStart::readsArguments()
 #endif
     QVERIFY(dir.mkdir("saves"));
     const QString previous = QDir::currentPath();
-    QDir::setCurrent(here.path());
-    const CommandLine commandLine = readCommandLine(programArguments(arguments, here.path()));
+    QDir::setCurrent(dir.path());
+    const CommandLine commandLine = readCommandLine(programArguments(arguments, dir.path()));
     QDir::setCurrent(previous);
 
     QVERIFY2(commandLine.start, qPrintable(commandLine.error));
     QCOMPARE(commandLine.exitStatus, 0);
     QCOMPARE(commandLine.output, QString());
     QCOMPARE(commandLine.error, QString());
-    QCOMPARE(commandLine.start->folder, QString(folder).replace(QLatin1Char('@'), here.path()));
+    QCOMPARE(commandLine.start->folder, QString(folder).replace(QLatin1Char('@'), dir.path()));
     QCOMPARE(commandLine.start->slot, slot);
     QCOMPARE(commandLine.start->otherFile, otherFile);
     QCOMPARE(commandLine.start->chooseFolder, chooseFolder);
