@@ -15,17 +15,17 @@ int main(int argc, char** argv)
     Application application(argc, argv);
     const CommandLine commandLine = readCommandLine(QCoreApplication::arguments());
     if (!commandLine.start) {
+        if (!commandLine.refusal.isEmpty())
+            return refuseStart(commandLine.error, commandLine.refusal, commandLine.exitStatus);
         std::fputs(commandLine.output.toLocal8Bit().constData(), stdout);
-        std::fputs(commandLine.error.toLocal8Bit().constData(), stderr);
         return commandLine.exitStatus;
     }
 
     QtFileServices files;
     const QString refusal = enterWorkingFolder(*commandLine.start, files, *programSettings());
-    if (!refusal.isEmpty()) {
-        std::fprintf(stderr, "%s: %s\n", argv[0], refusal.toLocal8Bit().constData());
-        return ExitRefusedPath;
-    }
+    if (!refusal.isEmpty())
+        return refuseStart(QStringLiteral("%1: %2\n").arg(QString::fromLocal8Bit(argv[0]), refusal),
+                           folderRefusal(commandLine.start->folder), ExitRefusedPath);
 
     TForm1 form(files);
     QObject::connect(&form, &TForm1::programEnded, &application, &QCoreApplication::quit, Qt::DirectConnection);

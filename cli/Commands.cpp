@@ -12,6 +12,7 @@
 #include "save/SlotNames.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -307,6 +308,18 @@ std::string hexBytes(const std::vector<unsigned char>& bytes, std::size_t shownA
 }
 
 } // namespace
+
+std::string gameFilePath(Streams io, const std::string& path, const ProtectedFolders& protectedFolders)
+{
+    const QFileInfo file(qtPath(path));
+    const QString folder = gameFolderOf(file.absolutePath(), { file.fileName() }, protectedFolders);
+    if (folder == file.absolutePath())
+        return path;
+    const std::string copy = QDir::toNativeSeparators(QDir(folder).filePath(file.fileName())).toStdString();
+    io.err << "qvd: " << path << " is in a folder Windows protects; the game's own copy, which it reads and writes, "
+           << "is " << copy << ": qvd works on that\n";
+    return copy;
+}
 
 bool recordKindsNamed(const std::vector<std::string>& names, std::vector<RecordKind>& kinds, std::string& unknown)
 {

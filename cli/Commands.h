@@ -2,6 +2,8 @@
 
 #include "cli/ImportFile.h"
 
+#include "platform/SaveFolderLocation.h"
+
 #include <optional>
 #include <ostream>
 #include <string>
@@ -40,6 +42,10 @@ int setCommand(Streams io, const std::string& slot, const std::vector<std::strin
 int diffCommand(Streams io, const std::string& first, const std::string& second, bool json);
 int backupsCommand(Streams io, const std::string& slot, bool json);
 int restoreCommand(Streams io, const std::string& slot, const std::string& backup, bool withoutBackup);
+
+// The path of the file the game really uses for `path`: its copy in the VirtualStore folder when the file's folder is
+// one of `protectedFolders` and that copy exists (said on standard error), else `path` itself.
+std::string gameFilePath(Streams io, const std::string& path, const ProtectedFolders& protectedFolders);
 
 // The record kinds that a `--records` list names ("general", "knights", "cities"); false for a name that is none.
 bool recordKindsNamed(const std::vector<std::string>& names, std::vector<RecordKind>& kinds, std::string& unknown);

@@ -161,6 +161,11 @@ now.)"));
     // Whatever goes wrong below that no command expected ends in a message and the refusal's status, never in an
     // abort: every write of a slot happens whole or not at all, so nothing is left half-done.
     try {
+        const ProtectedFolders protectedFolders = ProtectedFolders::ofSystem();
+        for (std::string* path : { &slot, &first, &second }) {
+            if (!path->empty())
+                *path = gameFilePath(io, *path, protectedFolders);
+        }
         if (show->parsed())
             return showCommand(io, slot, selectors, json);
         if (exporting->parsed())

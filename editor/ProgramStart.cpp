@@ -13,19 +13,16 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 const char* const LastSaveFolderKey = "lastSaveFolder";
+const char* const VirtualStoreToldKey = "virtualStoreFoldersTold";
 
 namespace {
 
 const QString SlotRange = QStringLiteral("Olvek01.qvd … Olvek20.qvd");
-
-std::filesystem::path toPath(const QString& path)
-{
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
 
 // The slot name that matches this file name when case is ignored, or an empty string.
 QString slotNameIgnoringCase(const QString& fileName)
@@ -45,9 +42,10 @@ QString slotOf(const QFileInfo& file)
     const QString name = slotNameIgnoringCase(file.fileName());
     if (name.isEmpty() || name == file.fileName())
         return name;
+    // Qt's own paths for the system: on Windows in UTF-16, so that a folder named in any script is found.
     std::error_code error;
-    const bool sameFile
-        = std::filesystem::equivalent(toPath(file.absoluteFilePath()), toPath(file.dir().filePath(name)), error);
+    const bool sameFile = std::filesystem::equivalent(file.filesystemAbsoluteFilePath(),
+                                                      QFileInfo(file.dir(), name).filesystemAbsoluteFilePath(), error);
     return sameFile ? name : QString();
 }
 
@@ -60,12 +58,47 @@ bool holdsSlot(const QDir& folder, FileServices& files)
     return false;
 }
 
-CommandLine refused(const QString& program, const QString& reason, int status)
+QStringList slotNames()
+{
+    QStringList names;
+    for (int slot = FirstSlot; slot <= LastSlot; ++slot)
+        names << slotFileName(slot);
+    return names;
+}
+
+CommandLine refused(const QString& program, const QString& reason, const QString& refusal, int status)
 {
     CommandLine result;
     result.error = QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n").arg(program, reason);
+    result.refusal = refusal;
     result.exitStatus = status;
     return result;
+}
+
+// A shortcut's target "C:\...\세이브\" reaches the program as `C:\...\세이브"`: Windows reads `\"` as a quote.
+QString withoutStrayQuote(const QString& path)
+{
+    QString trimmed = path;
+    while (trimmed.endsWith(QLatin1Char('"')) && !QFileInfo::exists(trimmed))
+        trimmed.chop(1);
+    return QFileInfo::exists(trimmed) ? trimmed : path;
+}
+
+// Works on the folder's VirtualStore folder where the game keeps the slots `names`, telling the player the first
+// time.
+void enterGameFolder(const QStringList& names, QSettings& settings, const ProtectedFolders& protectedFolders)
+{
+    const QString folder = QDir::currentPath();
+    const QString game = gameFolderOf(folder, names, protectedFolders);
+    if (game == folder || !QDir::setCurrent(game))
+        return;
+    QStringList told = settings.value(QLatin1String(VirtualStoreToldKey)).toStringList();
+    const QString entered = QDir::currentPath();
+    if (told.contains(entered))
+        return;
+    told << entered;
+    settings.setValue(QLatin1String(VirtualStoreToldKey), told);
+    showMessage(virtualStoreNotice(folder, entered));
 }
 
 // Asks for the save folder, starting where the player chose last; empty when cancelled.
@@ -106,7 +139,9 @@ CommandLine readCommandLine(const QStringList& arguments)
                                  QStringLiteral("[FOLDER | FOLDER/OlvekNN.qvd]"));
 
     if (!parser.parse(arguments))
-        return refused(program, parser.errorText(), ExitUsage);
+        return refused(program, parser.errorText(),
+                       QStringLiteral("프로그램에 주어진 인수를 알 수 없습니다: %1").arg(parser.errorText()),
+                       ExitUsage);
     CommandLine result;
     if (parser.isSet(help)) {
         result.output = parser.helpText();
@@ -116,48 +151,81 @@ CommandLine readCommandLine(const QStringList& arguments)
         result.output = QStringLiteral("%1 %2\n").arg(QCoreApplication::applicationName(), QStringLiteral(QVD_VERSION));
         return result;
     }
-    const QStringList paths = parser.positionalArguments();
-    if (paths.size() > 1)
-        return refused(program,
-                       QStringLiteral("one path at most (a save folder or a slot), not %1: %2")
-                           .arg(paths.size())
-                           .arg(paths.join(QLatin1Char(' '))),
-                       ExitUsage);
+    QStringList paths;
+    for (const QString& given : parser.positionalArguments())
+        paths << withoutStrayQuote(given);
 
     StartRequest start;
     start.chooseFolder = parser.isSet(chooseFolder);
     if (!paths.isEmpty()) {
         const QFileInfo path(paths.first());
         if (!path.exists())
-            return refused(program, QStringLiteral("no such file or folder: %1").arg(paths.first()), ExitRefusedPath);
+            return refused(program, QStringLiteral("no such file or folder: %1").arg(paths.first()),
+                           QStringLiteral("%1 파일이나 폴더가 없습니다.").arg(QDir::toNativeSeparators(paths.first())),
+                           ExitRefusedPath);
+        start.otherPaths = paths.mid(1);
         if (path.isDir()) {
             start.folder = QDir::cleanPath(path.absoluteFilePath());
         } else {
             start.folder = QDir::cleanPath(path.absolutePath());
-            start.slot = slotOf(path);
-            if (start.slot.isEmpty())
-                start.otherFile = path.fileName();
+            // Of several files dropped on the program, none is opened: the window shows the first one's folder.
+            if (start.otherPaths.isEmpty()) {
+                start.slot = slotOf(path);
+                if (start.slot.isEmpty())
+                    start.otherFile = path.fileName();
+            }
         }
     }
     result.start = start;
     return result;
 }
 
-QString enterWorkingFolder(const StartRequest& request, FileServices& files, QSettings& settings)
+int refuseStart(const QString& error, const QString& refusal, int exitStatus)
+{
+    std::fputs(error.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+    showErrorBox(refusal);
+    return exitStatus;
+}
+
+QString enterWorkingFolder(const StartRequest& request, FileServices& files, QSettings& settings,
+                           const ProtectedFolders& protectedFolders)
 {
     if (!request.folder.isEmpty()) {
         if (!QDir::setCurrent(request.folder))
             return QStringLiteral("cannot work in the folder %1").arg(request.folder);
-        return {};
+    } else if (request.chooseFolder && !holdsSlot(QDir::current(), files)) {
+        const QString chosen = askForSaveFolder(settings);
+        // Cancelled, the window works on the folder it was started in, as a start from a terminal does.
+        if (!chosen.isEmpty() && !QDir::setCurrent(chosen))
+            showMessage(QStringLiteral("%1 폴더를 열 수 없습니다. 시작한 폴더 %2의 슬롯을 보여 줍니다.")
+                            .arg(QDir::toNativeSeparators(chosen), QDir::toNativeSeparators(QDir::currentPath())));
     }
-    if (!request.chooseFolder || holdsSlot(QDir::current(), files))
-        return {};
-    const QString chosen = askForSaveFolder(settings);
-    // Cancelled, the window works on the folder it was started in, as a start from a terminal does.
-    if (!chosen.isEmpty() && !QDir::setCurrent(chosen))
-        showMessage(QStringLiteral("%1 폴더를 열 수 없습니다. 시작한 폴더 %2의 슬롯을 보여 줍니다.")
-                        .arg(QDir::toNativeSeparators(chosen), QDir::toNativeSeparators(QDir::currentPath())));
+    // A slot given is opened where the game reads it: from the VirtualStore where it has a copy there, else from the
+    // folder itself, as Windows does for each file.
+    enterGameFolder(request.slot.isEmpty() ? slotNames() : QStringList { request.slot }, settings, protectedFolders);
     return {};
+}
+
+QString folderRefusal(const QString& folder)
+{
+    return QStringLiteral("%1 폴더에서 작업할 수 없습니다").arg(QDir::toNativeSeparators(folder));
+}
+
+QString virtualStoreNotice(const QString& folder, const QString& virtualStore)
+{
+    return QStringLiteral("%1 폴더는 Windows가 보호하는 폴더라, 게임이 저장한 슬롯은 Windows가 다음 폴더에 "
+                          "두었습니다. 게임이 읽는 이 폴더의 슬롯을 편집합니다:\n%2\n\n"
+                          "작업하는 폴더는 창의 제목에 표시됩니다.")
+        .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(virtualStore));
+}
+
+QString severalPathsNotice(int count, const QString& folder)
+{
+    return QStringLiteral("파일이나 폴더 %1개를 받았습니다. 한 번에 하나만 열 수 있어, 첫 번째의 폴더 %2의 "
+                          "저장 슬롯을 보여 줍니다.")
+        .arg(count)
+        .arg(QDir::toNativeSeparators(folder));
 }
 
 std::unique_ptr<QSettings> programSettings()
@@ -183,4 +251,6 @@ void showWindow(TForm1& form, const StartRequest& request)
         form.openSlot(request.slot);
     else if (!request.otherFile.isEmpty())
         showMessage(notSlotNotice(request.otherFile, QDir::currentPath()));
+    else if (!request.otherPaths.isEmpty())
+        showMessage(severalPathsNotice(int(request.otherPaths.size()) + 1, QDir::currentPath()));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SaveFolderLocation.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +26,8 @@ struct StartRequest
     QString otherFile;
     // The menu's start: with no path given and no slot in the working folder, ask for the save folder first.
     bool chooseFolder = false;
+    // The paths given after the first (several files dropped on the program), which the window does not open.
+    QStringList otherPaths;
 };
 
 // What the arguments come to: a start of the window, or an answer for the terminal and the exit status.
@@ -32,6 +36,7 @@ struct CommandLine
     std::optional<StartRequest> start;
     QString output; // for standard output: --help, --version
     QString error; // for standard error: why the arguments were refused
+    QString refusal; // the same for the window's box, in Korean: a program started from a file manager has no terminal
     int exitStatus = 0;
 };
 
@@ -39,22 +44,41 @@ struct CommandLine
 constexpr int ExitRefusedPath = 1;
 constexpr int ExitUsage = 2;
 
-// Reads the program's arguments (the first is the program's own name), checking a given path on disk.
+// Reads the program's arguments (the first is the program's own name), checking a given path on disk. A path that is
+// not there and ends in a quote is taken without it: a shortcut whose target ends in `\"` gives one.
 CommandLine readCommandLine(const QStringList& arguments);
 
+// A start refused before any window: the reason on standard error, and in a message box for a player who started the
+// program from a file manager or a shortcut. Returns the exit status.
+int refuseStart(const QString& error, const QString& refusal, int exitStatus);
+
 // Makes the requested folder the working folder, first asking the player for it with the folder dialog when the
-// request says so. `settings` keeps the folder chosen, where the dialog starts the next time. Returns an empty
-// string, or why the requested folder cannot be worked in.
-QString enterWorkingFolder(const StartRequest& request, FileServices& files, QSettings& settings);
+// request says so. `settings` keeps the folder chosen, where the dialog starts the next time. A folder in one of the
+// `protectedFolders` whose VirtualStore folder holds a slot (the slot given, when one is) is left for that folder, the
+// one the game reads; the player is told so the first time. Returns an empty string, or why the requested folder cannot
+// be worked in.
+QString enterWorkingFolder(const StartRequest& request, FileServices& files, QSettings& settings,
+                           const ProtectedFolders& protectedFolders = ProtectedFolders::ofSystem());
+
+// The box's text for a folder that cannot be worked in.
+QString folderRefusal(const QString& folder);
 
 // The program's settings, in the player's own configuration: on Linux $XDG_CONFIG_HOME/quorvald-editor/QVD_Editor.conf.
 std::unique_ptr<QSettings> programSettings();
 
 // The settings key of the folder chosen last in the folder dialog.
 extern const char* const LastSaveFolderKey;
+// The settings key of the VirtualStore folders the player was told about.
+extern const char* const VirtualStoreToldKey;
+
+// The notice the first time the window works on a folder's VirtualStore folder.
+QString virtualStoreNotice(const QString& folder, const QString& virtualStore);
+
+// The notice for several paths given: the window shows the first one's folder.
+QString severalPathsNotice(int count, const QString& folder);
 
 // Shows the window, which lists the slots of the working folder, then takes the request's first step: opens the
-// slot given, or tells why the file given is not one.
+// slot given, tells why the file given is not one, or that only the first of several paths is used.
 void showWindow(TForm1& form, const StartRequest& request);
 
 // The notice for a file given that is not a slot.

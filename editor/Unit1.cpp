@@ -63,6 +63,13 @@ public:
 
 } // namespace
 
+QString protectedFolderNote(const QString& folder, const QString& virtualStore)
+{
+    return QStringLiteral("%1 폴더는 Windows가 보호하는 폴더입니다. 게임이 저장하는 슬롯은 Windows가 %2 폴더에 "
+                          "둡니다. 그 폴더를 이 편집기로 여세요.")
+        .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(virtualStore));
+}
+
 TForm1::TForm1(FileServices& files, QWidget* parent)
     : QWidget(parent)
     , files(files)
@@ -70,6 +77,10 @@ TForm1::TForm1(FileServices& files, QWidget* parent)
     // The window's font first, so that the controls are created in it rather than changed to it afterwards.
     setFont(windowFont(WindowFontSize, false));
     setupUi(this);
+    // The window may grow, every control keeping its place, but never hide the form's own controls.
+    setMinimumSize(size());
+    // The folder the window works on follows the caption: the slot list and every Open and Save are that folder's.
+    setWindowTitle(QStringLiteral("%1 — %2").arg(windowTitle(), QDir::toNativeSeparators(QDir::currentPath())));
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
@@ -348,7 +359,11 @@ bool TForm1::saveToSlot()
             return false;
         slotStamp = replaced.stamp;
     } catch (const WriteError& error) {
-        showWriteFailure(name, QString::fromStdString(error.what()), error.failure);
+        QString reason = QString::fromStdString(error.what());
+        const QString virtualStore = virtualStoreFolderOf(QDir::currentPath(), protectedFolders);
+        if (!virtualStore.isEmpty())
+            reason += QStringLiteral("\n\n") + protectedFolderNote(QDir::currentPath(), virtualStore);
+        showWriteFailure(name, reason, error.failure);
         return false;
     } catch (const FolderFlushError& error) {
         // The slot holds the new bytes: the save happened, only its place on the disk is not yet certain.

@@ -3,6 +3,7 @@
 #include "editor/FieldBinding.h"
 #include "editor/ui_Unit1.h"
 #include "platform/FileServices.h"
+#include "platform/SaveFolderLocation.h"
 
 #include <QWidget>
 
@@ -13,6 +14,9 @@
 
 class QLabel;
 class QStatusBar;
+
+// What a Save refused in a folder the system protects adds: that it is protected, and where the game's slots are.
+QString protectedFolderNote(const QString& folder, const QString& virtualStore);
 
 // The editor's only window: the file commands and the three pages over the loaded save. The controls are the
 // form's, under their designer names; each page's show and commit operations live in a file of their own.
@@ -72,6 +76,9 @@ public:
     // Which control shows each field of a record kind, in commit order.
     const FieldBindings& fieldBindings(RecordKind record) const;
 
+    // The folders where a refused Save is explained as the system's protection (the system's own unless set).
+    void setProtectedFolders(const ProtectedFolders& folders) { protectedFolders = folders; }
+
 signals:
     // The program ends: Exit, or the close box, after the save question when a file is loaded.
     void programEnded();
@@ -102,6 +109,7 @@ private:
     void endProgram();
 
     FileServices& files;
+    ProtectedFolders protectedFolders = ProtectedFolders::ofSystem();
     QStatusBar* StatusBar1 = nullptr;
     QLabel* statusPanel = nullptr; // the status bar's one panel
     bool slotListBuilt = false;

@@ -8,11 +8,6 @@
 
 namespace {
 
-// Tahoma where the system has it. Else NanumGothic, the Korean font the set-up installs: its Latin letters are about
-// as wide as Tahoma's, so "Saveinfo:" and "Lord:" end before the values beside them, which the common sans fonts'
-// wider letters overrun. Else the system's sans font. Hangul beside Tahoma comes from NanumGothic where it is
-// installed, then from the system's fallback fonts.
-//
 // Only families the system has are named, and the choice is made once: every family named that is missing, or that
 // the first one makes needless, costs a search in the font database for each font and each script the window draws,
 // some 5% of the instructions of the program's start.
@@ -23,13 +18,9 @@ QStringList windowFamilies()
         QStringList installed;
         for (const QString& listed : QFontDatabase::families())
             installed << listed.left(listed.indexOf(QLatin1String(" [")));
-        QStringList chosen;
-        for (const QString& family : { QStringLiteral("Tahoma"), QStringLiteral("NanumGothic") }) {
-            if (installed.contains(family, Qt::CaseInsensitive))
-                chosen << family;
-        }
+        QStringList chosen = windowFamilyChoice(installed);
         // A family Qt does not find would give fontconfig's default sans rather than the desktop's: the system's own
-        // is named when neither is there.
+        // is named when none is there.
         if (chosen.isEmpty())
             chosen << QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
         return chosen;
@@ -38,6 +29,39 @@ QStringList windowFamilies()
 }
 
 } // namespace
+
+QStringList windowFamilyChoice(const QStringList& installed)
+{
+    // Tahoma where the system has it. Else NanumGothic, the Korean font the set-up installs: its Latin letters are
+    // about as wide as Tahoma's, so "Saveinfo:" and "Lord:" end before the values beside them, which the common sans
+    // fonts' wider letters overrun. Hangul beside Tahoma comes from the first Korean font installed: on Windows the
+    // system's own (Malgun Gothic since Windows Vista, then the older Gulim, Dotum and Batang), then NanumGothic.
+    const QStringList wanted = {
+        QStringLiteral("Tahoma"),
+#ifdef Q_OS_WIN
+        // A Korean Windows may list them under their Korean names alone.
+        QStringLiteral("Malgun Gothic"),
+        QStringLiteral("맑은 고딕"),
+        QStringLiteral("Gulim"),
+        QStringLiteral("굴림"),
+        QStringLiteral("Dotum"),
+        QStringLiteral("돋움"),
+        QStringLiteral("Batang"),
+        QStringLiteral("바탕"),
+#endif
+        QStringLiteral("NanumGothic"),
+    };
+    QStringList chosen;
+    for (const QString& family : wanted) {
+        if (!installed.contains(family, Qt::CaseInsensitive))
+            continue;
+        chosen << family;
+        // One Korean font is enough for the Hangul: the next ones would only cost searches.
+        if (family != QLatin1String("Tahoma"))
+            break;
+    }
+    return chosen;
+}
 
 QFont windowFont(int pixelSize, bool bold)
 {

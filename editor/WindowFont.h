@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QStringList>
 
 #include <vector>
 
@@ -9,6 +10,10 @@ class QWidget;
 
 // The window's fonts: the family the layout was drawn in, or the nearest the system has, at a pixel size.
 QFont windowFont(int pixelSize, bool bold);
+
+// The families the window's fonts name, of the `installed` ones: Tahoma and then one Korean font for the Hangul, in
+// the order of preference; empty when none of them is installed.
+QStringList windowFamilyChoice(const QStringList& installed);
 
 // The pixel size of the window's own font.
 constexpr int WindowFontSize = 11;

@@ -1,6 +1,7 @@
 #include "platform/Application.h"
 
 #include "platform/MessageBoxes.h"
+#include "platform/WholeFrameStyle.h"
 
 #include <QDir>
 #include <QIcon>
@@ -10,6 +11,10 @@ Application::Application(int& argc, char** argv)
 {
     setApplicationName(title());
     setQuitOnLastWindowClosed(false);
+#ifdef Q_OS_WIN
+    // Windows' style, with the entries' frames whole at 125% and 150% too; the application owns it.
+    setStyle(new WholeFrameStyle);
+#endif
     setWindowIcon(programIcon());
 }
 

@@ -9,7 +9,8 @@
 //   loaded <0 or 1: Open is no longer available>
 //   status <the status line>
 //   box <a message box's text, lines joined with " / ">  when one is up
-// It ends the process with status 0, or 3 when no window came within QVD_PROBE_SECONDS (10).
+// It ends the process with status 0, or 3 when no window came within QVD_PROBE_SECONDS (10). A box that comes before
+// any window (a start refused) is reported and answered with its default button, and the program ends as it will.
 
 #include <QApplication>
 #include <QComboBox>
@@ -47,6 +48,20 @@ void look(const QElapsedTimer& since, qint64 limit)
     if (auto* dialog = qobject_cast<QFileDialog*>(modal))
         finish(QStringLiteral("question %1\n").arg(dialog->directory().absolutePath()), 0);
     QWidget* window = shownWindow();
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (!window && box && box->isVisible()) {
+        std::fputs(QStringLiteral("box %1\n")
+                       .arg(box->text().replace(QLatin1Char('\n'), QStringLiteral(" / ")))
+                       .toUtf8()
+                       .constData(),
+                   stdout);
+        std::fflush(stdout);
+        if (QAbstractButton* answer = box->defaultButton())
+            answer->click();
+        else
+            box->reject();
+        return;
+    }
     if (!window) {
         if (since.elapsed() > limit)
             finish(QStringLiteral("no window\n"), 3);
@@ -63,7 +78,7 @@ void look(const QElapsedTimer& since, qint64 limit)
     QString report = QStringLiteral("slots %1\nselected %2\nloaded %3\nstatus %4\n")
                          .arg(listed.join(QLatin1Char(',')), slotList->currentText(),
                               QString::number(open->isEnabled() ? 0 : 1), status->text());
-    if (auto* box = qobject_cast<QMessageBox*>(modal))
+    if (box)
         report += QStringLiteral("box %1\n").arg(box->text().replace(QLatin1Char('\n'), QStringLiteral(" / ")));
     finish(report, 0);
 }

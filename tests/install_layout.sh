@@ -109,13 +109,22 @@ if [ -n "$probe" ]; then
     grep -q -- '--choose-folder' "$work/out" || fail "--help does not tell of --choose-folder"
     run 0 --version
     expect_out "Quorvald Editor $(sed -n 's/^project(QVD_Editor VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")"
-    # Refused before any window: the probe, which reports the window, says nothing.
+    # Refused before any window: on standard error, and in a box for a start without a terminal.
     run 1 "$saves/Olvek09.qvd"
     expect_err "QVD_Editor: no such file or folder: $saves/Olvek09.qvd"
-    [ ! -s "$work/out" ] || fail "a window came up for a missing path"
-    run 2 "$saves" "$saves/Olvek01.qvd"
-    expect_err "QVD_Editor: one path at most"
-    [ ! -s "$work/out" ] || fail "a window came up for two paths"
+    expect_out "box $saves/Olvek09.qvd 파일이나 폴더가 없습니다."
+    ! grep -q '^slots' "$work/out" || fail "a window came up for a missing path"
+    run 2 --no-such-option
+    expect_err "QVD_Editor: Unknown option 'no-such-option'."
+    grep -q "^box .*Unknown option 'no-such-option'" "$work/out" || fail "no box for an unknown option"
+    # Several files dropped: the first one's folder, and why nothing was opened.
+    run 0 "$saves/Olvek03.qvd" "$saves/Olvek01.qvd"
+    expect_out "slots Olvek01.qvd,Olvek03.qvd"
+    expect_out "loaded 0"
+    grep -q "^box .*2개.*$saves" "$work/out" || fail "no notice that only the first path's folder is shown"
+    # A shortcut's target ending in a backslash brings a quote with it.
+    run 0 "$saves/Olvek03.qvd\""
+    expect_out "loaded 1"
 
     run 0 "$saves"
     expect_out "slots Olvek01.qvd,Olvek03.qvd"

@@ -136,7 +136,11 @@ start_editor "$folder"
 # The caption is the window's own: the window system adds nothing to it (nor to the boxes' captions, which
 # answer_box matches whole).
 caption="$(xdotool getwindowname "$window")"
-[ "$caption" = "Quorvald (쿼르발드) Editor Ver 0.2 Beta" ] || fail "the window's caption is \"$caption\""
+# It is the form's caption, then the folder the window works on.
+case "$caption" in
+"Quorvald (쿼르발드) Editor Ver 0.2 Beta — "*"$(basename "$folder")") ;;
+*) fail "the window's caption is \"$caption\"" ;;
+esac
 pick_next_slot
 click Button1
 click PageControl1.tab1

@@ -4,8 +4,13 @@
 #include "WindowFixture.h"
 
 #include "platform/Application.h"
+#include "platform/WholeFrameStyle.h"
+
+#include <QPainter>
+#include <QStyleOptionFrame>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -34,6 +39,8 @@ private slots:
     void failureEscapingAHandlerIsShown_data();
     void failureEscapingAHandlerIsShown();
     void windowCommandsShowTheirFailure();
+    void entryFramesWholeAtAnyScale_data();
+    void entryFramesWholeAtAnyScale();
 };
 
 void TestApplication::titlesTheProgram()
@@ -44,8 +51,11 @@ void TestApplication::titlesTheProgram()
 
     WindowFixture fixture;
     TForm1* window = fixture.start();
-    QCOMPARE(window->windowTitle(), QString::fromUtf8("Quorvald (쿼르발드) Editor Ver 0.2 Beta"));
-    QCOMPARE(window->windowHandle()->title(), QString::fromUtf8("Quorvald (쿼르발드) Editor Ver 0.2 Beta"));
+    // The caption first, then the folder the window works on; nothing is appended to it.
+    const QString title = QString::fromUtf8("Quorvald (쿼르발드) Editor Ver 0.2 Beta — ")
+        + QDir::toNativeSeparators(QDir::currentPath());
+    QCOMPARE(window->windowTitle(), title);
+    QCOMPARE(window->windowHandle()->title(), title);
     fixture.boxes.answer("OK");
     fixture.open();
     QCOMPARE(fixture.boxes.seen.size(), 1);
@@ -125,6 +135,61 @@ void TestApplication::windowCommandsShowTheirFailure()
     QCOMPARE(fixture.boxes.seen[0].title, QStringLiteral("Quorvald Editor"));
     QCOMPARE(fixture.boxes.seen[0].text, QStringLiteral("'abc' is not a valid integer value."));
     QCOMPARE(window->KnightIndex, 0);
+}
+
+// An entry of the window's size (67 x 21, at an odd pixel) drawn at a display's scale: its frame's four lines lie on
+// device pixels of the entry itself, the last ones included, whatever the scale rounds to.
+void TestApplication::entryFramesWholeAtAnyScale_data()
+{
+    QTest::addColumn<qreal>("scale");
+    QTest::newRow("125%") << 1.25;
+    QTest::newRow("150%") << 1.5;
+    QTest::newRow("175%") << 1.75;
+}
+
+void TestApplication::entryFramesWholeAtAnyScale()
+{
+    QFETCH(qreal, scale);
+    QLineEdit entry;
+    entry.resize(67, 21);
+    QStyleOptionFrame option;
+    option.initFrom(&entry);
+    option.rect = QRect(0, 0, 67, 21);
+    option.lineWidth = 1;
+    option.state &= ~QStyle::State_HasFocus;
+    // The device pixels that lie wholly in the entry.
+    const int width = int(std::floor(67 * scale));
+    const int height = int(std::floor(21 * scale));
+    QImage image(width, height, QImage::Format_RGB32);
+    image.setDevicePixelRatio(scale);
+    const QRgb blank = qRgb(1, 2, 3);
+    image.fill(blank);
+    {
+        QPainter painter(&image);
+        WholeFrameStyle style;
+        style.drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, &entry);
+    }
+    const QRgb line = option.palette.color(QPalette::Dark).rgb();
+    const auto columnDrawn = [&](int x) {
+        for (int y = 1; y < height - 2; ++y) {
+            if (image.pixel(x, y) != line)
+                return false;
+        }
+        return true;
+    };
+    const auto rowDrawn = [&](int y) {
+        for (int x = 1; x < width - 2; ++x) {
+            if (image.pixel(x, y) != line)
+                return false;
+        }
+        return true;
+    };
+    QVERIFY(columnDrawn(0));
+    QVERIFY(rowDrawn(0));
+    QVERIFY2(columnDrawn(width - 1) || columnDrawn(width - 2), "no right edge");
+    QVERIFY2(rowDrawn(height - 1) || rowDrawn(height - 2), "no bottom edge");
+    // Inside, the entry's own background.
+    QCOMPARE(image.pixel(width / 2, height / 2), option.palette.color(QPalette::Base).rgb());
 }
 
 // As QTEST_MAIN, with the program's own application object in place of a plain QApplication.

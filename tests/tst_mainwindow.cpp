@@ -116,6 +116,7 @@ private slots:
     void failedWriteIsReportedAndKeepsEdits();
     void refusedSaveSaysWhyInThePlayersWords_data();
     void refusedSaveSaysWhyInThePlayersWords();
+    void refusedSaveInAProtectedFolder();
     void saveAsksBeforeOverwritingNewerSlot();
     void gameWriteJustAfterTheReadIsNoticed();
     void twoWindowsOnOneSlot();
@@ -127,7 +128,10 @@ void TestMainWindow::windowAsCreated()
 {
     WindowFixture fixture;
     TForm1* window = fixture.start();
-    QCOMPARE(window->windowTitle(), QString::fromUtf8("Quorvald (쿼르발드) Editor Ver 0.2 Beta"));
+    // The caption, then the folder the window works on.
+    QCOMPARE(window->windowTitle(),
+             QString::fromUtf8("Quorvald (쿼르발드) Editor Ver 0.2 Beta — ")
+                 + QDir::toNativeSeparators(QDir::currentPath()));
     QCOMPARE(window->size(), QSize(603, 574));
     QCOMPARE(window->FileLoaded, std::uint8_t(0));
 
@@ -163,6 +167,14 @@ void TestMainWindow::controlsKeepTheirPlaceOnResize()
     QCOMPARE(fixture.control("Button1")->geometry(), open);
     QCOMPARE(fixture.control("PageControl1")->geometry(), QRect(0, 62, 601, 492));
     QCOMPARE(fixture.control("StatusBar1")->geometry(), QRect(0, 681, 800, 19));
+
+    // Smaller than the form it does not go, so that no control is ever hidden, FileClose and Exit among them.
+    QCOMPARE(window->minimumSize(), QSize(603, 574));
+    window->resize(300, 200);
+    QCOMPARE(window->size(), QSize(603, 574));
+    QCOMPARE(fixture.control("StatusBar1")->geometry(), QRect(0, 555, 603, 19));
+    for (const char* name : { "Button1", "Button2", "Button3", "Button6", "ComboBox1", "PageControl1" })
+        QVERIFY2(window->rect().contains(fixture.control(name)->geometry()), name);
 }
 
 void TestMainWindow::listsOnlyTheTwentySlotsInOrder()
@@ -509,6 +521,40 @@ void TestMainWindow::refusedSaveSaysWhyInThePlayersWords()
     QCOMPARE(readBytes(slot).mid(Year, 2), QByteArray("\xD1\x07"));
 }
 
+// A save refused in a folder Windows protects (here the test's folder stands for Program Files) says so, and where
+// the game's slots are; it never suggests running the editor as administrator.
+void TestMainWindow::refusedSaveInAProtectedFolder()
+{
+    FailingWrites failing;
+    WindowFixture fixture(&failing);
+    fixture.writeSlot("Olvek01.qvd");
+    QTemporaryDir store;
+    ProtectedFolders protectedFolders;
+    protectedFolders.folders = QStringList { fixture.folder.path() };
+    protectedFolders.virtualStore = store.path();
+    TForm1* window = fixture.start();
+    window->setProtectedFolders(protectedFolders);
+    fixture.open();
+
+    fixture.boxes.answer("OK");
+    fixture.click("Button2");
+    QCOMPARE(fixture.boxes.seen.size(), 1);
+    const QString gameFolder = virtualStoreFolderOf(QDir::currentPath(), protectedFolders);
+    QVERIFY(gameFolder.startsWith(store.path()));
+    QCOMPARE(fixture.boxes.seen[0].informativeText,
+             QStringLiteral("No space left on device\n\n%1 폴더는 Windows가 보호하는 폴더입니다. 게임이 저장하는 "
+                            "슬롯은 Windows가 %2 폴더에 둡니다. 그 폴더를 이 편집기로 여세요.")
+                 .arg(QDir::toNativeSeparators(QDir::currentPath()), QDir::toNativeSeparators(gameFolder)));
+    QVERIFY(!fixture.boxes.seen[0].informativeText.contains(QStringLiteral("관리자")));
+
+    // Outside the protected folders the reason stands alone.
+    window->setProtectedFolders(ProtectedFolders {});
+    fixture.boxes.answer("OK");
+    fixture.click("Button2");
+    QCOMPARE(fixture.boxes.seen.size(), 2);
+    QCOMPARE(fixture.boxes.seen[1].informativeText, QStringLiteral("No space left on device"));
+}
+
 void TestMainWindow::saveAsksBeforeOverwritingNewerSlot()
 {
     WindowFixture fixture;
@@ -589,7 +635,8 @@ void TestMainWindow::twoWindowsOnOneSlot()
     QCOMPARE(first->FileLoaded, std::uint8_t(1));
     QCOMPARE(second.FileLoaded, std::uint8_t(1));
 
-    // What protects the slot is its stamp: the window that saves second asks, since the slot changed after it read it.
+    // What protects the slot is its stamp: the window that saves second asks, since the slot changed after it read
+    // it.
     setYear(*first, "2001");
     click(*first, "Button2");
     QVERIFY(fixture.boxes.seen.isEmpty());

@@ -101,9 +101,10 @@ public:
         if (!commandLine.start)
             return false;
         QSettings settings(settingsFile(), QSettings::IniFormat);
-        if (!enterWorkingFolder(*commandLine.start, files, settings).isEmpty())
+        if (!enterWorkingFolder(*commandLine.start, files, settings, protectedFolders).isEmpty())
             return false;
         window = std::make_unique<TForm1>(files);
+        window->setProtectedFolders(protectedFolders);
         showWindow(*window, *commandLine.start);
         return true;
     }
@@ -118,6 +119,7 @@ public:
         return window->findChild<T*>(QLatin1String(name));
     }
     QStringList listed() const { return entries(control<QComboBox>("ComboBox1")); }
+    void click(const char* button) const { QTest::mouseClick(control<QAbstractButton>(button), Qt::LeftButton); }
     QString status() const { return control<QLabel>("StatusPanel")->text(); }
 
     // The backups of a Save go into a data folder of the test's own.
@@ -128,6 +130,8 @@ public:
     QtFileServices files;
     BoxAnswerer boxes;
     FolderAnswerer folders;
+    // The folders the start takes for those Windows protects: the system's own unless a test lays out its own.
+    ProtectedFolders protectedFolders = ProtectedFolders::ofSystem();
     std::unique_ptr<TForm1> window;
 
 private:
@@ -146,6 +150,10 @@ private slots:
     void readsArguments();
     void refusesArguments_data();
     void refusesArguments();
+    void refusalsShownInABox_data();
+    void refusalsShownInABox();
+    void severalPathsShowTheFirstOnesFolder_data();
+    void severalPathsShowTheFirstOnesFolder();
     void answersOnTheTerminal_data();
     void answersOnTheTerminal();
     void opensTheSlotGiven();
@@ -158,6 +166,13 @@ private slots:
     void menuStartCancelledWorksOnTheStartFolder();
     void noFolderQuestion_data();
     void noFolderQuestion();
+    void findsTheVirtualStoreFolder_data();
+    void findsTheVirtualStoreFolder();
+    void worksOnTheGameFolderInTheVirtualStore_data();
+    void worksOnTheGameFolderInTheVirtualStore();
+#ifdef Q_OS_WIN
+    void worksOnTheVirtualStoreOfTheSystem();
+#endif
 };
 
 void TestProgramStart::initTestCase()
@@ -165,10 +180,10 @@ void TestProgramStart::initTestCase()
     QCoreApplication::setApplicationName(QStringLiteral("Quorvald Editor"));
 }
 
-// Arguments name files of this folder: the slots Olvek03.qvd and Olvek05.qvd, "OLVEK05.QVD" (another name of
-// Olvek05.qvd's own file, as a file system that ignores case gives), "olvek04.qvd" (a file of its own, where names
-// keep case; on Windows, whose names ignore case, it is slot 4 itself), Olvek21.qvd, notes.txt and the folder
-// saves/. "@" stands for the folder.
+// Arguments name files of this folder, whose name is in Hangul: the slots Olvek03.qvd and Olvek05.qvd, "OLVEK05.QVD"
+// (another name of Olvek05.qvd's own file, as a file system that ignores case gives), "olvek04.qvd" (a file of its
+// own, where names keep case; on Windows, whose names ignore case, it is slot 4 itself), Olvek21.qvd, notes.txt and
+// the folder saves/. "@" stands for the folder.
 void TestProgramStart::readsArguments_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -219,6 +234,13 @@ void TestProgramStart::readsArguments_data()
     QTest::newRow("the menu's start with a slot") << QStringList { "--choose-folder", "@/Olvek03.qvd" } << "@"
                                                   << "Olvek03.qvd"
                                                   << "" << true;
+    // A shortcut's target "...\saves\" arrives with a quote at its end.
+    QTest::newRow("a folder with a stray quote") << QStringList { "@/saves\"" } << "@/saves"
+                                                 << ""
+                                                 << "" << false;
+    QTest::newRow("a slot with a stray quote") << QStringList { "@/Olvek03.qvd\"" } << "@"
+                                               << "Olvek03.qvd"
+                                               << "" << false;
 }
 
 void TestProgramStart::readsArguments()
@@ -229,8 +251,10 @@ void TestProgramStart::readsArguments()
     QFETCH(QString, otherFile);
     QFETCH(bool, chooseFolder);
 
-    QTemporaryDir here;
-    const QDir dir(here.path());
+    QTemporaryDir temporary;
+    QVERIFY(QDir(temporary.path()).mkdir(QString::fromUtf8("세이브")));
+    // The folder's path goes through no narrow code page: on Windows, one without Hangul would lose it.
+    const QDir dir(QDir(temporary.path()).filePath(QString::fromUtf8("세이브")));
     for (const char* name : { "Olvek03.qvd", "Olvek05.qvd", "olvek04.qvd", "Olvek21.qvd", "notes.txt" })
         QVERIFY(writeBytes(dir.filePath(QLatin1String(name)), "x"));
 #ifndef Q_OS_WIN
@@ -239,15 +263,15 @@ void TestProgramStart::readsArguments()
 #endif
     QVERIFY(dir.mkdir("saves"));
     const QString previous = QDir::currentPath();
-    QDir::setCurrent(here.path());
-    const CommandLine commandLine = readCommandLine(programArguments(arguments, here.path()));
+    QDir::setCurrent(dir.path());
+    const CommandLine commandLine = readCommandLine(programArguments(arguments, dir.path()));
     QDir::setCurrent(previous);
 
     QVERIFY2(commandLine.start, qPrintable(commandLine.error));
     QCOMPARE(commandLine.exitStatus, 0);
     QCOMPARE(commandLine.output, QString());
     QCOMPARE(commandLine.error, QString());
-    QCOMPARE(commandLine.start->folder, QString(folder).replace(QLatin1Char('@'), here.path()));
+    QCOMPARE(commandLine.start->folder, QString(folder).replace(QLatin1Char('@'), dir.path()));
     QCOMPARE(commandLine.start->slot, slot);
     QCOMPARE(commandLine.start->otherFile, otherFile);
     QCOMPARE(commandLine.start->chooseFolder, chooseFolder);
@@ -264,11 +288,10 @@ void TestProgramStart::refusesArguments_data()
     QTest::newRow("a missing folder") << QStringList { "@/nowhere/" } << ExitRefusedPath
                                       << "QVD_Editor: no such file or folder: @/nowhere/\n";
     QTest::newRow("an empty path") << QStringList { "" } << ExitRefusedPath << "QVD_Editor: no such file or folder: \n";
-    QTest::newRow("two paths") << QStringList { "@", "@" } << ExitUsage
-                               << "QVD_Editor: one path at most (a save folder or a slot), not 2: @ @\n";
-    QTest::newRow("three paths, the menu's start")
-        << QStringList { "--choose-folder", "a", "b", "c" } << ExitUsage
-        << "QVD_Editor: one path at most (a save folder or a slot), not 3: a b c\n";
+    QTest::newRow("the first of two paths missing")
+        << QStringList { "@/nowhere", "@" } << ExitRefusedPath << "QVD_Editor: no such file or folder: @/nowhere\n";
+    QTest::newRow("a missing folder with a stray quote")
+        << QStringList { "@/nowhere\"" } << ExitRefusedPath << "QVD_Editor: no such file or folder: @/nowhere\"\n";
     QTest::newRow("an unknown option") << QStringList { "--save-folder=@" } << ExitUsage
                                        << "QVD_Editor: Unknown option 'save-folder'.\n";
 }
@@ -286,6 +309,78 @@ void TestProgramStart::refusesArguments()
     QCOMPARE(commandLine.output, QString());
     QCOMPARE(commandLine.error,
              message.replace(QLatin1Char('@'), here.path()) + "Try 'QVD_Editor --help' for more information.\n");
+}
+
+// A refusal before the window reaches a player who started the program from a file manager or a shortcut too: in a
+// box, in Korean, with the exit status a terminal sees.
+void TestProgramStart::refusalsShownInABox_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitStatus");
+    QTest::addColumn<QString>("refusal");
+
+    QTest::newRow("a missing slot") << QStringList { "@/Olvek09.qvd" } << ExitRefusedPath
+                                    << QString::fromUtf8("@/Olvek09.qvd 파일이나 폴더가 없습니다.");
+    QTest::newRow("a missing folder, from a shortcut") << QStringList { "@/nowhere\"" } << ExitRefusedPath
+                                                       << QString::fromUtf8("@/nowhere\" 파일이나 폴더가 없습니다.");
+    QTest::newRow("an unknown option") << QStringList { "--save-folder=@" } << ExitUsage
+                                       << QString::fromUtf8(
+                                              "프로그램에 주어진 인수를 알 수 없습니다: Unknown option 'save-folder'.");
+}
+
+void TestProgramStart::refusalsShownInABox()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitStatus);
+    QFETCH(QString, refusal);
+
+    QTemporaryDir here;
+    const CommandLine commandLine = readCommandLine(programArguments(arguments, here.path()));
+    QVERIFY(!commandLine.start);
+    // The box names the path in the system's own separators.
+    refusal = QDir::toNativeSeparators(refusal.replace(QLatin1Char('@'), here.path()));
+    QCOMPARE(commandLine.refusal, refusal);
+
+    titleLikeTheProgram();
+    BoxAnswerer boxes;
+    boxes.answer("OK");
+    QCOMPARE(refuseStart(commandLine.error, commandLine.refusal, commandLine.exitStatus), exitStatus);
+    QCOMPARE(boxes.seen.size(), 1);
+    QCOMPARE(boxes.seen[0].title, QStringLiteral("Quorvald Editor"));
+    QCOMPARE(boxes.seen[0].icon, QMessageBox::Critical);
+    QCOMPARE(boxes.seen[0].text, refusal);
+    QCOMPARE(boxes.seen[0].buttons, QStringList { "OK" });
+}
+
+// Several files dropped on the program: the window shows the first one's folder, opens none, and says why.
+void TestProgramStart::severalPathsShowTheFirstOnesFolder_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("count");
+    QTest::newRow("two slots") << QStringList { "@/Olvek02.qvd", "@/Olvek11.qvd" } << 2;
+    QTest::newRow("a slot and a missing file") << QStringList { "@/Olvek11.qvd", "@/nowhere" } << 2;
+    QTest::newRow("the folder and two slots, the menu's start")
+        << QStringList { "--choose-folder", "@", "@/Olvek02.qvd", "@/Olvek11.qvd" } << 3;
+}
+
+void TestProgramStart::severalPathsShowTheFirstOnesFolder()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, count);
+    StartFixture fixture;
+    fixture.writeSlot("Olvek02.qvd");
+    fixture.writeSlot("Olvek11.qvd");
+    fixture.boxes.answer("OK");
+    QVERIFY(fixture.start(arguments));
+
+    QCOMPARE(fixture.boxes.seen.size(), 1);
+    const QString folder = QDir::toNativeSeparators(QDir(fixture.saves.path()).canonicalPath());
+    QCOMPARE(fixture.boxes.seen[0].text, severalPathsNotice(count, QDir::currentPath()));
+    QVERIFY(fixture.boxes.seen[0].text.contains(folder));
+    QCOMPARE(fixture.boxes.seen[0].icon, QMessageBox::NoIcon);
+    QCOMPARE(fixture.listed(), QStringList({ "Olvek02.qvd", "Olvek11.qvd" }));
+    QCOMPARE(fixture.window->FileLoaded, std::uint8_t(0));
+    QCOMPARE(fixture.folders.startedAt, QStringList {});
 }
 
 void TestProgramStart::answersOnTheTerminal_data()
@@ -522,6 +617,205 @@ void TestProgramStart::noFolderQuestion()
     QCOMPARE(fixture.rememberedFolder(), QString());
     QVERIFY(fixture.boxes.seen.isEmpty());
 }
+
+// Where the VirtualStore keeps the files of a protected folder: the same path, without its drive, under it.
+void TestProgramStart::findsTheVirtualStoreFolder_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("virtualStore"); // empty: the folder is not protected
+
+    const QString store = QStringLiteral("C:/Users/player/AppData/Local/VirtualStore");
+    QTest::newRow("a game folder") << "C:/Program Files (x86)/Quorvald/세이브"
+                                   << store + QString::fromUtf8("/Program Files (x86)/Quorvald/세이브");
+    QTest::newRow("a protected folder itself") << "C:/ProgramData" << store + "/ProgramData";
+    QTest::newRow("a folder whose name only begins like one") << "C:/Program Files Games/Quorvald"
+                                                              << "";
+    QTest::newRow("another drive") << "D:/Program Files (x86)/Quorvald"
+                                   << "";
+    QTest::newRow("the user's own folder") << "C:/Users/player/Games/Quorvald"
+                                           << "";
+    QTest::newRow("the VirtualStore itself") << store + "/Program Files (x86)/Quorvald"
+                                             << "";
+#ifdef Q_OS_WIN
+    QTest::newRow("backslashes") << "C:\\Program Files\\Quorvald\\" << store + "/Program Files/Quorvald";
+    QTest::newRow("other letters: Windows ignores case")
+        << "c:/program files (X86)/Quorvald" << store + "/program files (X86)/Quorvald";
+#else
+    QTest::newRow("other letters are another folder") << "c:/program files (X86)/Quorvald"
+                                                      << "";
+#endif
+    QTest::newRow("a root without a drive") << "/opt/Program Files/Quorvald"
+                                            << "";
+}
+
+void TestProgramStart::findsTheVirtualStoreFolder()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, virtualStore);
+    ProtectedFolders protectedFolders;
+    protectedFolders.folders
+        = QStringList { "C:/Program Files", "C:/Program Files (x86)", "C:/Windows", "C:/ProgramData/" };
+    protectedFolders.virtualStore = QStringLiteral("C:/Users/player/AppData/Local/VirtualStore");
+    QCOMPARE(virtualStoreFolderOf(folder, protectedFolders), virtualStore);
+    // A system that redirects nothing.
+    QCOMPARE(virtualStoreFolderOf(folder, ProtectedFolders {}), QString());
+}
+
+// A game folder in a protected folder (here a test folder standing for Program Files (x86)), laid out as Windows
+// leaves it: the slots the game wrote are in the VirtualStore folder, older ones may be in the folder itself.
+void TestProgramStart::worksOnTheGameFolderInTheVirtualStore_data()
+{
+    QTest::addColumn<QString>("given"); // empty: started in the folder; "@": the folder; else a slot of it
+    QTest::addColumn<QStringList>("inFolder");
+    QTest::addColumn<QStringList>("inVirtualStore");
+    QTest::addColumn<bool>("inTheVirtualStore"); // the window works there
+
+    QTest::newRow("the game's slots in the VirtualStore, started there")
+        << "" << QStringList { "Olvek01.qvd", "Olvek02.qvd" } << QStringList { "Olvek02.qvd", "Olvek05.qvd" } << true;
+    QTest::newRow("the game's slots in the VirtualStore, the folder given")
+        << "@" << QStringList {} << QStringList { "Olvek05.qvd" } << true;
+    QTest::newRow("a slot given that the VirtualStore has")
+        << "Olvek02.qvd" << QStringList { "Olvek01.qvd", "Olvek02.qvd" } << QStringList { "Olvek02.qvd" } << true;
+    QTest::newRow("a slot given that only the folder has")
+        << "Olvek01.qvd" << QStringList { "Olvek01.qvd", "Olvek02.qvd" } << QStringList { "Olvek02.qvd" } << false;
+    QTest::newRow("nothing in the VirtualStore") << "" << QStringList { "Olvek01.qvd" } << QStringList {} << false;
+    QTest::newRow("other files in the VirtualStore")
+        << "@" << QStringList { "Olvek01.qvd" } << QStringList { "Olvek21.qvd", "config.ini" } << false;
+}
+
+void TestProgramStart::worksOnTheGameFolderInTheVirtualStore()
+{
+    QFETCH(QString, given);
+    QFETCH(QStringList, inFolder);
+    QFETCH(QStringList, inVirtualStore);
+    QFETCH(bool, inTheVirtualStore);
+
+    StartFixture fixture;
+    const QDir root(fixture.saves.path());
+    fixture.protectedFolders.folders = QStringList { root.filePath("Program Files (x86)") };
+    fixture.protectedFolders.virtualStore = root.filePath("VirtualStore");
+    const QString game = root.filePath(QString::fromUtf8("Program Files (x86)/Quorvald/세이브"));
+    const QString store = virtualStoreFolderOf(game, fixture.protectedFolders);
+    QVERIFY(store.startsWith(root.filePath("VirtualStore/")));
+    QVERIFY(store.endsWith(QString::fromUtf8("/Program Files (x86)/Quorvald/세이브")));
+    QVERIFY(QDir().mkpath(game));
+    QVERIFY(QDir().mkpath(store));
+    for (const QString& name : inFolder)
+        QVERIFY(writeBytes(QDir(game).filePath(name), sampleSaveBytes()));
+    for (const QString& name : inVirtualStore)
+        QVERIFY(writeBytes(QDir(store).filePath(name), sampleSaveBytes()));
+
+    const QStringList arguments = given.isEmpty() ? QStringList {}
+        : given == QLatin1String("@")             ? QStringList { game }
+                                                  : QStringList { QDir(game).filePath(given) };
+    if (given.isEmpty())
+        QDir::setCurrent(game);
+    if (inTheVirtualStore)
+        fixture.boxes.answer("OK");
+    QVERIFY(fixture.start(arguments));
+
+    const QString workedOn = inTheVirtualStore ? store : game;
+    QCOMPARE(QDir::currentPath(), QDir(workedOn).canonicalPath());
+    QStringList expected;
+    for (const QString& name : inTheVirtualStore ? inVirtualStore : inFolder) {
+        if (name.startsWith(QLatin1String("Olvek")) && name != QLatin1String("Olvek21.qvd"))
+            expected << name;
+    }
+    QCOMPARE(fixture.listed(), expected);
+    // The folder worked on is in the window's caption.
+    QVERIFY(
+        fixture.window->windowTitle().endsWith(QStringLiteral(" — ") + QDir::toNativeSeparators(QDir::currentPath())));
+    // A slot given is opened, from the folder worked on.
+    const bool slotGiven = !given.isEmpty() && given != QLatin1String("@");
+    QCOMPARE(fixture.window->FileLoaded, std::uint8_t(slotGiven ? 1 : 0));
+    if (!inTheVirtualStore) {
+        QVERIFY(fixture.boxes.seen.isEmpty());
+        return;
+    }
+    // The player is told once.
+    QCOMPARE(fixture.boxes.seen.size(), 1);
+    QCOMPARE(fixture.boxes.seen[0].text, virtualStoreNotice(QDir(game).canonicalPath(), QDir::currentPath()));
+    QVERIFY(fixture.boxes.seen[0].text.contains(QDir::toNativeSeparators(QDir::currentPath())));
+    QVERIFY(!fixture.boxes.seen[0].text.contains(QStringLiteral("관리자")));
+    // Save writes the VirtualStore's slot, the one the game reads; the folder's own copy is left as it was.
+    if (!slotGiven)
+        fixture.click("Button1");
+    QCOMPARE(fixture.window->FileLoaded, std::uint8_t(1));
+    const QString opened = fixture.control<QComboBox>("ComboBox1")->currentText();
+    SampleSaveOptions other;
+    other.seed = 99;
+    if (inFolder.contains(opened))
+        QVERIFY(writeBytes(QDir(game).filePath(opened), sampleSaveBytes(other)));
+    fixture.click("Button2");
+    QCOMPARE(fixture.boxes.seen.size(), 1);
+    QCOMPARE(readBytes(QDir(store).filePath(opened)), sampleSaveBytes());
+    if (inFolder.contains(opened))
+        QCOMPARE(readBytes(QDir(game).filePath(opened)), sampleSaveBytes(other));
+    fixture.window.reset();
+
+    // The next start there says nothing: the caption shows the folder.
+    QDir::setCurrent(given.isEmpty() ? game : fixture.startFolder.path());
+    QVERIFY(fixture.start(arguments));
+    QCOMPARE(QDir::currentPath(), QDir(store).canonicalPath());
+    QCOMPARE(fixture.boxes.seen.size(), 1);
+}
+
+#ifdef Q_OS_WIN
+// The same on the system's own folders: a game folder under ProgramData, and its VirtualStore folder in the user's
+// local application data (the tests' Wine prefix has both).
+void TestProgramStart::worksOnTheVirtualStoreOfTheSystem()
+{
+    // The fixture's data folder is the user's local application data, where the VirtualStore folder is.
+    StartFixture fixture;
+    const ProtectedFolders system = ProtectedFolders::ofSystem();
+    QStringList names;
+    for (const QString& folder : system.folders)
+        names << QFileInfo(folder).fileName().toLower();
+    for (const char* name : { "program files", "program files (x86)", "windows", "programdata" })
+        QVERIFY2(names.contains(QLatin1String(name)), qPrintable(system.folders.join(", ")));
+    QVERIFY2(system.virtualStore.endsWith(QLatin1String("/VirtualStore"), Qt::CaseInsensitive),
+             qPrintable(system.virtualStore));
+
+    QString programData;
+    for (const QString& folder : system.folders) {
+        if (QFileInfo(folder).fileName().compare(QLatin1String("ProgramData"), Qt::CaseInsensitive) == 0)
+            programData = folder;
+    }
+    const QString game = QDir(programData)
+                             .filePath(QStringLiteral("qvd-test-%1/%2")
+                                           .arg(QCoreApplication::applicationPid())
+                                           .arg(QString::fromUtf8("세이브")));
+    const QString store = virtualStoreFolderOf(game, system);
+    QCOMPARE(store, system.virtualStore + game.mid(2));
+    struct Cleanup
+    {
+        QStringList folders;
+        ~Cleanup()
+        {
+            for (const QString& folder : folders)
+                QDir(folder).removeRecursively();
+        }
+    } cleanup { { QFileInfo(game).absolutePath(), QFileInfo(store).absolutePath() } };
+    QVERIFY(QDir().mkpath(game));
+    QVERIFY(QDir().mkpath(store));
+    QVERIFY(writeBytes(QDir(game).filePath("Olvek01.qvd"), sampleSaveBytes()));
+    QVERIFY(writeBytes(QDir(store).filePath("OLVEK03.QVD"), sampleSaveBytes()));
+
+    fixture.boxes.answer("OK");
+    QVERIFY(fixture.start({ QDir::toNativeSeparators(game) }));
+    QCOMPARE(QDir::currentPath().toLower(), QDir(store).canonicalPath().toLower());
+    QCOMPARE(fixture.listed(), QStringList { "Olvek03.qvd" });
+    QCOMPARE(fixture.boxes.seen.size(), 1);
+    QVERIFY(fixture.boxes.seen[0].text.contains(QDir::toNativeSeparators(store), Qt::CaseInsensitive));
+    fixture.window.reset();
+
+    // A slot given that the game has not written since is read from the folder itself, as the game reads it.
+    QVERIFY(fixture.start({ QDir(game).filePath("Olvek01.qvd") }));
+    QCOMPARE(QDir::currentPath().toLower(), QDir(game).canonicalPath().toLower());
+    QCOMPARE(fixture.window->FileLoaded, std::uint8_t(1));
+    QCOMPARE(fixture.boxes.seen.size(), 1);
+}
+#endif
 
 QTEST_MAIN(TestProgramStart)
 #include "tst_programstart.moc"

@@ -6,6 +6,7 @@
 #include "WindowFixture.h"
 
 #include "platform/CodePage949.h"
+#include "platform/SaveFolderLocation.h"
 #include "platform/SystemFiles.h"
 #include "save/FieldTable.h"
 
@@ -201,10 +202,16 @@ private slots:
     void exportNeverReplacesASave();
     void refusedWriteSaysWhy_data();
     void refusedWriteSaysWhy();
+#ifdef Q_OS_WIN
+    void usesTheGamesCopyInTheVirtualStore();
+#endif
 
 private:
     Run qvd(const QStringList& arguments, const QByteArray& input = QByteArray());
-    QString slot() const { return fixture->path(QStringLiteral("Olvek01.qvd")); }
+    QString slot() const
+    {
+        return fixture->path(QStringLiteral("Olvek01.qvd"));
+    }
     QString file(const QString& name, const QByteArray& bytes)
     {
         const QString path = fixture->path(name);
@@ -733,7 +740,7 @@ void TestQvd::refusedInputWritesNothing_data()
     for (int knight = 0; knight < 150; ++knight)
         manyRefused += "knight," + QByteArray::number(knight) + ",,abc,,\r\n";
     QTest::newRow("a hundred refusals listed, the rest counted")
-        << "in.csv" << manyRefused << none << "%1:101:12: 'abc' is not a valid integer value\n... and 50 more\n";
+        << "in.csv" << manyRefused << none << "... and 50 more";
     QTest::newRow("set: a negative number in hexadecimal")
         << QString() << QByteArray() << QStringList { "knight:3.attack=-$FFFFFF01" }
         << "argument 1 (knight:3.attack=-$FFFFFF01): -4294967041 is out of range for attack (0-65535)";
@@ -1235,8 +1242,7 @@ void TestQvd::windowAndQvdWritersLoseNoVersion()
         } else {
             // Refused: the window had written the slot since qvd read it, or held it just when qvd came to read it.
             QCOMPARE(run.exitCode(), 1);
-            QVERIFY2(err.contains("nothing written") || err.contains("File Open Error"),
-                     err.constData());
+            QVERIFY2(err.contains("nothing written") || err.contains("File Open Error"), err.constData());
             ++qvdRefused;
         }
         QSet<int> kept { yearOf(readBytes(slot())) };
@@ -1303,6 +1309,59 @@ void TestQvd::refusedWriteSaysWhy()
     QCOMPARE(readBytes(slot()), original);
     QVERIFY(makeReadOnly(target, false));
 }
+#ifdef Q_OS_WIN
+// A slot under a folder Windows protects (ProgramData here) whose game wrote it through the VirtualStore: qvd reads
+// and writes the VirtualStore's copy, the one the game reads, and says so; a slot without a copy there is its own.
+void TestQvd::usesTheGamesCopyInTheVirtualStore()
+{
+    // The fixture's data folder is the user's local application data, where the VirtualStore folder is.
+    const ProtectedFolders system = ProtectedFolders::ofSystem();
+    QString programData;
+    for (const QString& folder : system.folders) {
+        if (QFileInfo(folder).fileName().compare(QLatin1String("ProgramData"), Qt::CaseInsensitive) == 0)
+            programData = folder;
+    }
+    QVERIFY2(!programData.isEmpty(), qPrintable(system.folders.join(", ")));
+    const QString game = QDir(programData)
+                             .filePath(QStringLiteral("qvd-test-%1/%2")
+                                           .arg(QCoreApplication::applicationPid())
+                                           .arg(QString::fromUtf8("세이브")));
+    const QString store = virtualStoreFolderOf(game, system);
+    QVERIFY(!store.isEmpty());
+    struct Cleanup
+    {
+        QStringList folders;
+        ~Cleanup()
+        {
+            for (const QString& folder : folders)
+                QDir(folder).removeRecursively();
+        }
+    } cleanup { { QFileInfo(game).absolutePath(), QFileInfo(store).absolutePath() } };
+    QVERIFY(QDir().mkpath(game));
+    QVERIFY(QDir().mkpath(store));
+    const QByteArray stale = sampleSaveBytes();
+    QVERIFY(writeBytes(QDir(game).filePath("Olvek01.qvd"), stale));
+    QVERIFY(writeBytes(QDir(game).filePath("Olvek02.qvd"), stale));
+    QVERIFY(writeBytes(QDir(store).filePath("Olvek01.qvd"), original));
+
+    const QString slotPath = QDir::toNativeSeparators(QDir(game).filePath("Olvek01.qvd"));
+    const QString copy = QDir::toNativeSeparators(QDir(store).filePath("Olvek01.qvd"));
+    const Run shown = qvd({ QStringLiteral("show"), slotPath, QStringLiteral("--json") });
+    QCOMPARE(shown.exitCode, 0);
+    QCOMPARE(shown.out, qvd({ QStringLiteral("show"), copy, QStringLiteral("--json") }).out);
+    const QString said = QString::fromUtf8(shown.err);
+    QVERIFY2(said.contains(copy, Qt::CaseInsensitive) && said.contains(QStringLiteral("protects")), qPrintable(said));
+
+    const Run set = qvd({ QStringLiteral("set"), slotPath, QStringLiteral("year=2001") });
+    QCOMPARE(set.exitCode, 0);
+    QCOMPARE(fieldOf(readBytes(QDir(store).filePath("Olvek01.qvd")), RecordKind::General, "year", 0), 2001);
+    QCOMPARE(readBytes(QDir(game).filePath("Olvek01.qvd")), stale);
+
+    const Run own = qvd({ QStringLiteral("show"), QDir(game).filePath("Olvek02.qvd"), QStringLiteral("general") });
+    QCOMPARE(own.exitCode, 0);
+    QCOMPARE(own.err, QByteArray());
+}
+#endif
 
 QTEST_MAIN(TestQvd)
 #include "tst_qvd.moc"

@@ -3,6 +3,8 @@
 // with the fonts limited to a folder of the fonts the case installs: through fontconfig on Linux, through the offscreen
 // platform plugin's font folder on Windows.
 
+#include "editor/WindowFont.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -23,9 +25,50 @@ class TestWindowFont : public QObject
     Q_OBJECT
 
 private slots:
+    void namesTahomaAndOneKoreanFont_data();
+    void namesTahomaAndOneKoreanFont();
     void choosesTheFirstFamilyInstalled_data();
     void choosesTheFirstFamilyInstalled();
 };
+
+// The families named, of those a system lists. Windows ships Tahoma and its own Korean fonts; NanumGothic is the one
+// the set-up installs elsewhere.
+void TestWindowFont::namesTahomaAndOneKoreanFont_data()
+{
+    QTest::addColumn<QStringList>("installed");
+    QTest::addColumn<QStringList>("named");
+    QTest::newRow("none of them") << QStringList { "DejaVu Sans", "Arial" } << QStringList {};
+    QTest::newRow("Tahoma alone") << QStringList { "Arial", "Tahoma" } << QStringList { "Tahoma" };
+    QTest::newRow("NanumGothic alone") << QStringList { "NanumGothic" } << QStringList { "NanumGothic" };
+    QTest::newRow("names in other letters")
+        << QStringList { "TAHOMA", "nanumgothic" } << QStringList { "Tahoma", "NanumGothic" };
+#ifdef Q_OS_WIN
+    QTest::newRow("Windows: Malgun Gothic before NanumGothic")
+        << QStringList { "NanumGothic", "Gulim", "Malgun Gothic", "Tahoma", "Batang" }
+        << QStringList { "Tahoma", "Malgun Gothic" };
+    QTest::newRow("Windows: the older Korean fonts in order")
+        << QStringList { "Batang", "Dotum", "Tahoma", "Gulim" } << QStringList { "Tahoma", "Gulim" };
+    QTest::newRow("Windows: Dotum before Batang")
+        << QStringList { "Batang", "Dotum", "Tahoma" } << QStringList { "Tahoma", "Dotum" };
+    QTest::newRow("Windows: the Korean names of a Korean Windows")
+        << QStringList { QString::fromUtf8("굴림"), "Tahoma", QString::fromUtf8("맑은 고딕") }
+        << QStringList { "Tahoma", QString::fromUtf8("맑은 고딕") };
+    QTest::newRow("Windows: without a Korean font of its own")
+        << QStringList { "Tahoma", "NanumGothic" } << QStringList { "Tahoma", "NanumGothic" };
+#else
+    QTest::newRow("Tahoma and NanumGothic")
+        << QStringList { "NanumGothic", "Tahoma" } << QStringList { "Tahoma", "NanumGothic" };
+    QTest::newRow("Windows' Korean fonts are not looked for")
+        << QStringList { "Malgun Gothic", "Tahoma", "NanumGothic" } << QStringList { "Tahoma", "NanumGothic" };
+#endif
+}
+
+void TestWindowFont::namesTahomaAndOneKoreanFont()
+{
+    QFETCH(QStringList, installed);
+    QFETCH(QStringList, named);
+    QCOMPARE(windowFamilyChoice(installed), named);
+}
 
 void TestWindowFont::choosesTheFirstFamilyInstalled_data()
 {

@@ -2,11 +2,20 @@
 # Pictures of the editor's three pages with a generated slot open: the built program on a virtual X screen, driven
 # by real X input and photographed there. Installs what is missing and builds first.
 #   bash tools/screenshots.sh [SCALE]
-#   bash tools/screenshots.sh --windows
+#   bash tools/screenshots.sh --windows [SCALE...]
 # SCALE (QT_SCALE_FACTOR, default 1) 1 writes doc/screenshots/*.png, any other doc/screenshots/scale-SCALE/*.png.
 # --windows pictures the Windows build instead (tools/build-windows.sh), as its zip unpacks, under Wine with Qt's
-# windows platform plugin, into doc/screenshots/windows/.
+# windows platform plugin, into doc/screenshots/windows/, at each SCALE given (1.25 and 1.5 for a display set to 125%
+# and 150%) into doc/screenshots/scale-SCALE/windows/.
 set -euo pipefail
+if [ "${1:-}" = --windows ] && [ $# -gt 2 ]; then
+    # One scale a run: the virtual screen and Wine start afresh for each.
+    shift
+    for each in "$@"; do
+        bash "${BASH_SOURCE[0]}" --windows "$each"
+    done
+    exit 0
+fi
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
 install_missing_packages "${required_packages[@]}" "${test_packages[@]}" imagemagick
@@ -24,6 +33,8 @@ if [ "${1:-}" = --windows ]; then
     build_windows
     package_windows
     trap 'stop_virtual_screen; stop_wine; rm -rf "$work"' EXIT
+    # Room on Windows' screen for the window at 150%.
+    export QVD_WINE_SCREEN=2560x1600
     start_wine
     # The program as the zip unpacks, with nothing but what lies beside it; control_points beside it too.
     (cd "$work" && cmake -E tar xf "$windows_build/$windows_package_name.zip")
@@ -34,7 +45,12 @@ if [ "${1:-}" = --windows ]; then
     make_sample_save="$package/make_sample_save.exe"
     emulator=("$wine_run" "$wine_prefix" "")
     export QVD_SCREEN_PLATFORM=windows
-    output="$output/windows"
+    scale="${2:-1}"
+    if [ "$scale" = 1 ]; then
+        output="$output/windows"
+    else
+        output="$output/scale-$scale/windows"
+    fi
 else
     build_project "$project_root/build"
     scale="${1:-1}"

@@ -86,9 +86,11 @@ start_wine() {
     export QVD_LOCAL_APPDATA="${QVD_LOCAL_APPDATA:-$(cat "$wine_prefix/local-appdata")}"
     # The prefix's desktop, which every window of its programs belongs to, on an X screen of its own that lasts the
     # run: a desktop made without a screen takes no windows at all, and one made on a test's screen ends with it.
+    # Its size is the size of the screen Windows programs see (QVD_WINE_SCREEN, 1024x768 unless set): a window larger
+    # than it is cut off there.
     local display_file
     display_file="$(mktemp)"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$display_file" 2>/dev/null &
+    Xvfb -displayfd 3 -screen 0 "${QVD_WINE_SCREEN:-1024x768}x24" -nolisten tcp -noreset 3>"$display_file" 2>/dev/null &
     wine_desktop_xvfb=$!
     local waited=0
     until [ -s "$display_file" ]; do

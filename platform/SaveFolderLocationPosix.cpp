@@ -1,0 +1,6 @@
+#include "platform/SaveFolderLocation.h"
+
+ProtectedFolders ProtectedFolders::ofSystem()
+{
+    return {};
+}
