@@ -113,6 +113,7 @@ private slots:
     void exitWithFile_data();
     void exitWithFile();
     void failedWriteIsReportedAndKeepsEdits();
+    void saveAsksBeforeOverwritingNewerSlot_data();
     void saveAsksBeforeOverwritingNewerSlot();
     void gameWriteJustAfterTheReadIsNoticed();
     void twoWindowsOnOneSlot();
@@ -436,10 +437,20 @@ void TestMainWindow::failedWriteIsReportedAndKeepsEdits()
     QCOMPARE(readBytes(fixture.path("Olvek01.qvd")).mid(Year, 2), QByteArray("\xD1\x07"));
 }
 
+void TestMainWindow::saveAsksBeforeOverwritingNewerSlot_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::newRow("its time moved on") << int(OtherWrite::MovesItsTime);
+    QTest::newRow("rewritten in place, the same size and time (cp -p)") << int(OtherWrite::RewritesKeepingTime);
+    QTest::newRow("another file of the same size and time in its place") << int(OtherWrite::ReplacesKeepingTime);
+}
+
 void TestMainWindow::saveAsksBeforeOverwritingNewerSlot()
 {
+    QFETCH(int, how);
     WindowFixture fixture;
     fixture.writeSlot("Olvek01.qvd");
+    QVERIFY(setWholeSecondTime(fixture.path("Olvek01.qvd")));
     fixture.start();
     fixture.open();
     fixture.type("YearData", "2001");
@@ -447,8 +458,7 @@ void TestMainWindow::saveAsksBeforeOverwritingNewerSlot()
     // The game writes the slot meanwhile.
     SampleSaveOptions newer;
     newer.seed = 77;
-    fixture.writeSlot("Olvek01.qvd", newer);
-    touchLater(fixture.path("Olvek01.qvd"));
+    QVERIFY(writeAsAnotherProgram(fixture.path("Olvek01.qvd"), sampleSaveBytes(newer), OtherWrite(how)));
     const QByteArray gameBytes = readBytes(fixture.path("Olvek01.qvd"));
 
     fixture.boxes.answer("&No");
@@ -462,9 +472,12 @@ void TestMainWindow::saveAsksBeforeOverwritingNewerSlot()
     QCOMPARE(fixture.boxes.seen.size(), 2);
     QCOMPARE(readBytes(fixture.path("Olvek01.qvd")).mid(Year, 2), QByteArray("\xD1\x07"));
 
-    // After our own save the slot is ours again: no question.
+    // After our own save the slot is ours again: no question, for any number of Saves in a row.
+    fixture.click("Button2");
+    fixture.type("YearData", "2002");
     fixture.click("Button2");
     QCOMPARE(fixture.boxes.seen.size(), 2);
+    QCOMPARE(readBytes(fixture.path("Olvek01.qvd")).mid(Year, 2), QByteArray("\xD2\x07"));
 }
 
 void TestMainWindow::gameWriteJustAfterTheReadIsNoticed()
