@@ -2,7 +2,6 @@
 
 #include "platform/SystemFiles.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -51,10 +50,8 @@ void QtFileServices::createFolder(const std::string& path)
 
 std::vector<std::string> QtFileServices::listFolder(const std::string& path)
 {
-    std::vector<std::string> names;
-    for (const QString& name : QDir(QString::fromStdString(path)).entryList(QDir::Files | QDir::Hidden | QDir::System))
-        names.push_back(name.toStdString());
-    return names;
+    // The system's own listing: a Save lists the backup folder, and Qt's takes twice as long.
+    return listFolderFiles(path);
 }
 
 bool QtFileServices::removeFile(const std::string& path)

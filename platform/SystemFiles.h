@@ -47,6 +47,10 @@ FileStamp writeFileSafely(const std::string& path, const unsigned char* data, st
 // system's reason.
 void createFolders(const std::string& path);
 
+// The names of the entries in `folder` that are not folders (nor links to folders), in no particular order; none when
+// it cannot be read.
+std::vector<std::string> listFolderFiles(const std::string& folder);
+
 // Removes the temporary files of ours in `folder` that writes cut off there left behind: those of the file named
 // `name`, or every one of ours when `name` is empty (for a folder that is the editor's own). Never a file a live
 // write holds, never a file of another name. A file that cannot be removed stays; nothing is reported.

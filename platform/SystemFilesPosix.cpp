@@ -152,7 +152,7 @@ public:
     {
         if (descriptor < 0)
             return;
-        if (!path.empty() && !renamed)
+        if (!path.empty() && !inPlace)
             ::unlink(path.c_str());
         ::close(descriptor);
     }
@@ -165,26 +165,32 @@ public:
     {
         if (!path.empty())
             return true;
-        const std::string self = "/proc/self/fd/" + std::to_string(descriptor);
         for (int attempt = 0; attempt < 100; ++attempt) {
-            const std::string candidate = folder + "/" + newTemporaryFileName(fileName);
-            // Through /proc; without it, by the descriptor itself, which only a privileged process may do.
-            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0
-                || (errno == ENOENT && ::linkat(descriptor, "", AT_FDCWD, candidate.c_str(), AT_EMPTY_PATH) == 0)) {
-                path = candidate;
+            if (linkAs(folder + "/" + newTemporaryFileName(fileName)))
                 return true;
-            }
             if (errno != EEXIST)
                 return false;
         }
         return false;
     }
 
+    // Gives an unnamed file the name `where`, which must be free; false when the system refuses (errno says why).
+    bool linkAs(const std::string& where)
+    {
+        const std::string self = "/proc/self/fd/" + std::to_string(descriptor);
+        // Through /proc; without it, by the descriptor itself, which only a privileged process may do.
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, where.c_str(), AT_SYMLINK_FOLLOW) != 0
+            && (errno != ENOENT || ::linkat(descriptor, "", AT_FDCWD, where.c_str(), AT_EMPTY_PATH) != 0))
+            return false;
+        path = where;
+        return true;
+    }
+
     std::string folder;
     std::string fileName; // of the file it is written for
     std::string path; // empty while it has no name
     int descriptor = -1;
-    bool renamed = false;
+    bool inPlace = false; // renamed over the file, or named as the file itself
 };
 
 void writeAll(int descriptor, const unsigned char* data, std::int64_t count)
@@ -308,9 +314,10 @@ bool fileHoldsExactly(const std::string& path, const unsigned char* data, std::i
 namespace {
 
 // Writes the bytes into the temporary file, flushes them, gives it the permissions (and owner) of the file it
-// replaces, names it if it is unnamed and renames it over `target`. Returns the stamp of the file now in the target's
-// place: after the rename, for the rename itself changes the file's change time. Nothing when an unnamed file could
-// not be named: the target is then untouched.
+// replaces, names it if it is unnamed and renames it over `target` (an unnamed file for a new target takes the
+// target's name at once). Returns the stamp of the file now in the target's place: taken after the rename, for the
+// rename itself changes the file's change time. Nothing when an unnamed file could not be named: the target is then
+// untouched.
 std::optional<FileStamp> replaceThrough(TemporaryFile& temporary, const std::string& target, const unsigned char* data,
                                         std::int64_t count, const struct stat* existing)
 {
@@ -326,12 +333,18 @@ std::optional<FileStamp> replaceThrough(TemporaryFile& temporary, const std::str
     // A new file: flushing its data and its size is enough for its bytes to survive a power cut.
     if (::fdatasync(temporary.descriptor) != 0)
         throw WriteError(reasonOf(errno));
-    if (!temporary.linkIntoFolder())
-        return std::nullopt;
-    // Still held while it is renamed, so that no clean-up takes it in between.
-    if (::rename(temporary.path.c_str(), target.c_str()) != 0)
-        throw WriteError(reasonOf(errno));
-    temporary.renamed = true;
+    // A new file that is unnamed gets its own name at once, so that no name of ours ever stands beside it. Should
+    // the name have been taken meanwhile, the rename below replaces that file as it would the old one.
+    if (!existing && temporary.path.empty() && temporary.linkAs(target)) {
+        temporary.inPlace = true;
+    } else {
+        if (!temporary.linkIntoFolder())
+            return std::nullopt;
+        // Still held while it is renamed, so that no clean-up takes it in between.
+        if (::rename(temporary.path.c_str(), target.c_str()) != 0)
+            throw WriteError(reasonOf(errno));
+        temporary.inPlace = true;
+    }
     struct stat info;
     // Should the system not tell, an empty stamp: the next save then asks, as for another program's write.
     if (::fstat(temporary.descriptor, &info) != 0)
@@ -383,6 +396,28 @@ void createFolders(const std::string& path)
         createFolders(parent);
     if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
         throw WriteError(reasonOf(errno));
+}
+
+std::vector<std::string> listFolderFiles(const std::string& folder)
+{
+    std::vector<std::string> names;
+    DIR* directory = ::opendir(folder.c_str());
+    if (!directory)
+        return names;
+    const int folderDescriptor = ::dirfd(directory);
+    while (const dirent* entry = ::readdir(directory)) {
+        if (entry->d_type == DT_DIR)
+            continue;
+        // A link counts as what it leads to (one that leads nowhere, as a file); where the folder does not tell the
+        // kind, the entry itself does.
+        struct stat info;
+        if ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
+            && ::fstatat(folderDescriptor, entry->d_name, &info, 0) == 0 && S_ISDIR(info.st_mode))
+            continue;
+        names.emplace_back(entry->d_name);
+    }
+    ::closedir(directory);
+    return names;
 }
 
 void removeStaleTemporaryFiles(const std::string& folder, const std::string& name)

@@ -376,3 +376,18 @@ void removeStaleTemporaryFiles(const std::string& folder, const std::string& nam
     for (const std::wstring& entry : stale)
         ::DeleteFileW((wideFolder + L"\\" + entry).c_str());
 }
+
+std::vector<std::string> listFolderFiles(const std::string& folder)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW found;
+    const HANDLE search = ::FindFirstFileW((widen(folder) + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            names.push_back(narrow(found.cFileName));
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+    return names;
+}

@@ -4,11 +4,14 @@
 
 #include "FailingDisk.h"
 
+#include "platform/SystemFiles.h"
+
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <mutex>
@@ -317,6 +320,10 @@ int linkat(int fromDirectory, const char* from, int toDirectory, const char* to,
 {
     static const auto real = next<int (*)(int, const char*, int, const char*, int)>("linkat");
     if (fails(FailingDisk::Step::Name, toDirectory, to))
+        return fail(state().fault.error);
+    // A name that is not a temporary one of ours puts a new file in its place at once: that is the replacing step.
+    const char* slash = std::strrchr(to, '/');
+    if (!isTemporaryFileName(slash ? slash + 1 : to, std::string()) && renameFails(toDirectory, to))
         return fail(state().fault.error);
     return real(fromDirectory, from, toDirectory, to, flags);
 }

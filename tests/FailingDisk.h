@@ -14,7 +14,8 @@ enum class Step {
     Write, // the device takes bytes up to `offset`; the write that crosses it is cut short there
     Sync, // fsync (or fdatasync) of the temporary file fails
     Name, // giving the unnamed temporary file a name in the folder (linkat) fails
-    Replace, // renaming the temporary file over the slot fails
+    Replace, // putting the temporary file in the file's place fails: its rename over it, or the link that names a
+             // new file's unnamed temporary file as the file
     SyncFolder, // fsync of the folder, after the rename, fails
     Remove, // removing a file fails
     CreateFolder, // making a folder fails

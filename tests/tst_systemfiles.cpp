@@ -52,6 +52,7 @@ private slots:
     void cleanUpRemovesOnlyStaleFilesOfOurs_data();
     void cleanUpRemovesOnlyStaleFilesOfOurs();
     void cleanUpLeavesAFileALiveWriteHolds();
+    void listingGivesTheFilesNotTheFolders();
 };
 
 void TestSystemFiles::temporaryFileNames_data()
@@ -248,6 +249,30 @@ void TestSystemFiles::cleanUpLeavesAFileALiveWriteHolds()
     held.reset();
     removeStaleTemporaryFiles(folder.path().toStdString(), "Olvek01.qvd");
     QCOMPARE(folderEntries(folder.path()), QStringList({ "Olvek01.qvd" }));
+}
+
+void TestSystemFiles::listingGivesTheFilesNotTheFolders()
+{
+    QTemporaryDir folder;
+    for (const char* file : { "Olvek01.qvd", ".hidden", "notes.txt" })
+        QVERIFY(writeBytes(folder.filePath(file), "bytes"));
+    QVERIFY(QDir(folder.path()).mkdir("a folder"));
+    QStringList expected = { ".hidden", "Olvek01.qvd", "notes.txt" };
+#ifndef Q_OS_WIN
+    // A link counts as what it leads to; one that leads nowhere is listed.
+    QVERIFY(QFile::link(folder.filePath("a folder"), folder.filePath("link to a folder")));
+    QVERIFY(QFile::link(folder.filePath("notes.txt"), folder.filePath("link to a file")));
+    QVERIFY(QFile::link(folder.filePath("gone"), folder.filePath("link to nothing")));
+    expected << "link to a file"
+             << "link to nothing";
+#endif
+    QStringList listed;
+    for (const std::string& name : listFolderFiles(folder.path().toStdString()))
+        listed << QString::fromStdString(name);
+    listed.sort();
+    expected.sort();
+    QCOMPARE(listed, expected);
+    QVERIFY(listFolderFiles(folder.filePath("missing").toStdString()).empty());
 }
 
 QTEST_APPLESS_MAIN(TestSystemFiles)
