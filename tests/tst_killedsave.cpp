@@ -2,8 +2,10 @@
 // file system without unnamed temporary files, as a game folder shared with Windows is): every time the slot is
 // whole, with its old bytes or its new ones, and after the next save the folder holds only what it held before. The
 // same for the backups each save writes first: each one whole, and no temporary file left after the next save.
-// And a save killed while it flushes a file's bytes, the moment that takes the longest: on the ordinary file system
-// (ext4, with unnamed temporary files) it leaves nothing at all, on NTFS its named temporary file.
+// On the ordinary file system (ext4, with unnamed temporary files) a kill leaves a temporary file only when it falls
+// between the two calls that name the slot's new file and rename it, and that file is whole. A save killed while it
+// flushes a file's bytes, the moment that takes the longest, leaves nothing at all there, and on NTFS its named
+// temporary file.
 // The NTFS file system is an image file that the test formats and mounts itself; without FUSE or ntfs-3g it fails.
 
 #include "SaveFixtures.h"
@@ -193,6 +195,12 @@ void TestKilledSave::slotStaysWholeAndFolderClean()
                 continue;
             QVERIFY2(isTemporaryFileName(name.toStdString(), "Olvek03.qvd"),
                      qPrintable(where + ": a file that is not a temporary file of the slot: " + name));
+            // Where the file system has unnamed files, one is named only once its bytes are flushed, just before
+            // its rename: a kill in between leaves it whole.
+            if (!ntfs) {
+                const QByteArray left = readBytes(folder + QLatin1Char('/') + name);
+                QVERIFY2(left == first || left == second, qPrintable(where + ": a temporary file named unwhole"));
+            }
             ++strays;
         }
         checkBackups(where, &backupStrays);
