@@ -330,7 +330,7 @@ std::optional<FileStamp> replaceThrough(TemporaryFile& temporary, const std::str
         }
         if (::fchmod(temporary.descriptor, existing->st_mode & 07777) != 0) { }
     }
-    // A new file: flushing its data and its size is enough for its bytes to survive a power cut.
+    // The temporary file is a new one: flushing its data and its size is enough for its bytes to survive a power cut.
     if (::fdatasync(temporary.descriptor) != 0)
         throw WriteError(reasonOf(errno));
     // A new file that is unnamed gets its own name at once, so that no name of ours ever stands beside it. Should
