@@ -14,15 +14,22 @@
 // on a name, and the few folder operations that keeping backups takes. Implemented in QtFileServices; tests
 // substitute their own.
 
-// What identifies one version of a file on disk: a different size or modification time means another program
-// wrote it.
+// What identifies one version of a file on disk. Another program's write shows in its size or its modification
+// time, but not always: within one tick of the file system's clock (FAT keeps 2 s) a rewrite of the same size keeps
+// both, and a copy that keeps its times (`cp -p`) sets the old time back. So the stamp also holds the file's identity
+// (device and inode; on Windows the volume's serial number and the file index), which a file put in its place by a
+// rename changes, and its change time, which the system sets to now on every write and every change of its times.
 struct FileStamp
 {
     std::int64_t size = 0;
     std::int64_t modifiedNanoseconds = 0;
+    std::int64_t changedNanoseconds = 0;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
     bool operator==(const FileStamp& other) const
     {
-        return size == other.size && modifiedNanoseconds == other.modifiedNanoseconds;
+        return size == other.size && modifiedNanoseconds == other.modifiedNanoseconds
+            && changedNanoseconds == other.changedNanoseconds && device == other.device && inode == other.inode;
     }
     bool operator!=(const FileStamp& other) const { return !(*this == other); }
 };
@@ -99,7 +106,7 @@ public:
         , written(written)
     {
     }
-    // The stamp of the file as written.
+    // The stamp of the file now in its place, as written.
     FileStamp written;
 };
 
@@ -115,9 +122,9 @@ public:
     // Why openForReading refused the file just now ("No such file or directory", "in use by another program"), for
     // a program that reports more than "File Open Error".
     virtual std::string openFailureReason(const std::string& path);
-    // Makes these bytes the file's whole content and returns the stamp of the file written; throws WriteError
-    // leaving the file untouched, or FolderFlushError when the file holds the new bytes but its folder could not be
-    // flushed to the disk after them.
+    // Makes these bytes the file's whole content and returns the stamp of the file now in its place, so that the next
+    // comparison takes this write for ours; throws WriteError leaving the file untouched, or FolderFlushError when the
+    // file holds the new bytes but its folder could not be flushed to the disk after them.
     virtual FileStamp writeWhole(const std::string& path, const unsigned char* data, std::int64_t count) = 0;
     // The file's current stamp, or nothing when it does not exist.
     virtual std::optional<FileStamp> stamp(const std::string& path) = 0;

@@ -2,7 +2,6 @@
 
 #include "platform/SystemFiles.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -51,13 +50,10 @@ void QtFileServices::createFolder(const std::string& path)
 
 std::vector<std::string> QtFileServices::listFolder(const std::string& path)
 {
-    std::vector<std::string> names;
-    // Links are left out: what the editor keeps in its folders are files of its own, never a link planted there to
-    // something else (a backup's name linked to the slot, or to a device).
-    const QDir::Filters regularFiles = QDir::Files | QDir::Hidden | QDir::NoSymLinks;
-    for (const QString& name : QDir(QString::fromStdString(path)).entryList(regularFiles))
-        names.push_back(name.toStdString());
-    return names;
+    // The system's own listing (a Save lists the backup folder, and Qt's takes twice as long), of regular files only:
+    // what the editor keeps in its folders are files of its own, never a link planted there to something else (a
+    // backup's name linked to the slot, or to a device).
+    return listFolderFiles(path);
 }
 
 bool QtFileServices::removeFile(const std::string& path)

@@ -1,5 +1,6 @@
 #include "platform/SystemFiles.h"
 
+#include <cstdint>
 #include <random>
 
 // The parts of the system file calls that are the same on every system: the temporary files' names.
@@ -22,11 +23,16 @@ bool isRandomCharacter(char c)
 
 std::string newTemporaryFileName(const std::string& name)
 {
-    std::random_device source;
-    std::uniform_int_distribution<std::size_t> pick(0, sizeof RandomCharacters - 2);
+    // One draw of 64 bits from the system's source of randomness gives all eight characters (62^8 < 2^48); the source
+    // is opened once for each thread, not for every name.
+    thread_local std::random_device source;
+    std::uint64_t bits = (static_cast<std::uint64_t>(source()) << 32) | source();
+    constexpr std::uint64_t Characters = sizeof RandomCharacters - 1;
     std::string random(RandomLength, ' ');
-    for (char& c : random)
-        c = RandomCharacters[pick(source)];
+    for (char& c : random) {
+        c = RandomCharacters[bits % Characters];
+        bits /= Characters;
+    }
     return name + Marker + random + Suffix;
 }
 

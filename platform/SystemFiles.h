@@ -31,18 +31,25 @@ bool fileHoldsExactly(const std::string& path, const unsigned char* data, std::i
 // Makes `data` the whole content of the file at `path`, so that a write cut off at any moment (a failing disk, the
 // process killed, the power cut) leaves the file with either its old bytes or the new ones, never a mix:
 //   1. temporary files that an earlier write of the same file left behind are removed (see below);
-//   2. the bytes go to a new temporary file beside the file, named "<name>.qvd-editor-save-<random>.tmp", which
-//      this write holds with no sharing while it exists;
-//   3. it is flushed to the disk once, given the file's permissions (and owner, where the system lets us), and
-//      renamed over the file; a file that is a symbolic link keeps the link, and its target gets the bytes;
+//   2. the bytes go to a new temporary file beside the file, which this write holds with no sharing while it exists:
+//      on Linux, where the file system offers it, an unnamed one (O_TMPFILE), which a write killed on the way does
+//      not leave behind; elsewhere, and where it is refused, one named "<name>.qvd-editor-save-<random>.tmp";
+//   3. it is flushed to the disk once, given the file's permissions (and owner, where the system lets us), given a
+//      name of that form if it has none, and at once renamed over the file; a file that is a symbolic link keeps the
+//      link, and its target gets the bytes;
 //   4. the folder is flushed to the disk, so that the rename itself survives a power cut.
-// Returns the stamp of the file written. Throws WriteError when any step up to the rename fails: the file is then as
-// it was and the temporary file is gone. Throws FolderFlushError when only step 4 fails: the file holds the new bytes.
+// Returns the stamp of the file now in the file's place. Throws WriteError when any step up to the rename fails: the
+// file is then as it was and the temporary file is gone. Throws FolderFlushError when only step 4 fails: the file
+// holds the new bytes.
 FileStamp writeFileSafely(const std::string& path, const unsigned char* data, std::int64_t count);
 
 // Makes the folder and the folders above it that are missing, readable by the user alone; throws WriteError with the
 // system's reason.
 void createFolders(const std::string& path);
+
+// The names of the regular files in `folder` (not of its folders, links, fifos or devices), in no particular order;
+// none when it cannot be read.
+std::vector<std::string> listFolderFiles(const std::string& folder);
 
 // Removes the temporary files of ours in `folder` that writes cut off there left behind: those of the file named
 // `name`, or every one of ours when `name` is empty (for a folder that is the editor's own). Never a file a live

@@ -26,6 +26,9 @@ FileStamp stampOf(const struct stat& info)
     FileStamp stamp;
     stamp.size = info.st_size;
     stamp.modifiedNanoseconds = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    stamp.changedNanoseconds = static_cast<std::int64_t>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
+    stamp.device = static_cast<std::uint64_t>(info.st_dev);
+    stamp.inode = static_cast<std::uint64_t>(info.st_ino);
     return stamp;
 }
 
@@ -104,14 +107,30 @@ std::string targetOf(const std::string& path)
 }
 
 // The write's temporary file, held with no sharing for as long as it exists; removed again unless it was renamed
-// over the file.
+// over the file. Where the file system offers unnamed files (O_TMPFILE: ext4, xfs, btrfs, tmpfs) it has no name
+// until all its bytes are on the disk, and gets one only just before the rename, so that a write killed on the way
+// leaves nothing behind; elsewhere (ntfs-3g, FAT, network file systems) it has its name from the start.
 class TemporaryFile
 {
 public:
-    TemporaryFile(const std::string& folder, const std::string& name, mode_t mode)
+    // An unnamed file when `unnamed` asks for one and the file system offers it, else a named one.
+    TemporaryFile(const std::string& folder, const std::string& fileName, mode_t mode, bool unnamed)
+        : folder(folder)
+        , fileName(fileName)
     {
+#ifdef O_TMPFILE
+        if (unnamed)
+            descriptor = ::open(folder.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, mode);
+        if (descriptor >= 0) {
+            // Held before it has a name, so that no other editor's clean-up can ever take it.
+            while (::flock(descriptor, LOCK_EX) != 0 && errno == EINTR) { }
+            return;
+        }
+#else
+        (void)unnamed;
+#endif
         for (int attempt = 0; attempt < 100; ++attempt) {
-            path = folder + "/" + newTemporaryFileName(name);
+            path = folder + "/" + newTemporaryFileName(fileName);
             descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
             if (descriptor < 0 && errno == EEXIST)
                 continue;
@@ -133,16 +152,45 @@ public:
     {
         if (descriptor < 0)
             return;
-        if (!renamed)
+        if (!path.empty() && !inPlace)
             ::unlink(path.c_str());
         ::close(descriptor);
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-    std::string path;
+    // Gives an unnamed file a temporary name of ours beside the file (a named one has it already); false when the
+    // system refuses, and the file stays unnamed.
+    bool linkIntoFolder()
+    {
+        if (!path.empty())
+            return true;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            if (linkAs(folder + "/" + newTemporaryFileName(fileName)))
+                return true;
+            if (errno != EEXIST)
+                return false;
+        }
+        return false;
+    }
+
+    // Gives an unnamed file the name `where`, which must be free; false when the system refuses (errno says why).
+    bool linkAs(const std::string& where)
+    {
+        const std::string self = "/proc/self/fd/" + std::to_string(descriptor);
+        // Through /proc; without it, by the descriptor itself, which only a privileged process may do.
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, where.c_str(), AT_SYMLINK_FOLLOW) != 0
+            && (errno != ENOENT || ::linkat(descriptor, "", AT_FDCWD, where.c_str(), AT_EMPTY_PATH) != 0))
+            return false;
+        path = where;
+        return true;
+    }
+
+    std::string folder;
+    std::string fileName; // of the file it is written for
+    std::string path; // empty while it has no name
     int descriptor = -1;
-    bool renamed = false;
+    bool inPlace = false; // renamed over the file, or named as the file itself
 };
 
 void writeAll(int descriptor, const unsigned char* data, std::int64_t count)
@@ -269,6 +317,49 @@ bool fileHoldsExactly(const std::string& path, const unsigned char* data, std::i
     return true;
 }
 
+namespace {
+
+// Writes the bytes into the temporary file, flushes them, gives it the permissions (and owner) of the file it
+// replaces, names it if it is unnamed and renames it over `target` (an unnamed file for a new target takes the
+// target's name at once). Returns the stamp of the file now in the target's place: taken after the rename, for the
+// rename itself changes the file's change time. Nothing when an unnamed file could not be named: the target is then
+// untouched.
+std::optional<FileStamp> replaceThrough(TemporaryFile& temporary, const std::string& target, const unsigned char* data,
+                                        std::int64_t count, const struct stat* existing)
+{
+    writeAll(temporary.descriptor, data, count);
+    if (existing) {
+        // Where the system refuses (another owner without the right, a file system without permissions), the file
+        // keeps what it was created with.
+        if (existing->st_uid != ::geteuid() || existing->st_gid != ::getegid()) {
+            if (::fchown(temporary.descriptor, existing->st_uid, existing->st_gid) != 0) { }
+        }
+        if (::fchmod(temporary.descriptor, existing->st_mode & 07777) != 0) { }
+    }
+    // The temporary file is a new one: flushing its data and its size is enough for its bytes to survive a power cut.
+    if (::fdatasync(temporary.descriptor) != 0)
+        throw WriteError(reasonOf(errno));
+    // A new file that is unnamed gets its own name at once, so that no name of ours ever stands beside it. Should
+    // the name have been taken meanwhile, the rename below replaces that file as it would the old one.
+    if (!existing && temporary.path.empty() && temporary.linkAs(target)) {
+        temporary.inPlace = true;
+    } else {
+        if (!temporary.linkIntoFolder())
+            return std::nullopt;
+        // Still held while it is renamed, so that no clean-up takes it in between.
+        if (::rename(temporary.path.c_str(), target.c_str()) != 0)
+            throw WriteError(reasonOf(errno));
+        temporary.inPlace = true;
+    }
+    struct stat info;
+    // Should the system not tell, an empty stamp: the next save then asks, as for another program's write.
+    if (::fstat(temporary.descriptor, &info) != 0)
+        return FileStamp();
+    return stampOf(info);
+}
+
+} // namespace
+
 FileStamp writeFileSafely(const std::string& path, const unsigned char* data, std::int64_t count)
 {
     const std::string target = targetOf(path);
@@ -290,28 +381,19 @@ FileStamp writeFileSafely(const std::string& path, const unsigned char* data, st
 
     removeStaleTemporaryFiles(folder, name);
     // Private until it has all its bytes; then it takes the file's permissions. A new file gets the usual ones.
-    TemporaryFile temporary(folder, name, exists ? 0600 : 0666);
-    writeAll(temporary.descriptor, data, count);
-    if (exists) {
-        // Where the system refuses (another owner without the right, a file system without permissions), the file
-        // keeps what it was created with.
-        if (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) {
-            if (::fchown(temporary.descriptor, existing.st_uid, existing.st_gid) != 0) { }
-        }
-        if (::fchmod(temporary.descriptor, existing.st_mode & 07777) != 0) { }
+    const mode_t mode = exists ? 0600 : 0666;
+    std::optional<FileStamp> written;
+    {
+        TemporaryFile temporary(folder, name, mode, true);
+        written = replaceThrough(temporary, target, data, count, exists ? &existing : nullptr);
     }
-    if (::fsync(temporary.descriptor) != 0)
-        throw WriteError(reasonOf(errno));
-    struct stat info;
-    if (::fstat(temporary.descriptor, &info) != 0)
-        throw WriteError(reasonOf(errno));
-    const FileStamp written = stampOf(info);
-    // Still held while it is renamed, so that no clean-up takes it in between.
-    if (::rename(temporary.path.c_str(), target.c_str()) != 0)
-        throw WriteError(reasonOf(errno));
-    temporary.renamed = true;
-    flushFolder(folder, written);
-    return written;
+    // An unnamed file that the system would not name: the same again through a named one.
+    if (!written) {
+        TemporaryFile temporary(folder, name, mode, false);
+        written = replaceThrough(temporary, target, data, count, exists ? &existing : nullptr);
+    }
+    flushFolder(folder, *written);
+    return *written;
 }
 
 void createFolders(const std::string& path)
@@ -327,6 +409,27 @@ void createFolders(const std::string& path)
         createFolders(parent);
     if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
         throw WriteError(reasonOf(errno));
+}
+
+std::vector<std::string> listFolderFiles(const std::string& folder)
+{
+    std::vector<std::string> names;
+    DIR* directory = ::opendir(folder.c_str());
+    if (!directory)
+        return names;
+    const int folderDescriptor = ::dirfd(directory);
+    while (const dirent* entry = ::readdir(directory)) {
+        // Regular files only: not folders, fifos, devices, nor links whatever they lead to. Where the folder does
+        // not tell the kind, the entry itself does.
+        struct stat info;
+        if (entry->d_type == DT_REG
+            || (entry->d_type == DT_UNKNOWN
+                && ::fstatat(folderDescriptor, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0
+                && S_ISREG(info.st_mode)))
+            names.emplace_back(entry->d_name);
+    }
+    ::closedir(directory);
+    return names;
 }
 
 void removeStaleTemporaryFiles(const std::string& folder, const std::string& name)

@@ -140,22 +140,32 @@ bool heldAgainstRemoval(const std::wstring& path)
 }
 
 // Nanoseconds since 1970 from the system's 100-nanosecond ticks since 1601.
-std::int64_t nanosecondsOf(const FILETIME& time)
+std::int64_t nanosecondsOf(std::int64_t ticks)
 {
-    const std::int64_t ticks
-        = static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime);
     constexpr std::int64_t TicksFrom1601To1970 = 116444736000000000;
     return (ticks - TicksFrom1601To1970) * 100;
 }
 
+std::int64_t nanosecondsOf(const FILETIME& time)
+{
+    return nanosecondsOf(
+        static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime));
+}
+
+// The handle needs no more access than to read the file's attributes.
 std::optional<FileStamp> stampOfHandle(HANDLE file)
 {
     BY_HANDLE_FILE_INFORMATION info;
-    if (!::GetFileInformationByHandle(file, &info))
+    FILE_BASIC_INFO times;
+    if (!::GetFileInformationByHandle(file, &info)
+        || !::GetFileInformationByHandleEx(file, FileBasicInfo, &times, sizeof times))
         return std::nullopt;
     FileStamp stamp;
     stamp.size = static_cast<std::int64_t>((static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
     stamp.modifiedNanoseconds = nanosecondsOf(info.ftLastWriteTime);
+    stamp.changedNanoseconds = nanosecondsOf(times.ChangeTime.QuadPart);
+    stamp.device = info.dwVolumeSerialNumber;
+    stamp.inode = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
     return stamp;
 }
 
@@ -251,9 +261,10 @@ public:
     {
         for (int attempt = 0; attempt < 100; ++attempt) {
             path = systemPath(folder + L"\\" + widen(newTemporaryFileName(name)));
+            // Its attributes readable too, for its stamp.
             const DWORD error = retryWhileHeld([this] {
-                handle = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                       nullptr);
+                handle = ::CreateFileW(path.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, 0, nullptr, CREATE_NEW,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr);
                 return handle != INVALID_HANDLE_VALUE;
             });
             if (error == ERROR_SUCCESS)
@@ -361,10 +372,10 @@ std::string openFailureReason(const std::string& path)
 
 std::optional<FileStamp> fileStampOf(const std::string& path)
 {
-    // Asking for no access at all opens even a file that another program holds with no sharing.
-    const HANDLE file
-        = ::CreateFileW(systemPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    // Asking only to read its attributes opens even a file that another program holds with no sharing.
+    const HANDLE file = ::CreateFileW(systemPath(path).c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return std::nullopt;
     const std::optional<FileStamp> stamp = stampOfHandle(file);
@@ -455,7 +466,9 @@ FileStamp writeFileSafely(const std::string& path, const unsigned char* data, st
     if (error != ERROR_SUCCESS)
         throw writeErrorOf(error);
     temporary.renamed = true;
-    return *written;
+    // The stamp of the file as it now stands in the slot's place, which the rename may have changed; the one taken
+    // before it should the file not open just now.
+    return fileStampOf(narrow(target)).value_or(*written);
 }
 
 void createFolders(const std::string& path)
@@ -492,4 +505,20 @@ void removeStaleTemporaryFiles(const std::string& folder, const std::string& nam
     // A live write holds its file with no sharing, so that removing it is refused.
     for (const std::wstring& entry : stale)
         ::DeleteFileW(systemPath(wideFolder + L"\\" + entry).c_str());
+}
+
+std::vector<std::string> listFolderFiles(const std::string& folder)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW found;
+    const HANDLE search = ::FindFirstFileW(systemPath(widen(folder) + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        // Neither folders nor links (reparse points), whatever they lead to.
+        if (!(found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
+            names.push_back(narrow(found.cFileName));
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+    return names;
 }

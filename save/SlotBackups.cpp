@@ -1,5 +1,6 @@
 #include "save/SlotBackups.h"
 
+#include "platform/SystemFiles.h"
 #include "save/FieldTable.h"
 
 #include <algorithm>
@@ -116,6 +117,19 @@ std::optional<Microseconds> backupTime(const std::string& name, const std::strin
         + ((*hour * 60 + *minute) * 60 + *second) * MicrosecondsPerSecond + *micro;
 }
 
+// The backups of the slot among the names in the backup folder, oldest first.
+std::vector<SlotBackup> backupsAmong(const std::vector<std::string>& names, const std::string& backupFolder,
+                                     const std::string& slotName)
+{
+    std::vector<SlotBackup> backups;
+    for (const std::string& name : names) {
+        if (backupTime(name, slotName))
+            backups.push_back({ name, inFolder(backupFolder, name) });
+    }
+    std::sort(backups.begin(), backups.end(), [](const SlotBackup& a, const SlotBackup& b) { return a.name < b.name; });
+    return backups;
+}
+
 // Removes the backups (oldest first) that are neither the oldest nor among the newest ten. Called only once the newest
 // holds the slot's bytes.
 void removeOldBackups(FileServices& files, const std::vector<SlotBackup>& backups)
@@ -139,10 +153,14 @@ void keepBackup(FileServices& files, const std::string& slotPath, const std::str
     } catch (const WriteError& error) {
         throw BackupError(error.what());
     }
-    files.removeStaleTemporaryFiles(backupFolder);
+    // One listing for both: the backups there are, and whether a backup cut off left a temporary file to remove.
+    const std::vector<std::string> names = files.listFolder(backupFolder);
+    if (std::any_of(names.begin(), names.end(),
+                    [](const std::string& name) { return isTemporaryFileName(name, std::string()); }))
+        files.removeStaleTemporaryFiles(backupFolder);
 
     const std::string slotName = nameOf(slotPath);
-    std::vector<SlotBackup> backups = listSlotBackups(files, backupFolder, slotName);
+    std::vector<SlotBackup> backups = backupsAmong(names, backupFolder, slotName);
     if (!backups.empty()
         && files.holdsExactly(backups.back().path, bytes->data(), static_cast<std::int64_t>(bytes->size()))) {
         result.backup = BackupOutcome::AlreadyKept;
@@ -171,15 +189,9 @@ void keepBackup(FileServices& files, const std::string& slotPath, const std::str
 std::vector<SlotBackup> listSlotBackups(FileServices& files, const std::string& backupFolder,
                                         const std::string& slotName)
 {
-    std::vector<SlotBackup> backups;
     if (backupFolder.empty())
-        return backups;
-    for (const std::string& name : files.listFolder(backupFolder)) {
-        if (backupTime(name, slotName))
-            backups.push_back({ name, inFolder(backupFolder, name) });
-    }
-    std::sort(backups.begin(), backups.end(), [](const SlotBackup& a, const SlotBackup& b) { return a.name < b.name; });
-    return backups;
+        return {};
+    return backupsAmong(files.listFolder(backupFolder), backupFolder, slotName);
 }
 
 std::string backupName(const std::string& slotName, std::chrono::system_clock::time_point when)

@@ -4,11 +4,14 @@
 
 #include "FailingDisk.h"
 
+#include "platform/SystemFiles.h"
+
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <mutex>
@@ -44,6 +47,7 @@ State& state()
 std::atomic<bool> active { false };
 std::atomic<int> injected { 0 };
 std::atomic<int> totalInjected { 0 };
+std::atomic<int> refusedUnnamed { 0 };
 
 template<typename Function> Function next(const char* name)
 {
@@ -81,14 +85,20 @@ bool inFolder(const State& s, int directory, const char* path)
     return absolute == s.folder || absolute.compare(0, s.folder.size() + 1, s.folder + "/") == 0;
 }
 
-bool creates(int flags)
+bool createsUnnamed(int flags)
 {
-    return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE;
+    return (flags & O_TMPFILE) == O_TMPFILE;
 }
 
+bool creates(int flags)
+{
+    return (flags & O_CREAT) || createsUnnamed(flags);
+}
+
+// An unnamed file is opened through its folder, with O_DIRECTORY among its flags: it is a file, not the folder.
 bool opensFolder(int flags)
 {
-    return (flags & O_DIRECTORY) != 0;
+    return (flags & O_DIRECTORY) != 0 && !createsUnnamed(flags);
 }
 
 // The shared part of every open: refuses on purpose, or opens and remembers a file the save created or a folder.
@@ -105,6 +115,11 @@ template<typename Open> int openFile(int directory, const char* path, int flags,
         if (fd >= 0)
             s.folders.insert(fd);
         return fd;
+    }
+    if (s.mode == Mode::Fault && s.fault.unnamedRefused && createsUnnamed(flags)) {
+        ++refusedUnnamed;
+        errno = EOPNOTSUPP;
+        return -1;
     }
     if (s.mode == Mode::Fault && s.fault.step == FailingDisk::Step::CreateTemporary)
         return fail(s.fault.error);
@@ -134,6 +149,17 @@ bool renameFails(int directory, const char* target)
     return fails(FailingDisk::Step::Replace, directory, target);
 }
 
+bool syncFails(int fd)
+{
+    if (!active)
+        return false;
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.mode == Mode::Fault
+        && ((s.fault.step == FailingDisk::Step::Sync && s.created.count(fd))
+            || (s.fault.step == FailingDisk::Step::SyncFolder && s.folders.count(fd)));
+}
+
 } // namespace
 
 namespace FailingDisk {
@@ -148,6 +174,7 @@ void arm(const std::string& folder, const Fault& fault)
     s.created.clear();
     s.folders.clear();
     injected = 0;
+    refusedUnnamed = 0;
     active = true;
 }
 
@@ -182,6 +209,11 @@ int faultsInjected()
 int totalFaultsInjected()
 {
     return totalInjected;
+}
+
+int unnamedRefusals()
+{
+    return refusedUnnamed;
 }
 
 } // namespace FailingDisk
@@ -271,15 +303,29 @@ ssize_t write(int fd, const void* buffer, size_t count)
 int fsync(int fd)
 {
     static const auto real = next<int (*)(int)>("fsync");
-    if (active) {
-        State& s = state();
-        std::lock_guard<std::mutex> lock(s.mutex);
-        if (s.mode == Mode::Fault && s.fault.step == FailingDisk::Step::Sync && s.created.count(fd))
-            return fail(s.fault.error);
-        if (s.mode == Mode::Fault && s.fault.step == FailingDisk::Step::SyncFolder && s.folders.count(fd))
-            return fail(s.fault.error);
-    }
+    if (syncFails(fd))
+        return fail(state().fault.error);
     return real(fd);
+}
+
+int fdatasync(int fd)
+{
+    static const auto real = next<int (*)(int)>("fdatasync");
+    if (syncFails(fd))
+        return fail(state().fault.error);
+    return real(fd);
+}
+
+int linkat(int fromDirectory, const char* from, int toDirectory, const char* to, int flags) noexcept
+{
+    static const auto real = next<int (*)(int, const char*, int, const char*, int)>("linkat");
+    if (fails(FailingDisk::Step::Name, toDirectory, to))
+        return fail(state().fault.error);
+    // A name that is not a temporary one of ours puts a new file in its place at once: that is the replacing step.
+    const char* slash = std::strrchr(to, '/');
+    if (!isTemporaryFileName(slash ? slash + 1 : to, std::string()) && renameFails(toDirectory, to))
+        return fail(state().fault.error);
+    return real(fromDirectory, from, toDirectory, to, flags);
 }
 
 int close(int fd)

@@ -4,19 +4,22 @@
 #include <string>
 
 // A disk that fails on purpose, for tests of the real save path (platform/SystemFilesPosix.cpp). The test executable
-// that links FailingDisk.cpp replaces the C library's open, write, fsync, rename, unlink and mkdir calls with versions
-// that forward to the real ones; once a fault is armed, the matching call on a file or folder in the armed folder
-// fails as a failing disk would. Nothing else in the process is affected.
+// that links FailingDisk.cpp replaces the C library's open, write, fsync, link, rename, unlink and mkdir calls with
+// versions that forward to the real ones; once a fault is armed, the matching call on a file or folder in the armed
+// folder fails as a failing disk would. Nothing else in the process is affected.
 namespace FailingDisk {
 
 enum class Step {
     CreateTemporary, // creating the temporary file beside the slot fails
     Write, // the device takes bytes up to `offset`; the write that crosses it is cut short there
-    Sync, // fsync of the temporary file fails
-    Replace, // renaming the temporary file over the slot fails
+    Sync, // fsync (or fdatasync) of the temporary file fails
+    Name, // giving the unnamed temporary file a name in the folder (linkat) fails
+    Replace, // putting the temporary file in the file's place fails: its rename over it, or the link that names a
+             // new file's unnamed temporary file as the file
     SyncFolder, // fsync of the folder, after the rename, fails
     Remove, // removing a file fails
     CreateFolder, // making a folder fails
+    None, // nothing fails (for a file system without unnamed files alone, see Fault)
 };
 
 struct Fault
@@ -26,6 +29,9 @@ struct Fault
     // writes return 0.
     int error = 0;
     std::int64_t offset = 0; // Write only: bytes the device accepts before it fails
+    // A file system without unnamed files (as ntfs-3g): opening one (O_TMPFILE) is refused with EOPNOTSUPP. Not a
+    // fault: it is not counted among them.
+    bool unnamedRefused = false;
 };
 
 // Arms one fault for files and folders under `folder` (an absolute path).
@@ -41,6 +47,8 @@ void disarm();
 // Calls failed on purpose since the last arm(), and since the process began.
 int faultsInjected();
 int totalFaultsInjected();
+// Unnamed files refused (Fault::unnamedRefused) since the last arm().
+int unnamedRefusals();
 
 // Arms on construction and disarms on destruction, so that a failed check never leaves the disk failing.
 class Session

@@ -3,8 +3,10 @@
 #include "tools/SampleSave.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 
@@ -46,4 +48,38 @@ inline QStringList folderEntries(const QString& folder)
     QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     entries.sort();
     return entries;
+}
+
+// What another program (the game, a copy) does to a slot that the editor has read.
+enum class OtherWrite {
+    MovesItsTime, // writes it, and its modification time moves on
+    RewritesKeepingTime, // writes it in place with bytes of the same size and sets the old time back (`cp -p`)
+    ReplacesKeepingTime, // puts another file of the same size and time in its place
+};
+
+// Sets the file's modification time to a whole second, which every file system keeps exactly: a write that sets it
+// back then leaves it as it was, as a copy that keeps times does, and as a file system that keeps times to the
+// second (or two, as FAT) shows a rewrite within that second.
+inline bool setWholeSecondTime(const QString& path)
+{
+    QFile file(path);
+    const QDateTime second = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch() - 3600);
+    return file.open(QIODevice::ReadWrite) && file.setFileTime(second, QFileDevice::FileModificationTime);
+}
+
+// Writes `bytes` to the file as another program would (see OtherWrite); false when a step failed.
+inline bool writeAsAnotherProgram(const QString& path, const QByteArray& bytes, OtherWrite how)
+{
+    const QDateTime time = QFileInfo(path).lastModified();
+    const QString written = how == OtherWrite::ReplacesKeepingTime ? path + QStringLiteral(".other") : path;
+    QFile file(written);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        return false;
+    const QDateTime newTime = how == OtherWrite::MovesItsTime ? time.addSecs(60) : time;
+    if (!file.setFileTime(newTime, QFileDevice::FileModificationTime))
+        return false;
+    file.close();
+    if (how == OtherWrite::ReplacesKeepingTime)
+        return QFile::remove(path) && QFile::rename(written, path);
+    return true;
 }

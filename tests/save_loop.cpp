@@ -3,17 +3,26 @@
 //   save_loop SLOT BACKUPS --loop   writes the two versions of the slot in turn, without end; says "saving" once it
 //                                   begins
 //   save_loop SLOT BACKUPS --once   writes the first version once, as the next Save after a killed one would
+//   save_loop SLOT BACKUPS --stop-at-flushes
+//                                   writes the second version once, saying "flushing" and stopping itself (SIGSTOP)
+//                                   before each file's bytes are flushed (the backup's, then the slot's), for the test
+//                                   to look at the folders there and kill it
 // BACKUPS is the backup folder. The two versions are the sample saves of seeds 1 and 2.
 
 #include "platform/QtFileServices.h"
 #include "save/SlotBackups.h"
 #include "tools/SampleSave.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
 #include <exception>
+#include <unistd.h>
 
 namespace {
+
+bool stopAtFlushes = false;
 
 std::vector<unsigned char> version(std::uint32_t seed)
 {
@@ -33,10 +42,25 @@ void save(FileServices& files, const std::string& slot, const std::string& backu
 
 } // namespace
 
+// The C library's call, replaced in this program (the file services are linked into it statically): with
+// --stop-at-flushes, the program stops itself before each flush of a file's bytes.
+extern "C" int fdatasync(int descriptor)
+{
+    static const auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fdatasync"));
+    if (stopAtFlushes) {
+        std::printf("flushing\n");
+        std::fflush(stdout);
+        std::raise(SIGSTOP);
+    }
+    return real(descriptor);
+}
+
 int main(int argc, char** argv)
 {
-    if (argc != 4 || (std::strcmp(argv[3], "--loop") != 0 && std::strcmp(argv[3], "--once") != 0)) {
-        std::fprintf(stderr, "usage: save_loop SLOT BACKUPS --loop|--once\n");
+    if (argc != 4
+        || (std::strcmp(argv[3], "--loop") != 0 && std::strcmp(argv[3], "--once") != 0
+            && std::strcmp(argv[3], "--stop-at-flushes") != 0)) {
+        std::fprintf(stderr, "usage: save_loop SLOT BACKUPS --loop|--once|--stop-at-flushes\n");
         return 2;
     }
     const std::string slot = argv[1];
@@ -47,6 +71,11 @@ int main(int argc, char** argv)
     try {
         if (std::strcmp(argv[3], "--once") == 0) {
             save(files, slot, backups, first);
+            return 0;
+        }
+        if (std::strcmp(argv[3], "--stop-at-flushes") == 0) {
+            stopAtFlushes = true;
+            save(files, slot, backups, second);
             return 0;
         }
         std::printf("saving\n");

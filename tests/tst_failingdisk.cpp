@@ -46,6 +46,8 @@ class TestFailingDisk : public QObject
 private slots:
     void failedSaveLosesNothing_data();
     void failedSaveLosesNothing();
+    void refusedUnnamedFileSavesThroughANamedOne_data();
+    void refusedUnnamedFileSavesThroughANamedOne();
     void staleFileThatCannotBeRemovedDoesNotStopTheSave_data();
     void staleFileThatCannotBeRemovedDoesNotStopTheSave();
     void failedFolderFlushIsReportedAsSaved_data();
@@ -66,18 +68,28 @@ void TestFailingDisk::failedSaveLosesNothing_data()
     QTest::addColumn<int>("step");
     QTest::addColumn<int>("error");
     QTest::addColumn<qint64>("offset");
+    QTest::addColumn<bool>("unnamedRefused");
 
-    for (const int error : { ENOSPC, EACCES })
-        QTest::addRow("create, %s", strerrorname_np(error)) << int(Step::CreateTemporary) << error << qint64(0);
-    for (const qint64 offset : { qint64(0), qint64(1), qint64(4096), qint64(150000), qint64(SlotSize - 1) }) {
-        QTest::addRow("write, disk full at byte %lld", offset) << int(Step::Write) << ENOSPC << offset;
-        QTest::addRow("write, I/O error at byte %lld", offset) << int(Step::Write) << EIO << offset;
-        QTest::addRow("write, device takes nothing after byte %lld", offset) << int(Step::Write) << 0 << offset;
+    // Each step with the unnamed temporary file this file system offers, and again with a named one, as on a file
+    // system that has none.
+    for (const bool unnamedRefused : { false, true }) {
+        const char* kind = unnamedRefused ? "named file, " : "";
+        for (const int error : { ENOSPC, EACCES })
+            QTest::addRow("%screate, %s", kind, strerrorname_np(error))
+                << int(Step::CreateTemporary) << error << qint64(0) << unnamedRefused;
+        for (const qint64 offset : { qint64(0), qint64(1), qint64(4096), qint64(150000), qint64(SlotSize - 1) }) {
+            QTest::addRow("%swrite, disk full at byte %lld", kind, offset)
+                << int(Step::Write) << ENOSPC << offset << unnamedRefused;
+            QTest::addRow("%swrite, I/O error at byte %lld", kind, offset)
+                << int(Step::Write) << EIO << offset << unnamedRefused;
+            QTest::addRow("%swrite, device takes nothing after byte %lld", kind, offset)
+                << int(Step::Write) << 0 << offset << unnamedRefused;
+        }
+        QTest::addRow("%sfsync, EIO", kind) << int(Step::Sync) << EIO << qint64(0) << unnamedRefused;
+        QTest::addRow("%sfsync, ENOSPC", kind) << int(Step::Sync) << ENOSPC << qint64(0) << unnamedRefused;
+        QTest::addRow("%sreplace, EIO", kind) << int(Step::Replace) << EIO << qint64(0) << unnamedRefused;
+        QTest::addRow("%sreplace, EACCES", kind) << int(Step::Replace) << EACCES << qint64(0) << unnamedRefused;
     }
-    QTest::addRow("fsync, EIO") << int(Step::Sync) << EIO << qint64(0);
-    QTest::addRow("fsync, ENOSPC") << int(Step::Sync) << ENOSPC << qint64(0);
-    QTest::addRow("replace, EIO") << int(Step::Replace) << EIO << qint64(0);
-    QTest::addRow("replace, EACCES") << int(Step::Replace) << EACCES << qint64(0);
 }
 
 void TestFailingDisk::failedSaveLosesNothing()
@@ -85,6 +97,7 @@ void TestFailingDisk::failedSaveLosesNothing()
     QFETCH(int, step);
     QFETCH(int, error);
     QFETCH(qint64, offset);
+    QFETCH(bool, unnamedRefused);
 
     WindowFixture fixture;
     fixture.writeSlot("Olvek01.qvd");
@@ -100,10 +113,13 @@ void TestFailingDisk::failedSaveLosesNothing()
         fault.step = static_cast<FailingDisk::Step>(step);
         fault.error = error;
         fault.offset = offset;
+        fault.unnamedRefused = unnamedRefused;
         const FailingDisk::Session disk(fixture.folder.path().toStdString(), fault);
         fixture.boxes.answer("OK");
         fixture.click("Button2");
         QVERIFY2(FailingDisk::faultsInjected() > 0, "the save never reached the step that was to fail");
+        if (unnamedRefused)
+            QVERIFY2(FailingDisk::unnamedRefusals() > 0, "the save never asked for an unnamed file");
     }
     ++casesRun;
 
@@ -128,6 +144,48 @@ void TestFailingDisk::failedSaveLosesNothing()
     QCOMPARE(fixture.boxes.seen.size(), 1);
     QCOMPARE(readBytes(slot), withEdits(before));
     QCOMPARE(folderEntries(fixture.folder.path()), QStringList({ "Olvek01.qvd" }));
+}
+
+void TestFailingDisk::refusedUnnamedFileSavesThroughANamedOne_data()
+{
+    QTest::addColumn<bool>("unnamedRefused");
+    QTest::addColumn<int>("error");
+    QTest::newRow("no unnamed files on this file system") << true << 0;
+    // Naming it through /proc refused, and by its descriptor too (which takes a privilege).
+    QTest::newRow("naming refused, EPERM") << false << EPERM;
+    QTest::newRow("naming refused, ENOENT (no /proc)") << false << ENOENT;
+}
+
+void TestFailingDisk::refusedUnnamedFileSavesThroughANamedOne()
+{
+    QFETCH(bool, unnamedRefused);
+    QFETCH(int, error);
+    WindowFixture fixture;
+    fixture.writeSlot("Olvek01.qvd");
+    const QString slot = fixture.path("Olvek01.qvd");
+    const QByteArray before = readBytes(slot);
+    fixture.start();
+    fixture.open();
+    makeEdits(fixture);
+
+    {
+        FailingDisk::Fault fault;
+        fault.unnamedRefused = unnamedRefused;
+        fault.step = unnamedRefused ? FailingDisk::Step::None : FailingDisk::Step::Name;
+        fault.error = error;
+        const FailingDisk::Session disk(fixture.folder.path().toStdString(), fault);
+        fixture.click("Button2");
+        QVERIFY2(FailingDisk::faultsInjected() + FailingDisk::unnamedRefusals() > 0,
+                 "the save never asked for an unnamed file or its name");
+    }
+    ++casesRun;
+
+    // Saved all the same, with nothing said and nothing left beside the slot; the next Save asks nothing.
+    QVERIFY(fixture.boxes.seen.isEmpty());
+    QCOMPARE(readBytes(slot), withEdits(before));
+    QCOMPARE(folderEntries(fixture.folder.path()), QStringList({ "Olvek01.qvd" }));
+    fixture.click("Button2");
+    QVERIFY(fixture.boxes.seen.isEmpty());
 }
 
 void TestFailingDisk::staleFileThatCannotBeRemovedDoesNotStopTheSave_data()

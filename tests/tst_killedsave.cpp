@@ -2,6 +2,10 @@
 // file system without unnamed temporary files, as a game folder shared with Windows is): every time the slot is
 // whole, with its old bytes or its new ones, and after the next save the folder holds only what it held before. The
 // same for the backups each save writes first: each one whole, and no temporary file left after the next save.
+// On the ordinary file system (ext4, with unnamed temporary files) a kill leaves a temporary file only when it falls
+// between the two calls that name the slot's new file and rename it, and that file is whole. A save killed while it
+// flushes a file's bytes, the moment that takes the longest, leaves nothing at all there, and on NTFS its named
+// temporary file.
 // The NTFS file system is an image file that the test formats and mounts itself; without FUSE or ntfs-3g it fails.
 
 #include "SaveFixtures.h"
@@ -16,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -56,11 +61,16 @@ private slots:
     void initTestCase();
     void slotStaysWholeAndFolderClean_data();
     void slotStaysWholeAndFolderClean();
+    void killedWhileFlushingLeavesOnlyNamedFiles_data();
+    void killedWhileFlushingLeavesOnlyNamedFiles();
     void cleanupTestCase();
 
 private:
     // Formats an NTFS image and mounts it through ntfs-3g; the empty string when it is mounted, else the reason.
     QString mountNtfs();
+    // The folder the test's files go in on the ordinary file system or on NTFS; the empty string when NTFS cannot be
+    // mounted, with the reason in `failure`.
+    QString rootOf(bool ntfs, QString* failure);
 
     QTemporaryDir work { QCoreApplication::applicationDirPath() + QStringLiteral("/killed-save-XXXXXX") };
     QString ntfsMount;
@@ -75,6 +85,8 @@ void TestKilledSave::initTestCase()
 
 QString TestKilledSave::mountNtfs()
 {
+    if (!ntfsMount.isEmpty())
+        return QString();
     if (!QFile::exists(QStringLiteral("/dev/fuse")))
         return QStringLiteral("FUSE is missing: there is no /dev/fuse (the kernel's fuse module; in a container, "
                               "--device /dev/fuse --cap-add SYS_ADMIN)");
@@ -105,6 +117,14 @@ QString TestKilledSave::mountNtfs()
     return QString();
 }
 
+QString TestKilledSave::rootOf(bool ntfs, QString* failure)
+{
+    if (!ntfs)
+        return work.filePath(QStringLiteral("ordinary"));
+    *failure = mountNtfs();
+    return failure->isEmpty() ? ntfsMount : QString();
+}
+
 void TestKilledSave::slotStaysWholeAndFolderClean_data()
 {
     QTest::addColumn<bool>("ntfs");
@@ -115,12 +135,9 @@ void TestKilledSave::slotStaysWholeAndFolderClean_data()
 void TestKilledSave::slotStaysWholeAndFolderClean()
 {
     QFETCH(bool, ntfs);
-    QString root = work.filePath(QStringLiteral("ordinary"));
-    if (ntfs) {
-        const QString failed = mountNtfs();
-        QVERIFY2(failed.isEmpty(), qPrintable(failed));
-        root = ntfsMount;
-    }
+    QString failed;
+    const QString root = rootOf(ntfs, &failed);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
     const QString folder = root + QStringLiteral("/save");
     const QString backups = root + QStringLiteral("/backups");
     QVERIFY(QDir().mkpath(folder));
@@ -178,6 +195,12 @@ void TestKilledSave::slotStaysWholeAndFolderClean()
                 continue;
             QVERIFY2(isTemporaryFileName(name.toStdString(), "Olvek03.qvd"),
                      qPrintable(where + ": a file that is not a temporary file of the slot: " + name));
+            // Where the file system has unnamed files, one is named only once its bytes are flushed, just before
+            // its rename: a kill in between leaves it whole.
+            if (!ntfs) {
+                const QByteArray left = readBytes(folder + QLatin1Char('/') + name);
+                QVERIFY2(left == first || left == second, qPrintable(where + ": a temporary file named unwhole"));
+            }
             ++strays;
         }
         checkBackups(where, &backupStrays);
@@ -203,6 +226,78 @@ void TestKilledSave::slotStaysWholeAndFolderClean()
                    .arg(KillsPerFileSystem)
                    .arg(strays)
                    .arg(backupStrays);
+}
+
+void TestKilledSave::killedWhileFlushingLeavesOnlyNamedFiles_data()
+{
+    QTest::addColumn<bool>("ntfs");
+    QTest::addColumn<int>("flushesBefore"); // the flushes let through before the kill: 0 the backup's, 1 the slot's
+    QTest::newRow("ordinary file system, flushing the backup") << false << 0;
+    QTest::newRow("ordinary file system, flushing the slot") << false << 1;
+    QTest::newRow("NTFS through ntfs-3g, flushing the backup") << true << 0;
+    QTest::newRow("NTFS through ntfs-3g, flushing the slot") << true << 1;
+}
+
+void TestKilledSave::killedWhileFlushingLeavesOnlyNamedFiles()
+{
+    QFETCH(bool, ntfs);
+    QFETCH(int, flushesBefore);
+    QString failed;
+    const QString root = rootOf(ntfs, &failed);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    const QString folder = root + QStringLiteral("/flushing-%1/save").arg(flushesBefore);
+    const QString backups = root + QStringLiteral("/flushing-%1/backups").arg(flushesBefore);
+    QVERIFY(QDir().mkpath(folder));
+    const QString slot = folder + QStringLiteral("/Olvek03.qvd");
+    const QByteArray first = sampleSaveBytes();
+    QVERIFY(writeBytes(slot, first));
+    const QStringList before = folderEntries(folder);
+
+    QProcess loop;
+    loop.start(QStringLiteral(SAVE_LOOP_PROGRAM), { slot, backups, "--stop-at-flushes" });
+    QVERIFY(loop.waitForStarted());
+    const QString status = QStringLiteral("/proc/%1/stat").arg(loop.processId());
+    // Stopped at the flush: its state, the field after the name in parentheses, is "T".
+    const auto stopped = [&] {
+        const QByteArray line = readBytes(status);
+        const qsizetype end = line.lastIndexOf(')');
+        return end >= 0 && line.mid(end + 2, 1) == "T";
+    };
+    // It says so before each stop.
+    for (int flush = 0; flush <= flushesBefore; ++flush) {
+        if (flush > 0)
+            ::kill(static_cast<pid_t>(loop.processId()), SIGCONT);
+        while (!loop.canReadLine())
+            QVERIFY2(loop.waitForReadyRead(20000), "the save never reached its flush");
+        QCOMPARE(loop.readLine(), QByteArray("flushing\n"));
+        QTRY_VERIFY_WITH_TIMEOUT(stopped(), 20000);
+    }
+
+    // The file being flushed: unnamed on the ordinary file system, so that neither folder shows it; named on NTFS.
+    QStringList temporaries;
+    for (const QString& where : { folder, backups }) {
+        for (const QString& name : folderEntries(where)) {
+            if (isTemporaryFileName(name.toStdString(), std::string()))
+                temporaries << name;
+        }
+    }
+    QCOMPARE(temporaries.size(), ntfs ? 1 : 0);
+    loop.kill();
+    QVERIFY(loop.waitForFinished(20000));
+
+    // Killed there, the slot keeps its old bytes; on the ordinary file system nothing of the save is left, not even
+    // before the next save.
+    QCOMPARE(readBytes(slot), first);
+    if (!ntfs) {
+        QCOMPARE(folderEntries(folder), before);
+        for (const QString& name : folderEntries(backups))
+            QVERIFY2(!isTemporaryFileName(name.toStdString(), std::string()), qPrintable(name));
+    }
+    const QString next = run(QStringLiteral(SAVE_LOOP_PROGRAM), { slot, backups, "--once" });
+    QVERIFY2(next.isEmpty(), qPrintable(next));
+    QCOMPARE(folderEntries(folder), before);
+    for (const QString& name : folderEntries(backups))
+        QVERIFY2(!isTemporaryFileName(name.toStdString(), std::string()), qPrintable(name));
 }
 
 void TestKilledSave::cleanupTestCase()

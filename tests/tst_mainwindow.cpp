@@ -1,6 +1,8 @@
 #include "OtherPrograms.h"
 #include "WindowFixture.h"
 
+#include "platform/SystemFiles.h"
+
 #include "save/FieldTable.h"
 
 #include <QDateTime>
@@ -117,6 +119,7 @@ private slots:
     void refusedSaveSaysWhyInThePlayersWords_data();
     void refusedSaveSaysWhyInThePlayersWords();
     void refusedSaveInAProtectedFolder();
+    void saveAsksBeforeOverwritingNewerSlot_data();
     void saveAsksBeforeOverwritingNewerSlot();
     void gameWriteJustAfterTheReadIsNoticed();
     void twoWindowsOnOneSlot();
@@ -491,8 +494,12 @@ void TestMainWindow::refusedSaveSaysWhyInThePlayersWords()
     fixture.open();
     fixture.type("YearData", "2001");
 
+    const std::optional<FileStamp> opened = fileStampOf(slot.toStdString());
     if (how == QLatin1String("read-only"))
         QVERIFY(makeReadOnly(slot, true));
+    // Marking the file read-only may change it on disk (its change time, where the system keeps one for that): then
+    // Save asks first, and Yes goes on.
+    const qsizetype asked = fileStampOf(slot.toStdString()) != opened ? 1 : 0;
     {
 #ifdef Q_OS_WIN
         std::unique_ptr<FileHeldWithoutDeleteSharing> other;
@@ -501,11 +508,13 @@ void TestMainWindow::refusedSaveSaysWhyInThePlayersWords()
             QVERIFY(other->held());
         }
 #endif
+        if (asked)
+            fixture.boxes.answer("&Yes");
         fixture.boxes.answer("OK");
         fixture.click("Button2");
     }
-    QCOMPARE(fixture.boxes.seen.size(), 1);
-    const SeenBox& box = fixture.boxes.seen[0];
+    QCOMPARE(fixture.boxes.seen.size(), 1 + asked);
+    const SeenBox& box = fixture.boxes.seen.last();
     QCOMPARE(box.icon, QMessageBox::Warning);
     QVERIFY2(box.text.contains(text), qPrintable(box.text));
     QVERIFY2(box.text.contains(QStringLiteral("디스크의 파일은 바뀌지 않았습니다")), qPrintable(box.text));
@@ -514,10 +523,14 @@ void TestMainWindow::refusedSaveSaysWhyInThePlayersWords()
     QCOMPARE(folderEntries(fixture.folder.path()), QStringList({ "Olvek01.qvd" }));
     QCOMPARE(window->FileLoaded, std::uint8_t(1));
 
-    // Done as the box says, the same edits save.
+    // Done as the box says, the same edits save (after the same question, for the permissions changed again).
+    const std::optional<FileStamp> refused = fileStampOf(slot.toStdString());
     QVERIFY(makeReadOnly(slot, false));
+    const qsizetype askedAgain = fileStampOf(slot.toStdString()) != refused ? 1 : 0;
+    if (askedAgain)
+        fixture.boxes.answer("&Yes");
     fixture.click("Button2");
-    QCOMPARE(fixture.boxes.seen.size(), 1);
+    QCOMPARE(fixture.boxes.seen.size(), 1 + asked + askedAgain);
     QCOMPARE(readBytes(slot).mid(Year, 2), QByteArray("\xD1\x07"));
 }
 
@@ -555,10 +568,20 @@ void TestMainWindow::refusedSaveInAProtectedFolder()
     QCOMPARE(fixture.boxes.seen[1].informativeText, QStringLiteral("No space left on device"));
 }
 
+void TestMainWindow::saveAsksBeforeOverwritingNewerSlot_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::newRow("its time moved on") << int(OtherWrite::MovesItsTime);
+    QTest::newRow("rewritten in place, the same size and time (cp -p)") << int(OtherWrite::RewritesKeepingTime);
+    QTest::newRow("another file of the same size and time in its place") << int(OtherWrite::ReplacesKeepingTime);
+}
+
 void TestMainWindow::saveAsksBeforeOverwritingNewerSlot()
 {
+    QFETCH(int, how);
     WindowFixture fixture;
     fixture.writeSlot("Olvek01.qvd");
+    QVERIFY(setWholeSecondTime(fixture.path("Olvek01.qvd")));
     fixture.start();
     fixture.open();
     fixture.type("YearData", "2001");
@@ -566,8 +589,7 @@ void TestMainWindow::saveAsksBeforeOverwritingNewerSlot()
     // The game writes the slot meanwhile.
     SampleSaveOptions newer;
     newer.seed = 77;
-    fixture.writeSlot("Olvek01.qvd", newer);
-    touchLater(fixture.path("Olvek01.qvd"));
+    QVERIFY(writeAsAnotherProgram(fixture.path("Olvek01.qvd"), sampleSaveBytes(newer), OtherWrite(how)));
     const QByteArray gameBytes = readBytes(fixture.path("Olvek01.qvd"));
 
     fixture.boxes.answer("&No");
@@ -581,9 +603,12 @@ void TestMainWindow::saveAsksBeforeOverwritingNewerSlot()
     QCOMPARE(fixture.boxes.seen.size(), 2);
     QCOMPARE(readBytes(fixture.path("Olvek01.qvd")).mid(Year, 2), QByteArray("\xD1\x07"));
 
-    // After our own save the slot is ours again: no question.
+    // After our own save the slot is ours again: no question, for any number of Saves in a row.
+    fixture.click("Button2");
+    fixture.type("YearData", "2002");
     fixture.click("Button2");
     QCOMPARE(fixture.boxes.seen.size(), 2);
+    QCOMPARE(readBytes(fixture.path("Olvek01.qvd")).mid(Year, 2), QByteArray("\xD2\x07"));
 }
 
 void TestMainWindow::gameWriteJustAfterTheReadIsNoticed()

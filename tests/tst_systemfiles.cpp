@@ -64,6 +64,8 @@ private slots:
     void temporaryFileNames_data();
     void temporaryFileNames();
     void writeReturnsTheStampOfTheFileWritten();
+    void stampNoticesAnotherProgramsWrite_data();
+    void stampNoticesAnotherProgramsWrite();
     void writeCreatesAMissingFile();
     void writeIntoAMissingFolderFails();
     void cleanUpRemovesOnlyStaleFilesOfOurs_data();
@@ -77,6 +79,7 @@ private slots:
     void holdPastTheWaitIsReportedAsHeld();
     void readWaitsOutAMomentaryHold_data();
     void readWaitsOutAMomentaryHold();
+    void listingGivesTheFilesNotTheFolders();
 };
 
 void TestSystemFiles::temporaryFileNames_data()
@@ -132,8 +135,54 @@ void TestSystemFiles::writeReturnsTheStampOfTheFileWritten()
     const FileStamp written = write(path, bytes);
     QCOMPARE(readBytes(path), bytes);
     QCOMPARE(written.size, bytes.size());
+    // The file as it stands in the slot's place now, not the temporary file as it was before its rename.
     QCOMPARE(std::optional<FileStamp>(written), fileStampOf(path.toStdString()));
+    QCOMPARE(std::optional<FileStamp>(written), openFileForReading(path.toStdString())->stamp());
     QCOMPARE(folderEntries(folder.path()), QStringList({ "Olvek01.qvd" }));
+
+    // A second write of ours at once, of the same bytes: another file in the slot's place, and again its stamp.
+    const FileStamp again = write(path, bytes);
+    QVERIFY(again != written);
+    QCOMPARE(std::optional<FileStamp>(again), fileStampOf(path.toStdString()));
+    QCOMPARE(folderEntries(folder.path()), QStringList({ "Olvek01.qvd" }));
+}
+
+void TestSystemFiles::stampNoticesAnotherProgramsWrite_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::newRow("its time moved on") << int(OtherWrite::MovesItsTime);
+    QTest::newRow("rewritten in place, the same size and time (cp -p)") << int(OtherWrite::RewritesKeepingTime);
+    QTest::newRow("another file of the same size and time in its place") << int(OtherWrite::ReplacesKeepingTime);
+}
+
+void TestSystemFiles::stampNoticesAnotherProgramsWrite()
+{
+    QFETCH(int, how);
+    QTemporaryDir folder;
+    const QString path = folder.filePath("Olvek01.qvd");
+    QVERIFY(writeBytes(path, sampleSaveBytes()));
+    QVERIFY(setWholeSecondTime(path));
+    const std::optional<FileStamp> read = openFileForReading(path.toStdString())->stamp();
+    QVERIFY(read);
+    // Reading it, whole or in part, changes nothing.
+    QVERIFY(readFileWhole(path.toStdString()));
+    QCOMPARE(fileStampOf(path.toStdString()), read);
+
+    SampleSaveOptions other;
+    other.seed = 9;
+    const QByteArray bytes = sampleSaveBytes(other);
+    QVERIFY(writeAsAnotherProgram(path, bytes, OtherWrite(how)));
+    QCOMPARE(readBytes(path), bytes);
+    const std::optional<FileStamp> now = fileStampOf(path.toStdString());
+    QVERIFY(now);
+    QVERIFY(now != read);
+    // Size and modification time alone would not have told.
+    if (OtherWrite(how) != OtherWrite::MovesItsTime) {
+        QCOMPARE(now->size, read->size);
+        QCOMPARE(now->modifiedNanoseconds, read->modifiedNanoseconds);
+    }
+    if (OtherWrite(how) == OtherWrite::ReplacesKeepingTime)
+        QVERIFY(now->inode != read->inode);
 }
 
 void TestSystemFiles::writeCreatesAMissingFile()
@@ -395,6 +444,29 @@ void TestSystemFiles::readWaitsOutAMomentaryHold()
         QVERIFY2(reason.startsWith("another program holds it, such as a virus scanner"), qPrintable(reason));
     }
 #endif
+}
+
+void TestSystemFiles::listingGivesTheFilesNotTheFolders()
+{
+    QTemporaryDir folder;
+    for (const char* file : { "Olvek01.qvd", ".hidden", "notes.txt" })
+        QVERIFY(writeBytes(folder.filePath(file), "bytes"));
+    QVERIFY(QDir(folder.path()).mkdir("a folder"));
+    QStringList expected = { ".hidden", "Olvek01.qvd", "notes.txt" };
+#ifndef Q_OS_WIN
+    // Only regular files: no link, whatever it leads to (a link planted in a backup folder is no backup), no fifo.
+    QVERIFY(QFile::link(folder.filePath("a folder"), folder.filePath("link to a folder")));
+    QVERIFY(QFile::link(folder.filePath("notes.txt"), folder.filePath("link to a file")));
+    QVERIFY(QFile::link(folder.filePath("gone"), folder.filePath("link to nothing")));
+    QCOMPARE(::mkfifo(folder.filePath("fifo").toUtf8().constData(), 0600), 0);
+#endif
+    QStringList listed;
+    for (const std::string& name : listFolderFiles(folder.path().toStdString()))
+        listed << QString::fromStdString(name);
+    listed.sort();
+    expected.sort();
+    QCOMPARE(listed, expected);
+    QVERIFY(listFolderFiles(folder.filePath("missing").toStdString()).empty());
 }
 
 QTEST_APPLESS_MAIN(TestSystemFiles)

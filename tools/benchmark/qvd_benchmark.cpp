@@ -20,6 +20,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -35,6 +36,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <functional>
 #include <malloc.h>
 #include <memory>
@@ -495,42 +497,71 @@ Comparison measureCityMove(Bench& bench, int runs)
     return move;
 }
 
+// One file written as QSaveFile writes it (where the system offers them, an unnamed temporary file, flushed once and
+// renamed over the file), then its folder flushed, which QSaveFile leaves out and a save that must survive a power
+// cut cannot.
+void saveFileAndFlushFolder(const QString& path, const char* data, qint64 count)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data, count) != count || !file.commit()) {
+        std::fprintf(stderr, "the floor cannot write %s: %s\n", qPrintable(path), qPrintable(file.errorString()));
+        std::exit(1);
+    }
+    const int folder
+        = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0 || ::fsync(folder) != 0) {
+        std::fprintf(stderr, "the floor cannot flush the folder of %s\n", qPrintable(path));
+        std::exit(1);
+    }
+    ::close(folder);
+}
+
 // The floor of Save: the slot's bytes on disk read whole and written as a new backup file, the new bytes written over
-// the slot, both through the editor's own safe write (one flush of each file, one of its folder after the rename), and
-// the backups kept as the editor keeps them, the oldest and the newest ten: once there are more, the one past the ten
-// is removed. Without that removal (`keepAll`) it is the bare two writes.
+// the slot, both through QSaveFile with their folders flushed after them, and the backups kept as the editor keeps
+// them, the oldest and the newest ten: once there are more, the one past the ten is removed. With `ownWriter` the two
+// files go through the editor's own safe write instead, for the details.
 class SaveFloor
 {
 public:
-    SaveFloor(const QString& folder, const QString& name, bool keepAll)
-        : slot((folder + QLatin1Char('/') + name).toStdString())
+    SaveFloor(const QString& folder, const QString& name, bool ownWriter)
+        : slot(folder + QLatin1Char('/') + name)
         , backups(folder + QLatin1Char('/') + name + QStringLiteral("-backups"))
-        , keepAll(keepAll)
+        , ownWriter(ownWriter)
     {
         QDir().mkpath(backups);
     }
 
-    void start(const unsigned char* data, std::int64_t count) const { writeFileSafely(slot, data, count); }
+    void start(const unsigned char* data, std::int64_t count) const
+    {
+        write(slot, reinterpret_cast<const char*>(data), count);
+    }
 
     void save(const unsigned char* data, std::int64_t count)
     {
         FileBytes old;
-        old.read(QString::fromStdString(slot));
-        const std::string backup
-            = QStringLiteral("%1/%2.bak").arg(backups).arg(++written, 6, 10, QLatin1Char('0')).toStdString();
-        writeFileSafely(backup, reinterpret_cast<const unsigned char*>(old.data()), old.size());
-        kept.push_back(backup);
-        if (!keepAll && kept.size() > 1 + NewestBackupsKept) {
+        old.read(slot);
+        const QString backup = QStringLiteral("%1/%2.bak").arg(backups).arg(++written, 6, 10, QLatin1Char('0'));
+        write(backup, old.data(), old.size());
+        kept.push_back(QFile::encodeName(backup).toStdString());
+        if (kept.size() > 1 + NewestBackupsKept) {
             ::unlink(kept[1].c_str());
             kept.erase(kept.begin() + 1);
         }
-        writeFileSafely(slot, data, count);
+        write(slot, reinterpret_cast<const char*>(data), count);
     }
 
 private:
-    std::string slot;
+    void write(const QString& path, const char* data, qint64 count) const
+    {
+        if (ownWriter)
+            writeFileSafely(QFile::encodeName(path).toStdString(), reinterpret_cast<const unsigned char*>(data), count);
+        else
+            saveFileAndFlushFolder(path, data, count);
+    }
+
+    QString slot;
     QString backups;
-    bool keepAll;
+    bool ownWriter;
     int written = 0;
     std::vector<std::string> kept;
 };
@@ -539,10 +570,10 @@ Comparison measureSave(Bench& bench, int runs)
 {
     Comparison save(QStringLiteral("Save (commit all, back up the slot, safe write, flush to disk)"),
                     QStringLiteral("commit the pages, write the slot's bytes as a backup and the new bytes over the "
-                                   "slot through the same safe write (each file and folder flushed once), remove the "
-                                   "backup past ten"),
-                    1.15);
-    save.extraName = QStringLiteral("the bare two writes, with no backup removed");
+                                   "slot with QSaveFile, each file's folder flushed after it, remove the backup past "
+                                   "ten"),
+                    1.05);
+    save.extraName = QStringLiteral("the floor with the editor's own safe write for its two files");
     openFirstSlot(bench);
     bench.pages->setCurrentWidget(bench.control("TabSheet1"));
     // Every Save changes the year, set outside the clock: the slot on disk then always differs from its newest backup,
@@ -555,9 +586,9 @@ Comparison measureSave(Bench& bench, int runs)
     const auto* data = reinterpret_cast<const unsigned char*>(bench.bytes());
     const std::int64_t count = bench.form->SaveSize;
     SaveFloor floor(bench.folder, QStringLiteral("floor-slot.qvd"), false);
-    SaveFloor bare(bench.folder, QStringLiteral("bare-slot.qvd"), true);
+    SaveFloor ownWriter(bench.folder, QStringLiteral("own-writer-slot.qvd"), true);
     floor.start(data, count);
-    bare.start(data, count);
+    ownWriter.start(data, count);
     const Action nothing = [] {
     };
     const Action editor = [button = bench.control<QAbstractButton>("Button2")] {
@@ -573,11 +604,13 @@ Comparison measureSave(Bench& bench, int runs)
         commitAll();
         floor.save(data, count);
     };
-    const Action bareSave = [&] {
+    const Action ownWriterSave = [&] {
         commitAll();
-        bare.save(data, count);
+        ownWriter.save(data, count);
     };
-    rotate({ { edit, editor, &save.editor }, { nothing, floorSave, &save.plain }, { nothing, bareSave, &save.extra } },
+    rotate({ { edit, editor, &save.editor },
+             { nothing, floorSave, &save.plain },
+             { nothing, ownWriterSave, &save.extra } },
            runs);
     save.editorPaints = paintsOf(edit, editor);
     save.floorPaints = paintsOf(nothing, floorSave);
