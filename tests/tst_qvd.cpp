@@ -218,6 +218,15 @@ private:
         writeBytes(path, bytes);
         return path;
     }
+    // The years of the slot and of each of its backups: which versions of it are kept.
+    QSet<int> yearsKept() const
+    {
+        QSet<int> years { fieldOf(readBytes(slot()), RecordKind::General, "year", 0) };
+        for (const QString& name : fixture->backups())
+            years << fieldOf(readBytes(fixture->backupFolder() + QLatin1Char('/') + name), RecordKind::General, "year",
+                             0);
+        return years;
+    }
     // Every name in the save folder and in the backup folder.
     QStringList filesAround() const
     {
@@ -1163,10 +1172,6 @@ void TestQvd::twoWritersLoseNoVersion()
     // Two qvd runs set the year of one slot at once, round after round. Whatever order they take turns in, a run
     // that says it wrote its version left it in the slot or in a backup, and a run that refused wrote nothing.
     constexpr int Rounds = 40;
-    const int yearAt = fileOffset(generalField("year"));
-    const auto yearOf = [yearAt](const QByteArray& bytes) {
-        return int(static_cast<unsigned char>(bytes[yearAt])) | int(static_cast<unsigned char>(bytes[yearAt + 1])) << 8;
-    };
     int written = 0;
     int refused = 0;
     for (int round = 0; round < Rounds; ++round) {
@@ -1195,9 +1200,7 @@ void TestQvd::twoWritersLoseNoVersion()
             }
         }
         QVERIFY(!reported.isEmpty());
-        QSet<int> kept { yearOf(readBytes(slot())) };
-        for (const QString& name : fixture->backups())
-            kept << yearOf(readBytes(fixture->backupFolder() + QLatin1Char('/') + name));
+        const QSet<int> kept = yearsKept();
         for (const int year : reported)
             QVERIFY2(kept.contains(year),
                      qPrintable(QStringLiteral("round %1: the version of year %2 is lost").arg(round).arg(year)));
@@ -1211,10 +1214,6 @@ void TestQvd::windowAndQvdWritersLoseNoVersion()
     // asks before overwriting and is told Yes: qvd's version is then kept as a backup. Every version either reported
     // written is in the slot or a backup after the round; a qvd run that refused wrote nothing.
     constexpr int Rounds = 25;
-    const int yearAt = fileOffset(generalField("year"));
-    const auto yearOf = [yearAt](const QByteArray& bytes) {
-        return int(static_cast<unsigned char>(bytes[yearAt])) | int(static_cast<unsigned char>(bytes[yearAt + 1])) << 8;
-    };
     fixture->start();
     fixture->open();
     fixture->boxes.answerAnyBoxWith(QStringLiteral("&Yes"));
@@ -1245,9 +1244,7 @@ void TestQvd::windowAndQvdWritersLoseNoVersion()
             QVERIFY2(err.contains("nothing written") || err.contains("File Open Error"), err.constData());
             ++qvdRefused;
         }
-        QSet<int> kept { yearOf(readBytes(slot())) };
-        for (const QString& name : fixture->backups())
-            kept << yearOf(readBytes(fixture->backupFolder() + QLatin1Char('/') + name));
+        const QSet<int> kept = yearsKept();
         for (const int year : reported)
             QVERIFY2(kept.contains(year),
                      qPrintable(QStringLiteral("round %1: the version of year %2 is lost").arg(round).arg(year)));
