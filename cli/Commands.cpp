@@ -146,6 +146,9 @@ int replaceSlot(Streams io, const std::string& slot, bool withoutBackup, const s
             return ExitStatus::Refused;
         }
         io.err << "qvd: " << slot << ": " << done << "; " << backupNote(replaced) << "\n";
+        if (!replaced.keptWrittenMeanwhile.empty())
+            io.err << "qvd: another program wrote " << slot << " while qvd saved it; what it wrote is kept in "
+                   << replaced.keptWrittenMeanwhile << "\n";
     } catch (const WriteError& error) {
         io.err << "qvd: " << slot << " could not be written: " << error.what() << "; it is as it was\n";
         return ExitStatus::Refused;

@@ -358,6 +358,11 @@ bool TForm1::saveToSlot()
         if (!replaced.replaced)
             return false;
         slotStamp = replaced.stamp;
+        if (!replaced.keptWrittenMeanwhile.empty())
+            showMessage(QStringLiteral("저장하는 동안 다른 프로그램(게임 등)이 %1 파일에 썼습니다. 편집한 내용으로 "
+                                       "저장했고, 그 프로그램이 쓴 내용은 백업으로 남겨 두었습니다.")
+                            .arg(name),
+                        QDir::toNativeSeparators(QString::fromStdString(replaced.keptWrittenMeanwhile)));
     } catch (const WriteError& error) {
         QString reason = QString::fromStdString(error.what());
         const QString virtualStore = virtualStoreFolderOf(QDir::currentPath(), protectedFolders);

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -110,6 +111,9 @@ public:
     FileStamp written;
 };
 
+// Run by a write at the last moment before its new bytes take the file's place (see FileServices::writeWhole).
+using BeforeReplace = std::function<void()>;
+
 class FileServices
 {
 public:
@@ -124,8 +128,12 @@ public:
     virtual std::string openFailureReason(const std::string& path);
     // Makes these bytes the file's whole content and returns the stamp of the file now in its place, so that the next
     // comparison takes this write for ours; throws WriteError leaving the file untouched, or FolderFlushError when the
-    // file holds the new bytes but its folder could not be flushed to the disk after them.
-    virtual FileStamp writeWhole(const std::string& path, const unsigned char* data, std::int64_t count) = 0;
+    // file holds the new bytes but its folder could not be flushed to the disk after them. `beforeReplace`, when
+    // given, runs at the last moment before the new bytes take the file's place, once they are on the disk: whatever
+    // it throws leaves the file untouched too.
+    virtual FileStamp writeWhole(const std::string& path, const unsigned char* data, std::int64_t count,
+                                 const BeforeReplace& beforeReplace = BeforeReplace())
+        = 0;
     // The file's current stamp, or nothing when it does not exist.
     virtual std::optional<FileStamp> stamp(const std::string& path) = 0;
 

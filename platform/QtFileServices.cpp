@@ -23,9 +23,10 @@ std::string QtFileServices::openFailureReason(const std::string& path)
     return reason.empty() ? "it could not be opened just now" : reason;
 }
 
-FileStamp QtFileServices::writeWhole(const std::string& path, const unsigned char* data, std::int64_t count)
+FileStamp QtFileServices::writeWhole(const std::string& path, const unsigned char* data, std::int64_t count,
+                                     const BeforeReplace& beforeReplace)
 {
-    return writeFileSafely(path, data, count);
+    return writeFileSafely(path, data, count, beforeReplace);
 }
 
 std::optional<FileStamp> QtFileServices::stamp(const std::string& path)

@@ -40,8 +40,9 @@ bool fileHoldsExactly(const std::string& path, const unsigned char* data, std::i
 //   4. the folder is flushed to the disk, so that the rename itself survives a power cut.
 // Returns the stamp of the file now in the file's place. Throws WriteError when any step up to the rename fails: the
 // file is then as it was and the temporary file is gone. Throws FolderFlushError when only step 4 fails: the file
-// holds the new bytes.
-FileStamp writeFileSafely(const std::string& path, const unsigned char* data, std::int64_t count);
+// holds the new bytes. `beforeReplace`, when given, runs just before the rename (FileServices::writeWhole).
+FileStamp writeFileSafely(const std::string& path, const unsigned char* data, std::int64_t count,
+                          const BeforeReplace& beforeReplace = BeforeReplace());
 
 // Makes the folder and the folders above it that are missing, readable by the user alone; throws WriteError with the
 // system's reason.

@@ -325,7 +325,8 @@ namespace {
 // rename itself changes the file's change time. Nothing when an unnamed file could not be named: the target is then
 // untouched.
 std::optional<FileStamp> replaceThrough(TemporaryFile& temporary, const std::string& target, const unsigned char* data,
-                                        std::int64_t count, const struct stat* existing)
+                                        std::int64_t count, const struct stat* existing,
+                                        const BeforeReplace& beforeReplace)
 {
     writeAll(temporary.descriptor, data, count);
     if (existing) {
@@ -339,6 +340,8 @@ std::optional<FileStamp> replaceThrough(TemporaryFile& temporary, const std::str
     // The temporary file is a new one: flushing its data and its size is enough for its bytes to survive a power cut.
     if (::fdatasync(temporary.descriptor) != 0)
         throw WriteError(reasonOf(errno));
+    if (beforeReplace)
+        beforeReplace();
     // A new file that is unnamed gets its own name at once, so that no name of ours ever stands beside it. Should
     // the name have been taken meanwhile, the rename below replaces that file as it would the old one.
     if (!existing && temporary.path.empty() && temporary.linkAs(target)) {
@@ -360,7 +363,8 @@ std::optional<FileStamp> replaceThrough(TemporaryFile& temporary, const std::str
 
 } // namespace
 
-FileStamp writeFileSafely(const std::string& path, const unsigned char* data, std::int64_t count)
+FileStamp writeFileSafely(const std::string& path, const unsigned char* data, std::int64_t count,
+                          const BeforeReplace& beforeReplace)
 {
     const std::string target = targetOf(path);
     const std::string folder = folderOf(target);
@@ -385,12 +389,12 @@ FileStamp writeFileSafely(const std::string& path, const unsigned char* data, st
     std::optional<FileStamp> written;
     {
         TemporaryFile temporary(folder, name, mode, true);
-        written = replaceThrough(temporary, target, data, count, exists ? &existing : nullptr);
+        written = replaceThrough(temporary, target, data, count, exists ? &existing : nullptr, beforeReplace);
     }
     // An unnamed file that the system would not name: the same again through a named one.
     if (!written) {
         TemporaryFile temporary(folder, name, mode, false);
-        written = replaceThrough(temporary, target, data, count, exists ? &existing : nullptr);
+        written = replaceThrough(temporary, target, data, count, exists ? &existing : nullptr, beforeReplace);
     }
     flushFolder(folder, *written);
     return *written;

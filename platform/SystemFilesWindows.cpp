@@ -425,7 +425,8 @@ bool fileHoldsExactly(const std::string& path, const unsigned char* data, std::i
     return true;
 }
 
-FileStamp writeFileSafely(const std::string& path, const unsigned char* data, std::int64_t count)
+FileStamp writeFileSafely(const std::string& path, const unsigned char* data, std::int64_t count,
+                          const BeforeReplace& beforeReplace)
 {
     const std::wstring target = systemPath(targetOf(systemPath(path)));
     const std::wstring folder = folderOf(target);
@@ -449,6 +450,8 @@ FileStamp writeFileSafely(const std::string& path, const unsigned char* data, st
     const std::optional<FileStamp> written = stampOfHandle(temporary.handle);
     if (!written)
         throw WriteError(reasonOf(::GetLastError()));
+    if (beforeReplace)
+        beforeReplace();
     // The handle is closed for the rename; until then no one else could open, rename or remove the file. The
     // write-through rename returns once the new name is on the disk: it is the folder's flush as well. A slot that
     // another program has open without sharing its removal makes the rename fail with access denied, so that is

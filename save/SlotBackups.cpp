@@ -214,35 +214,54 @@ SlotReplacement backUpAndReplace(FileServices& files, const std::string& slotPat
                                  const SaveWithoutBackup& saveWithoutBackup, std::chrono::system_clock::time_point now)
 {
     SlotReplacement result;
-    const bool exists = files.stamp(slotPath).has_value();
-    // A fifo, a device or a link to one is no save: writing would put a regular file in its place, or worse.
-    if (exists && !files.isRegularFile(slotPath))
-        throw WriteError("it is not a regular file");
-    if (exists) {
-        try {
-            keepBackup(files, slotPath, backupFolder, now, result);
-        } catch (const BackupError& error) {
-            if (!saveWithoutBackup(error))
-                return result;
-            result.backup = error.writtenPath.empty() ? BackupOutcome::Skipped : BackupOutcome::Unflushed;
-            result.backupPath = error.writtenPath;
-        }
-    }
     // The slot's old bytes are in it still until it is replaced: a write that fails leaves the backup folder as it
     // was, and older backups go only once the slot holds the new bytes.
     const auto pruneBackups = [&] {
         if (result.backup == BackupOutcome::Written || result.backup == BackupOutcome::AlreadyKept)
             removeOldBackups(files, listSlotBackups(files, backupFolder, nameOf(slotPath)));
     };
-    try {
-        result.stamp = files.writeWhole(slotPath, data, count);
-    } catch (const WriteError&) {
-        if (result.backup == BackupOutcome::Written)
-            files.removeFile(result.backupPath);
-        throw;
-    } catch (const FolderFlushError&) {
-        pruneBackups();
-        throw;
+    // Another program (the game) may write the slot while this save is under way. Its bytes are not replaced unseen:
+    // the slot must still be the file whose bytes were just kept at the last moment before the new bytes take its
+    // place; when it is not, what it holds now is kept as a backup in turn, and the save tries again.
+    constexpr int MostRounds = 3;
+    for (int round = 1;; ++round) {
+        const std::optional<FileStamp> kept = files.stamp(slotPath);
+        // A fifo, a device or a link to one is no save: writing would put a regular file in its place, or worse.
+        if (kept && !files.isRegularFile(slotPath))
+            throw WriteError("it is not a regular file");
+        if (kept) {
+            try {
+                keepBackup(files, slotPath, backupFolder, now, result);
+            } catch (const BackupError& error) {
+                if (!saveWithoutBackup(error))
+                    return result;
+                result.backup = error.writtenPath.empty() ? BackupOutcome::Skipped : BackupOutcome::Unflushed;
+                result.backupPath = error.writtenPath;
+            }
+        }
+        const bool writtenMeanwhile = round > 1;
+        if (writtenMeanwhile)
+            result.keptWrittenMeanwhile = result.backupPath;
+        const auto stillAsKept = [&] {
+            if (files.stamp(slotPath) != kept)
+                throw SlotChangedDuringSave();
+        };
+        try {
+            stillAsKept();
+            result.stamp = files.writeWhole(slotPath, data, count, stillAsKept);
+            break;
+        } catch (const SlotChangedDuringSave&) {
+            if (round == MostRounds)
+                throw WriteError("another program kept writing the slot while it was being saved");
+        } catch (const WriteError&) {
+            // Only the backup of what the slot holds still: an earlier round's holds bytes no longer anywhere else.
+            if (result.backup == BackupOutcome::Written)
+                files.removeFile(result.backupPath);
+            throw;
+        } catch (const FolderFlushError&) {
+            pruneBackups();
+            throw;
+        }
     }
     result.replaced = true;
     pruneBackups();

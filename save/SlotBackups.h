@@ -61,6 +61,16 @@ enum class BackupOutcome {
     Unflushed, // the backup was written, but its folder could not be flushed after it; the slot was written
 };
 
+// Another program wrote the slot after its bytes were kept and before the new ones took its place.
+class SlotChangedDuringSave : public WriteError
+{
+public:
+    SlotChangedDuringSave()
+        : WriteError("the slot changed while it was being saved")
+    {
+    }
+};
+
 struct SlotReplacement
 {
     // False when the slot was left as it was: the backup could not be made, or (slotChanged) the slot was no longer
@@ -70,6 +80,9 @@ struct SlotReplacement
     FileStamp stamp; // of the slot written
     BackupOutcome backup = BackupOutcome::NothingToKeep;
     std::string backupPath; // of the new backup, when one was written
+    // When another program wrote the slot during the save: the backup that keeps what it wrote (the bytes this save
+    // then replaced); empty otherwise.
+    std::string keptWrittenMeanwhile;
 };
 
 // Keeps the bytes of the slot at `slotPath` as a backup in `backupFolder`, then makes `data` the slot's whole content:
@@ -86,10 +99,10 @@ SlotReplacement backUpAndReplace(FileServices& files, const std::string& slotPat
 using OverwriteChanged = std::function<bool()>;
 
 // The one way in which the window and qvd save a slot. Under the slot's writers' lock (a file "<slot>.lock" in a folder
-// beside its backup folder, named after it with ".locks" added, so that two programs of ours take turns), checks that the slot is still the file loaded, with the
-// stamp `loaded` that the load took (no check when `loaded` is null, as for a restore), asks `overwriteChanged` when
-// it is not, then replaces it through backUpAndReplace. Returns replaced false when an answer declined. Throws
-// WriteError when another writer held the lock too long, and as backUpAndReplace does.
+// beside its backup folder, named after it with ".locks" added, so that two programs of ours take turns), checks that
+// the slot is still the file loaded, with the stamp `loaded` that the load took (no check when `loaded` is null, as for
+// a restore), asks `overwriteChanged` when it is not, then replaces it through backUpAndReplace. Returns replaced false
+// when an answer declined. Throws WriteError when another writer held the lock too long, and as backUpAndReplace does.
 SlotReplacement replaceLoadedSlot(FileServices& files, const std::string& slotPath, const std::string& backupFolder,
                                   const std::optional<FileStamp>* loaded, const unsigned char* data, std::int64_t count,
                                   const OverwriteChanged& overwriteChanged, const SaveWithoutBackup& saveWithoutBackup,

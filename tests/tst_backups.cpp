@@ -96,6 +96,9 @@ private slots:
     void restorePutsABackupBackAndKeepsTheSlot();
     void refusedWriteLeavesTheBackupsAsTheyWere();
     void onlyRegularFilesAreBackedUpOrReplaced();
+    void gameWriteDuringTheSaveIsKept_data();
+    void gameWriteDuringTheSaveIsKept();
+    void windowSaysWhatTheGameWroteDuringItsSave();
 };
 
 void TestBackups::eachSaveKeepsTheBytesItReplaces()
@@ -447,11 +450,12 @@ namespace {
 class SlotWriteRefused : public QtFileServices
 {
 public:
-    FileStamp writeWhole(const std::string& path, const unsigned char* data, std::int64_t count) override
+    FileStamp writeWhole(const std::string& path, const unsigned char* data, std::int64_t count,
+                         const BeforeReplace& beforeReplace = BeforeReplace()) override
     {
         if (QString::fromStdString(path).endsWith(QStringLiteral(".qvd")))
             throw WriteError("Permission denied");
-        return QtFileServices::writeWhole(path, data, count);
+        return QtFileServices::writeWhole(path, data, count, beforeReplace);
     }
 };
 
@@ -539,6 +543,110 @@ void TestBackups::onlyRegularFilesAreBackedUpOrReplaced()
     QCOMPARE(folderNames(backups.path()), backupsBefore);
     QCOMPARE(folderNames(folder.path()), QStringList({ "Olvek03.qvd" }));
 #endif
+}
+
+namespace {
+
+// Real files, and the game writing the slot during a save: after the save's new bytes are on the disk and just before
+// they take the slot's place, as often as asked.
+class GameWritesDuringTheSave : public QtFileServices
+{
+public:
+    FileStamp writeWhole(const std::string& path, const unsigned char* data, std::int64_t count,
+                         const BeforeReplace& beforeReplace = BeforeReplace()) override
+    {
+        if (!QString::fromStdString(path).endsWith(QStringLiteral(".qvd")))
+            return QtFileServices::writeWhole(path, data, count, beforeReplace);
+        return QtFileServices::writeWhole(path, data, count, [&] {
+            if (writesLeft > 0) {
+                --writesLeft;
+                ++year;
+                gameVersions << withYear(readBytes(QString::fromStdString(path)), year);
+                // As the game writes: in place, the same size.
+                QFile slot(QString::fromStdString(path));
+                if (!slot.open(QIODevice::ReadWrite) || slot.write(gameVersions.last()) != gameVersions.last().size())
+                    qFatal("the game's write failed");
+            }
+            beforeReplace();
+        });
+    }
+    int writesLeft = 0;
+    int year = 3000;
+    QList<QByteArray> gameVersions;
+};
+
+} // namespace
+
+void TestBackups::gameWriteDuringTheSaveIsKept_data()
+{
+    QTest::addColumn<int>("gameWrites");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("once: kept, and the save goes on") << 1 << true;
+    QTest::newRow("twice: kept both times") << 2 << true;
+    QTest::newRow("on and on: every version kept, the save refused") << 100 << false;
+}
+
+void TestBackups::gameWriteDuringTheSaveIsKept()
+{
+    QFETCH(int, gameWrites);
+    QFETCH(bool, saved);
+    QTemporaryDir folder;
+    QTemporaryDir backups;
+    const QString slotPath = folder.filePath("Olvek03.qvd");
+    const std::string slot = slotPath.toStdString();
+    const std::string backupFolder = backups.path().toStdString();
+    const QByteArray original = sampleSaveBytes();
+    QVERIFY(writeBytes(slotPath, original));
+    const QByteArray edited = withYear(original, 2001);
+    GameWritesDuringTheSave files;
+    files.writesLeft = gameWrites;
+    const auto never = [](const BackupError&) {
+        return false;
+    };
+    const auto save = [&] {
+        return backUpAndReplace(files, slot, backupFolder, reinterpret_cast<const unsigned char*>(edited.constData()),
+                                edited.size(), never);
+    };
+
+    QList<QByteArray> kept;
+    if (saved) {
+        const SlotReplacement replaced = save();
+        QVERIFY(replaced.replaced);
+        QCOMPARE(readBytes(slotPath), edited);
+        QCOMPARE(readBytes(QString::fromStdString(replaced.keptWrittenMeanwhile)), files.gameVersions.last());
+    } else {
+        QVERIFY_THROWS_EXCEPTION(WriteError, save());
+        QCOMPARE(readBytes(slotPath), files.gameVersions.last());
+    }
+    for (const SlotBackup& backup : listSlotBackups(files, backupFolder, "Olvek03.qvd"))
+        kept << readBytes(QString::fromStdString(backup.path));
+    // Every version the slot held is in it or in a backup: the original, and each of the game's but one the slot
+    // still holds after a refused save.
+    QVERIFY(kept.contains(original));
+    for (const QByteArray& version : files.gameVersions)
+        QVERIFY(kept.contains(version) || readBytes(slotPath) == version);
+    QCOMPARE(folderEntries(folder.path()), QStringList({ "Olvek03.qvd" }));
+}
+
+void TestBackups::windowSaysWhatTheGameWroteDuringItsSave()
+{
+    GameWritesDuringTheSave files;
+    WindowFixture fixture(&files);
+    fixture.writeSlot("Olvek01.qvd");
+    fixture.start();
+    fixture.open();
+    fixture.type("YearData", "2001");
+    files.writesLeft = 1;
+    fixture.boxes.answer("OK");
+    fixture.click("Button2");
+    QCOMPARE(fixture.boxes.seen.size(), 1);
+    const SeenBox& box = fixture.boxes.seen[0];
+    QVERIFY2(box.text.contains(QStringLiteral("저장하는 동안 다른 프로그램(게임 등)이 Olvek01.qvd 파일에 썼습니다")),
+             qPrintable(box.text));
+    const QString kept = QDir::fromNativeSeparators(box.informativeText);
+    QVERIFY2(kept.startsWith(fixture.backupFolder()), qPrintable(kept));
+    QCOMPARE(readBytes(kept), files.gameVersions.last());
+    QCOMPARE(readBytes(fixture.path("Olvek01.qvd")).mid(fileOffset(generalField("year")), 2), QByteArray("\xD1\x07"));
 }
 
 QTEST_MAIN(TestBackups)

@@ -148,7 +148,8 @@ public:
         : message(message)
     {
     }
-    FileStamp writeWhole(const std::string& path, const unsigned char* data, std::int64_t count) override
+    FileStamp writeWhole(const std::string& path, const unsigned char* data, std::int64_t count,
+                         const BeforeReplace& beforeReplace = BeforeReplace()) override
     {
         const bool backup = QString::fromStdString(path).endsWith(QStringLiteral(".bak"));
         if (message == Message::WriteFailure && !backup)
@@ -159,7 +160,7 @@ public:
             throw WriteError("another program holds it", WriteFailure::HeldByAnotherProgram);
         if (message == Message::BackupQuestion && backup)
             throw WriteError("No space left on device");
-        const FileStamp written = QtFileServices::writeWhole(path, data, count);
+        const FileStamp written = QtFileServices::writeWhole(path, data, count, beforeReplace);
         if (message == Message::FolderFlushWarning && !backup)
             throw FolderFlushError("Input/output error", written);
         return written;

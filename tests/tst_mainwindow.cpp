@@ -22,14 +22,15 @@ class FailingWrites : public QtFileServices
 public:
     bool failing = true;
     int attempts = 0;
-    FileStamp writeWhole(const std::string& path, const unsigned char* data, std::int64_t count) override
+    FileStamp writeWhole(const std::string& path, const unsigned char* data, std::int64_t count,
+                         const BeforeReplace& beforeReplace = BeforeReplace()) override
     {
         if (QString::fromStdString(path).endsWith(QStringLiteral(".bak")))
-            return QtFileServices::writeWhole(path, data, count);
+            return QtFileServices::writeWhole(path, data, count, beforeReplace);
         ++attempts;
         if (failing)
             throw WriteError("No space left on device");
-        return QtFileServices::writeWhole(path, data, count);
+        return QtFileServices::writeWhole(path, data, count, beforeReplace);
     }
 };
 

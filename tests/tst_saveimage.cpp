@@ -42,7 +42,10 @@ public:
         };
         return std::make_unique<Input>(this);
     }
-    FileStamp writeWhole(const std::string&, const unsigned char*, std::int64_t) override { return {}; }
+    FileStamp writeWhole(const std::string&, const unsigned char*, std::int64_t, const BeforeReplace&) override
+    {
+        return {};
+    }
     std::optional<FileStamp> stamp(const std::string&) override { return std::nullopt; }
     std::optional<FileContent> readWhole(const std::string&) override { return std::nullopt; }
     bool holdsExactly(const std::string&, const unsigned char*, std::int64_t) override { return false; }
