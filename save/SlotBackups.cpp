@@ -139,9 +139,9 @@ void removeOldBackups(FileServices& files, const std::vector<SlotBackup>& backup
 }
 
 // Keeps the slot's bytes as a new backup, unless the newest one holds them already. Throws BackupError when the backup
-// cannot be made.
+// cannot be made. On return `backups` holds the slot's backups, oldest first, the new one among them.
 void keepBackup(FileServices& files, const std::string& slotPath, const std::string& backupFolder,
-                std::chrono::system_clock::time_point now, SlotReplacement& result)
+                std::chrono::system_clock::time_point now, SlotReplacement& result, std::vector<SlotBackup>& backups)
 {
     if (backupFolder.empty())
         throw BackupError("The system gives no data folder to keep backups in");
@@ -160,7 +160,7 @@ void keepBackup(FileServices& files, const std::string& slotPath, const std::str
         files.removeStaleTemporaryFiles(backupFolder);
 
     const std::string slotName = nameOf(slotPath);
-    std::vector<SlotBackup> backups = backupsAmong(names, backupFolder, slotName);
+    backups = backupsAmong(names, backupFolder, slotName);
     if (!backups.empty()
         && files.holdsExactly(backups.back().path, bytes->data(), static_cast<std::int64_t>(bytes->size()))) {
         result.backup = BackupOutcome::AlreadyKept;
@@ -182,6 +182,7 @@ void keepBackup(FileServices& files, const std::string& slotPath, const std::str
     }
     result.backup = BackupOutcome::Written;
     result.backupPath = path;
+    backups.push_back({ name, path });
 }
 
 } // namespace
@@ -216,9 +217,10 @@ SlotReplacement backUpAndReplace(FileServices& files, const std::string& slotPat
     SlotReplacement result;
     // The slot's old bytes are in it still until it is replaced: a write that fails leaves the backup folder as it
     // was, and older backups go only once the slot holds the new bytes.
+    std::vector<SlotBackup> backups;
     const auto pruneBackups = [&] {
         if (result.backup == BackupOutcome::Written || result.backup == BackupOutcome::AlreadyKept)
-            removeOldBackups(files, listSlotBackups(files, backupFolder, nameOf(slotPath)));
+            removeOldBackups(files, backups);
     };
     // Another program (the game) may write the slot while this save is under way. Its bytes are not replaced unseen:
     // the slot must still be the file whose bytes were just kept at the last moment before the new bytes take its
@@ -231,7 +233,7 @@ SlotReplacement backUpAndReplace(FileServices& files, const std::string& slotPat
             throw WriteError("it is not a regular file");
         if (kept) {
             try {
-                keepBackup(files, slotPath, backupFolder, now, result);
+                keepBackup(files, slotPath, backupFolder, now, result, backups);
             } catch (const BackupError& error) {
                 if (!saveWithoutBackup(error))
                     return result;
