@@ -644,7 +644,7 @@ void TestBackups::windowSaysWhatTheGameWroteDuringItsSave()
     QVERIFY2(box.text.contains(QStringLiteral("저장하는 동안 다른 프로그램(게임 등)이 Olvek01.qvd 파일에 썼습니다")),
              qPrintable(box.text));
     const QString kept = QDir::fromNativeSeparators(box.informativeText);
-    QVERIFY2(kept.startsWith(fixture.backupFolder()), qPrintable(kept));
+    QVERIFY2(fixture.backups().contains(QFileInfo(kept).fileName()), qPrintable(kept));
     QCOMPARE(readBytes(kept), files.gameVersions.last());
     QCOMPARE(readBytes(fixture.path("Olvek01.qvd")).mid(fileOffset(generalField("year")), 2), QByteArray("\xD1\x07"));
 }
