@@ -51,12 +51,36 @@ QString openFailureDetail(const LoadError& error)
 }
 
 // The wait cursor for a file step, which on Windows may wait out another program's hold on the slot for about two
-// seconds.
+// seconds. Elsewhere no file step waits, and the cursor is left alone.
+#ifdef Q_OS_WIN
+constexpr bool FileStepsMayWait = true;
+#else
+constexpr bool FileStepsMayWait = false;
+#endif
+
 class WaitCursor
 {
 public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor()
+    {
+        if (FileStepsMayWait)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~WaitCursor()
+    {
+        if (FileStepsMayWait)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    // The arrow while the player is asked something.
+    template<typename Question> static bool whileAsking(const Question& ask)
+    {
+        if (FileStepsMayWait)
+            QGuiApplication::restoreOverrideCursor();
+        const bool answer = ask();
+        if (FileStepsMayWait)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        return answer;
+    }
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
@@ -329,10 +353,7 @@ bool TForm1::saveToSlot()
     const std::string path = name.toStdString();
     // The questions come while the slot waits: the wait cursor gives way to the arrow while one is asked.
     const auto ask = [](const QString& text) {
-        QGuiApplication::restoreOverrideCursor();
-        const bool yes = askYesNo(QStringLiteral("Confirm"), text);
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        return yes;
+        return WaitCursor::whileAsking([&text] { return askYesNo(QStringLiteral("Confirm"), text); });
     };
     // Asked when the game, or another program of ours, wrote the slot after it was opened.
     const auto overwriteChanged = [&name, &ask] {
