@@ -123,6 +123,19 @@ QList<ShownCell> cellsOf(const QString& line)
     return cells;
 }
 
+// Starts the built qvd. Under Wine a program now and then fails to start while the emulator is busy: that is tried
+// again, a few times, before the test is told.
+bool startQvd(QProcess& process, const QStringList& arguments)
+{
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        process.start(QStringLiteral(QVD_PROGRAM), arguments);
+        if (process.waitForStarted(60000))
+            return true;
+        qWarning("qvd did not start (%s)%s", qPrintable(process.errorString()), attempt < 3 ? ", trying again" : "");
+    }
+    return false;
+}
+
 // A CSV export as rows of cells (the sample's names hold no comma or quote), its byte order mark kept aside.
 struct CsvSheet
 {
@@ -253,15 +266,13 @@ Run TestQvd::qvd(const QStringList& arguments, const QByteArray& input)
 {
     QProcess process;
     process.setWorkingDirectory(fixture->folder.path());
-    process.start(QStringLiteral(QVD_PROGRAM), arguments);
-    if (!process.waitForStarted())
-        qWarning("qvd did not start");
+    const bool started = startQvd(process, arguments);
     process.write(input);
     process.closeWriteChannel();
-    if (!process.waitForFinished(60000))
+    if (started && !process.waitForFinished(60000))
         qWarning("qvd did not finish");
     Run run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.exitCode = started && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     run.out = process.readAllStandardOutput();
     run.err = process.readAllStandardError();
     return run;
@@ -1179,8 +1190,7 @@ void TestQvd::twoWritersLoseNoVersion()
         QProcess runs[2];
         for (int i = 0; i < 2; ++i) {
             runs[i].setWorkingDirectory(fixture->folder.path());
-            runs[i].start(QStringLiteral(QVD_PROGRAM),
-                          { QStringLiteral("set"), slot(), QStringLiteral("year=%1").arg(years[i]) });
+            QVERIFY(startQvd(runs[i], { QStringLiteral("set"), slot(), QStringLiteral("year=%1").arg(years[i]) }));
         }
         QList<int> reported;
         for (int i = 0; i < 2; ++i) {
@@ -1226,9 +1236,7 @@ void TestQvd::windowAndQvdWritersLoseNoVersion()
         fixture->type("YearData", QString::number(windowYear));
         QProcess run;
         run.setWorkingDirectory(fixture->folder.path());
-        run.start(QStringLiteral(QVD_PROGRAM),
-                  { QStringLiteral("set"), slot(), QStringLiteral("year=%1").arg(qvdYear) });
-        QVERIFY(run.waitForStarted());
+        QVERIFY(startQvd(run, { QStringLiteral("set"), slot(), QStringLiteral("year=%1").arg(qvdYear) }));
         fixture->click("Button2");
         // The window's question runs an event loop of its own, in which qvd's end may already have been seen.
         QVERIFY(run.state() == QProcess::NotRunning || run.waitForFinished(60000));
