@@ -4,6 +4,7 @@
 #include "editor/Unit1.h"
 #include "platform/FileServices.h"
 #include "platform/MessageBoxes.h"
+#include "save/SlotNames.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -27,12 +28,8 @@ const QString SlotRange = QStringLiteral("Olvek01.qvd … Olvek20.qvd");
 // The slot name that matches this file name when case is ignored, or an empty string.
 QString slotNameIgnoringCase(const QString& fileName)
 {
-    for (int slot = FirstSlot; slot <= LastSlot; ++slot) {
-        const QString name = slotFileName(slot);
-        if (fileName.compare(name, Qt::CaseInsensitive) == 0)
-            return name;
-    }
-    return {};
+    const int slot = slotNamed(fileName.toStdString());
+    return slot ? slotFileName(slot) : QString();
 }
 
 // The slot a given file is: its name is a slot's, or, on a file system that ignores case (the game's own), the

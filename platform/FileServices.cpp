@@ -19,6 +19,8 @@ AlignedBytes allocateAlignedBytes(std::size_t count)
 }
 
 InputFile::~InputFile() = default;
+WriterLock::~WriterLock() = default;
+
 FileServices::~FileServices() = default;
 
 std::string FileServices::openFailureReason(const std::string&)

@@ -1,7 +1,9 @@
 #include "platform/SystemFiles.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #ifndef NOMINMAX
@@ -524,4 +526,43 @@ std::vector<std::string> listFolderFiles(const std::string& folder)
     } while (::FindNextFileW(search, &found));
     ::FindClose(search);
     return names;
+}
+
+// --- The writers' lock ---------------------------------------------------------------------------------------------
+
+namespace {
+
+class WindowsWriterLock : public WriterLock
+{
+public:
+    explicit WindowsWriterLock(HANDLE handle)
+        : handle(handle)
+    {
+    }
+    ~WindowsWriterLock() override { CloseHandle(handle); }
+
+private:
+    HANDLE handle;
+};
+
+} // namespace
+
+std::unique_ptr<WriterLock> takeWriterLock(const std::string& path)
+{
+    const std::wstring wide = systemPath(path);
+    auto wait = std::chrono::milliseconds(1);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+        // No sharing: while one writer has it open, another's open fails with a sharing violation.
+        const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle != INVALID_HANDLE_VALUE)
+            return std::make_unique<WindowsWriterLock>(handle);
+        if (GetLastError() != ERROR_SHARING_VIOLATION)
+            return std::make_unique<WriterLock>();
+        if (std::chrono::steady_clock::now() >= giveUp)
+            return nullptr;
+        std::this_thread::sleep_for(wait);
+        wait = std::min(wait * 2, std::chrono::milliseconds(50));
+    }
 }
