@@ -4,7 +4,7 @@
 #include "editor/ProgramStart.h"
 #include "editor/Unit1.h"
 #include "platform/Application.h"
-#include "platform/QtFileServices.h"
+#include "platform/SystemFileServices.h"
 
 #include <QSettings>
 
@@ -21,7 +21,7 @@ int main(int argc, char** argv)
         return commandLine.exitStatus;
     }
 
-    QtFileServices files;
+    SystemFileServices files;
     const QString refusal = enterWorkingFolder(*commandLine.start, files, *programSettings());
     if (!refusal.isEmpty())
         return refuseStart(QStringLiteral("%1: %2\n").arg(QString::fromLocal8Bit(argv[0]), refusal),

@@ -6,7 +6,7 @@
 #include "cli/SaveRecords.h"
 #include "cli/TerminalTable.h"
 #include "platform/BackupFolder.h"
-#include "platform/QtFileServices.h"
+#include "platform/SystemFileServices.h"
 #include "save/SaveImage.h"
 #include "save/SlotBackups.h"
 #include "save/SlotNames.h"
@@ -371,7 +371,7 @@ int showCommand(Streams io, const std::string& slot, const std::vector<std::stri
     if (parts.empty())
         parts = { { RecordKind::General, -1 }, { RecordKind::Knight, -1 }, { RecordKind::City, -1 } };
 
-    QtFileServices files;
+    SystemFileServices files;
     LoadedSave loaded;
     if (!load(io, files, slot, loaded))
         return ExitStatus::Refused;
@@ -433,7 +433,7 @@ int exportCommand(Streams io, const std::string& slot, FileFormat format, const 
         io.err << "qvd export: --records '" << unknown << "' names no records: general, knights or cities\n";
         return ExitStatus::Usage;
     }
-    QtFileServices files;
+    SystemFileServices files;
     LoadedSave loaded;
     if (!load(io, files, slot, loaded))
         return ExitStatus::Refused;
@@ -472,7 +472,7 @@ int exportCommand(Streams io, const std::string& slot, FileFormat format, const 
 int importCommand(Streams io, const std::string& slot, const std::string& file, std::optional<FileFormat> format,
                   const WriteOptions& options)
 {
-    QtFileServices files;
+    SystemFileServices files;
     LoadedSave loaded;
     if (!load(io, files, slot, loaded))
         return ExitStatus::Refused;
@@ -521,7 +521,7 @@ int importCommand(Streams io, const std::string& slot, const std::string& file, 
 int setCommand(Streams io, const std::string& slot, const std::vector<std::string>& assignments,
                const WriteOptions& options)
 {
-    QtFileServices files;
+    SystemFileServices files;
     LoadedSave loaded;
     if (!load(io, files, slot, loaded))
         return ExitStatus::Refused;
@@ -580,7 +580,7 @@ int setCommand(Streams io, const std::string& slot, const std::vector<std::strin
 
 int diffCommand(Streams io, const std::string& first, const std::string& second, bool json)
 {
-    QtFileServices files;
+    SystemFileServices files;
     LoadedSave a;
     LoadedSave b;
     if (!load(io, files, first, a) || !load(io, files, second, b))
@@ -642,7 +642,7 @@ int diffCommand(Streams io, const std::string& first, const std::string& second,
 
 int backupsCommand(Streams io, const std::string& slot, bool json)
 {
-    QtFileServices files;
+    SystemFileServices files;
     const std::string folder = backupFolderOfSlot(slot);
     const std::vector<ListedBackup> backups = backupsNewestFirst(files, slot);
     // Each backup against the slot as it is now, when both hold the fields.
@@ -706,7 +706,7 @@ int backupsCommand(Streams io, const std::string& slot, bool json)
 
 int restoreCommand(Streams io, const std::string& slot, const std::string& which, bool withoutBackup)
 {
-    QtFileServices files;
+    SystemFileServices files;
     const std::vector<ListedBackup> backups = backupsNewestFirst(files, slot);
     const ListedBackup* chosen = nullptr;
     for (const ListedBackup& listed : backups) {

@@ -2,8 +2,8 @@
 
 #include "editor/SaveSlots.h"
 #include "editor/Unit1.h"
-#include "platform/FileServices.h"
 #include "platform/MessageBoxes.h"
+#include "save/FileServices.h"
 #include "save/SlotNames.h"
 
 #include <QCommandLineParser>

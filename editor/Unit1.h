@@ -2,8 +2,8 @@
 
 #include "editor/FieldBinding.h"
 #include "editor/ui_Unit1.h"
-#include "platform/FileServices.h"
 #include "platform/SaveFolderLocation.h"
+#include "save/FileServices.h"
 
 #include <QWidget>
 

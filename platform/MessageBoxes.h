@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FileServices.h"
+#include "save/FileServices.h"
 
 #include <QString>
 

@@ -10,11 +10,12 @@
 class WriterLock
 {
 public:
-    virtual ~WriterLock();
+    virtual ~WriterLock() = default;
 };
 
-// Takes the lock of that file (in SystemFilesPosix.cpp and SystemFilesWindows.cpp, beside the other file calls), making the file when it is not there; waits while another writer holds it, up to about
-// ten seconds, and gives nothing when it could not be had in that time. When the file cannot be made at all (a data
-// folder that cannot be written), there is nothing to take turns on: the lock given then holds nothing, and the
-// write goes on to meet the same folder's refusal of its backup.
+// Takes the lock of that file (in SystemFilesPosix.cpp and SystemFilesWindows.cpp, beside the other file calls), making
+// the file when it is not there; waits while another writer holds it, up to about ten seconds, and gives nothing when
+// it could not be had in that time. When the file cannot be made at all (a data folder that cannot be written), there
+// is nothing to take turns on: the lock given then holds nothing, and the write goes on to meet the same folder's
+// refusal of its backup.
 std::unique_ptr<WriterLock> takeWriterLock(const std::string& path);

@@ -6,7 +6,7 @@
 #include "platform/Application.h"
 #include "platform/BackupFolder.h"
 #include "platform/MessageBoxes.h"
-#include "platform/QtFileServices.h"
+#include "platform/SystemFileServices.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -238,7 +238,7 @@ public:
 
     QTemporaryDir folder;
     TemporaryDataFolder data;
-    QtFileServices realFiles;
+    SystemFileServices realFiles;
     FileServices* files;
     BoxAnswerer boxes;
     std::unique_ptr<TForm1> window;

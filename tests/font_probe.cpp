@@ -4,7 +4,7 @@
 // (the window's own font, a bold label's, the font that draws a label's Hangul, and the system's sans font).
 
 #include "editor/Unit1.h"
-#include "platform/QtFileServices.h"
+#include "platform/SystemFileServices.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -38,7 +38,7 @@ void print(const char* what, const QString& family)
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    QtFileServices files;
+    SystemFileServices files;
     TForm1 window(files);
     const auto* label = window.findChild<QLabel*>(QStringLiteral("StaticText18")); // "현재날짜:"
     print("window", QFontInfo(window.font()).family());

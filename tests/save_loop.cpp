@@ -9,7 +9,7 @@
 //                                   to look at the folders there and kill it
 // BACKUPS is the backup folder. The two versions are the sample saves of seeds 1 and 2.
 
-#include "platform/QtFileServices.h"
+#include "platform/SystemFileServices.h"
 #include "save/SlotBackups.h"
 #include "tools/SampleSave.h"
 
@@ -67,7 +67,7 @@ int main(int argc, char** argv)
     const std::string backups = argv[2];
     const std::vector<unsigned char> first = version(1);
     const std::vector<unsigned char> second = version(2);
-    QtFileServices files;
+    SystemFileServices files;
     try {
         if (std::strcmp(argv[3], "--once") == 0) {
             save(files, slot, backups, first);

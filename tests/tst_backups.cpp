@@ -355,7 +355,7 @@ void TestBackups::namesSortAsTimesAndNeverRepeat()
     // Three saves at one and the same moment, then one whose clock had gone back: four backups, in order.
     QTemporaryDir folder;
     QTemporaryDir backups;
-    QtFileServices files;
+    SystemFileServices files;
     const std::string slot = folder.filePath("Olvek03.qvd").toStdString();
     QVERIFY(writeBytes(folder.filePath("Olvek03.qvd"), "0"));
     const auto never = [](const BackupError&) {
@@ -396,7 +396,7 @@ void TestBackups::listsOnlyTheSlotsOwnBackups()
            "Olvek03.qvd.2024-05-01T12-30-45.123456Z.bak.qvd-editor-save-AAAAAAAA.tmp",
            "Olvek03.qvd.2024-05-01T12-30-45.123456Z.txt", "xOlvek03.qvd.2024-05-01T12-30-45.123456Z.bak" })
         QVERIFY(writeBytes(backups.filePath(QLatin1String(name)), name));
-    QtFileServices files;
+    SystemFileServices files;
     QStringList names;
     for (const SlotBackup& backup : listSlotBackups(files, backups.path().toStdString(), "Olvek03.qvd"))
         names << QString::fromStdString(backup.name);
@@ -409,7 +409,7 @@ void TestBackups::restorePutsABackupBackAndKeepsTheSlot()
 {
     QTemporaryDir folder;
     QTemporaryDir backups;
-    QtFileServices files;
+    SystemFileServices files;
     const std::string slot = folder.filePath("Olvek03.qvd").toStdString();
     const std::string backupFolder = backups.path().toStdString();
     const QByteArray first = sampleSaveBytes();
@@ -447,7 +447,7 @@ void TestBackups::restorePutsABackupBackAndKeepsTheSlot()
 namespace {
 
 // Real files, and a slot that cannot be replaced: the write fails as on a read-only save folder.
-class SlotWriteRefused : public QtFileServices
+class SlotWriteRefused : public SystemFileServices
 {
 public:
     FileStamp writeWhole(const std::string& path, const unsigned char* data, std::int64_t count,
@@ -455,7 +455,7 @@ public:
     {
         if (QString::fromStdString(path).endsWith(QStringLiteral(".qvd")))
             throw WriteError("Permission denied");
-        return QtFileServices::writeWhole(path, data, count, beforeReplace);
+        return SystemFileServices::writeWhole(path, data, count, beforeReplace);
     }
 };
 
@@ -470,7 +470,7 @@ void TestBackups::refusedWriteLeavesTheBackupsAsTheyWere()
 {
     QTemporaryDir folder;
     QTemporaryDir backups;
-    QtFileServices files;
+    SystemFileServices files;
     const std::string slot = folder.filePath("Olvek03.qvd").toStdString();
     const std::string backupFolder = backups.path().toStdString();
     const auto never = [](const BackupError&) {
@@ -505,7 +505,7 @@ void TestBackups::onlyRegularFilesAreBackedUpOrReplaced()
 #else
     QTemporaryDir folder;
     QTemporaryDir backups;
-    QtFileServices files;
+    SystemFileServices files;
     const QString slotPath = folder.filePath("Olvek03.qvd");
     const std::string slot = slotPath.toStdString();
     const std::string backupFolder = backups.path().toStdString();
@@ -549,15 +549,15 @@ namespace {
 
 // Real files, and the game writing the slot during a save: after the save's new bytes are on the disk and just before
 // they take the slot's place, as often as asked.
-class GameWritesDuringTheSave : public QtFileServices
+class GameWritesDuringTheSave : public SystemFileServices
 {
 public:
     FileStamp writeWhole(const std::string& path, const unsigned char* data, std::int64_t count,
                          const BeforeReplace& beforeReplace = BeforeReplace()) override
     {
         if (!QString::fromStdString(path).endsWith(QStringLiteral(".qvd")))
-            return QtFileServices::writeWhole(path, data, count, beforeReplace);
-        return QtFileServices::writeWhole(path, data, count, [&] {
+            return SystemFileServices::writeWhole(path, data, count, beforeReplace);
+        return SystemFileServices::writeWhole(path, data, count, [&] {
             if (writesLeft > 0) {
                 --writesLeft;
                 ++year;

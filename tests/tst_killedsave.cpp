@@ -10,7 +10,7 @@
 
 #include "SaveFixtures.h"
 
-#include "platform/QtFileServices.h"
+#include "platform/SystemFileServices.h"
 #include "platform/SystemFiles.h"
 #include "save/SlotBackups.h"
 
@@ -154,7 +154,7 @@ void TestKilledSave::slotStaysWholeAndFolderClean()
     QVERIFY(writeBytes(otherSlots, "another slot's"));
     const QStringList before = folderEntries(folder);
 
-    QtFileServices files;
+    SystemFileServices files;
     const quint32 seed = QRandomGenerator::global()->generate();
     QRandomGenerator random(seed);
     int strays = 0;

@@ -141,7 +141,7 @@ enum class Message {
 
 // Real reads, and the write that the message is about failing: the slot's, as on a full disk, a read-only slot or one
 // that another program holds; the backup's; or only the flush of the slot's folder.
-class FailingWrites : public QtFileServices
+class FailingWrites : public SystemFileServices
 {
 public:
     explicit FailingWrites(Message message)
@@ -160,7 +160,7 @@ public:
             throw WriteError("another program holds it", WriteFailure::HeldByAnotherProgram);
         if (message == Message::BackupQuestion && backup)
             throw WriteError("No space left on device");
-        const FileStamp written = QtFileServices::writeWhole(path, data, count, beforeReplace);
+        const FileStamp written = SystemFileServices::writeWhole(path, data, count, beforeReplace);
         if (message == Message::FolderFlushWarning && !backup)
             throw FolderFlushError("Input/output error", written);
         return written;

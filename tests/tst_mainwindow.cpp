@@ -17,7 +17,7 @@ namespace {
 constexpr int Year = fileOffset(generalField("year"));
 
 // Real reads, and a write of the slot that fails the way a full disk does (its backup, elsewhere, is written).
-class FailingWrites : public QtFileServices
+class FailingWrites : public SystemFileServices
 {
 public:
     bool failing = true;
@@ -26,18 +26,18 @@ public:
                          const BeforeReplace& beforeReplace = BeforeReplace()) override
     {
         if (QString::fromStdString(path).endsWith(QStringLiteral(".bak")))
-            return QtFileServices::writeWhole(path, data, count, beforeReplace);
+            return SystemFileServices::writeWhole(path, data, count, beforeReplace);
         ++attempts;
         if (failing)
             throw WriteError("No space left on device");
-        return QtFileServices::writeWhole(path, data, count, beforeReplace);
+        return SystemFileServices::writeWhole(path, data, count, beforeReplace);
     }
 };
 
 // Real files, and something that happens on disk right after the next Open has read the slot: the game writing it,
 // or another window saving it. On Windows the slot is held with no sharing for as long as it is open, so that nothing
 // else can write it before the read lets go of it: there it happens as soon as the read has closed the slot.
-class ReadsThenSomethingHappens : public QtFileServices
+class ReadsThenSomethingHappens : public SystemFileServices
 {
 public:
     std::function<void()> afterNextRead;
@@ -70,7 +70,7 @@ public:
                 return read;
             }
         };
-        std::unique_ptr<InputFile> real = QtFileServices::openForReading(path);
+        std::unique_ptr<InputFile> real = SystemFileServices::openForReading(path);
         if (!real)
             return nullptr;
         auto input = std::make_unique<Input>();

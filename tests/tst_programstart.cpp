@@ -127,7 +127,7 @@ public:
     QTemporaryDir saves;
     QTemporaryDir startFolder;
     QTemporaryDir settingsFolder;
-    QtFileServices files;
+    SystemFileServices files;
     BoxAnswerer boxes;
     FolderAnswerer folders;
     // The folders the start takes for those Windows protects: the system's own unless a test lays out its own.

@@ -1,7 +1,7 @@
 #include "OtherPrograms.h"
 #include "SaveFixtures.h"
 
-#include "platform/QtFileServices.h"
+#include "platform/SystemFileServices.h"
 #include "save/FieldTable.h"
 #include "save/SaveImage.h"
 #include "save/SaveLayout.h"
@@ -89,7 +89,7 @@ private slots:
 
 private:
     QTemporaryDir folder;
-    QtFileServices files;
+    SystemFileServices files;
     QString slot(const QString& name) const { return folder.filePath(name); }
     // Writes the image back as every writer does, with the backups in a folder of their own.
     void writeBack(const std::string& path, const unsigned char* data, std::int32_t size)

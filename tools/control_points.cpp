@@ -8,7 +8,7 @@
 // corner, with the control's page brought to the front. The page control's tabs are "PageControl1.tabN".
 
 #include "editor/Unit1.h"
-#include "platform/QtFileServices.h"
+#include "platform/SystemFileServices.h"
 
 #include <QApplication>
 #include <QTabBar>
@@ -39,7 +39,7 @@ void printControls(const QWidget& window, const QWidget& parent, qreal scale)
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    QtFileServices files;
+    SystemFileServices files;
     TForm1 window(files);
     window.show();
     QApplication::processEvents();

@@ -5,8 +5,8 @@
 #include "FuzzChecks.h"
 
 #include "platform/CodePage949.h"
-#include "platform/FileServices.h"
 #include "save/FieldTable.h"
+#include "save/FileServices.h"
 #include "save/SaveImage.h"
 #include "save/SaveLayout.h"
 #include "save/SlotBackups.h"

@@ -9,7 +9,7 @@
 #include "editor/ProgramStart.h"
 #include "editor/Unit1.h"
 #include "platform/Application.h"
-#include "platform/QtFileServices.h"
+#include "platform/SystemFileServices.h"
 #include "tools/benchmark/BenchmarkSupport.h"
 
 #include <QComboBox>
@@ -28,7 +28,7 @@ int main(int argc, char** argv)
     if (!commandLine.start)
         return commandLine.exitStatus;
 
-    QtFileServices files;
+    SystemFileServices files;
     if (!enterWorkingFolder(*commandLine.start, files, *programSettings()).isEmpty())
         return ExitRefusedPath;
     TForm1 form(files);

@@ -7,7 +7,7 @@
 
 #include "editor/Unit1.h"
 #include "platform/Application.h"
-#include "platform/QtFileServices.h"
+#include "platform/SystemFileServices.h"
 #include "platform/SystemFiles.h"
 #include "save/FieldTable.h"
 #include "save/SlotBackups.h"
@@ -367,7 +367,7 @@ public:
     }
 
     QString folder;
-    QtFileServices files;
+    SystemFileServices files;
     std::unique_ptr<TForm1> form;
     NameDecoder decoder;
     FileBytes floorImage;

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/FileServices.h"
+#include "save/FileServices.h"
 
 // The file services of the programs: the system's own file calls (SystemFiles.h) for reading, writing and making
 // folders, Qt Core for the rest. The open with no sharing is held while the file is read: another editor's read of the
 // same slot is refused meanwhile. It does not outlast the read, so it does not keep two editors from having loaded one
 // slot; the slot's stamp is what notices the other's write.
-class QtFileServices : public FileServices
+class SystemFileServices : public FileServices
 {
 public:
     bool isRegularFile(const std::string& path) override;

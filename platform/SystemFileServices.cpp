@@ -1,55 +1,55 @@
-#include "platform/QtFileServices.h"
+#include "platform/SystemFileServices.h"
 
 #include "platform/SystemFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
 
-bool QtFileServices::isRegularFile(const std::string& path)
+bool SystemFileServices::isRegularFile(const std::string& path)
 {
     const QFileInfo info(QString::fromStdString(path));
     return info.exists() && info.isFile();
 }
 
-std::unique_ptr<InputFile> QtFileServices::openForReading(const std::string& path)
+std::unique_ptr<InputFile> SystemFileServices::openForReading(const std::string& path)
 {
     return openFileForReading(path);
 }
 
-std::string QtFileServices::openFailureReason(const std::string& path)
+std::string SystemFileServices::openFailureReason(const std::string& path)
 {
     const std::string reason = ::openFailureReason(path);
     // Held a moment ago, free now: the read was refused all the same.
     return reason.empty() ? "it could not be opened just now" : reason;
 }
 
-FileStamp QtFileServices::writeWhole(const std::string& path, const unsigned char* data, std::int64_t count,
-                                     const BeforeReplace& beforeReplace)
+FileStamp SystemFileServices::writeWhole(const std::string& path, const unsigned char* data, std::int64_t count,
+                                         const BeforeReplace& beforeReplace)
 {
     return writeFileSafely(path, data, count, beforeReplace);
 }
 
-std::optional<FileStamp> QtFileServices::stamp(const std::string& path)
+std::optional<FileStamp> SystemFileServices::stamp(const std::string& path)
 {
     return fileStampOf(path);
 }
 
-std::optional<FileContent> QtFileServices::readWhole(const std::string& path)
+std::optional<FileContent> SystemFileServices::readWhole(const std::string& path)
 {
     return readFileWhole(path);
 }
 
-bool QtFileServices::holdsExactly(const std::string& path, const unsigned char* data, std::int64_t count)
+bool SystemFileServices::holdsExactly(const std::string& path, const unsigned char* data, std::int64_t count)
 {
     return fileHoldsExactly(path, data, count);
 }
 
-void QtFileServices::createFolder(const std::string& path)
+void SystemFileServices::createFolder(const std::string& path)
 {
     createFolders(path);
 }
 
-std::vector<std::string> QtFileServices::listFolder(const std::string& path)
+std::vector<std::string> SystemFileServices::listFolder(const std::string& path)
 {
     // The system's own listing (a Save lists the backup folder, and Qt's takes twice as long), of regular files only:
     // what the editor keeps in its folders are files of its own, never a link planted there to something else (a
@@ -57,17 +57,17 @@ std::vector<std::string> QtFileServices::listFolder(const std::string& path)
     return listFolderFiles(path);
 }
 
-bool QtFileServices::removeFile(const std::string& path)
+bool SystemFileServices::removeFile(const std::string& path)
 {
     return QFile::remove(QString::fromStdString(path));
 }
 
-void QtFileServices::removeStaleTemporaryFiles(const std::string& folder)
+void SystemFileServices::removeStaleTemporaryFiles(const std::string& folder)
 {
     ::removeStaleTemporaryFiles(folder, std::string());
 }
 
-std::unique_ptr<WriterLock> QtFileServices::lockWriters(const std::string& path)
+std::unique_ptr<WriterLock> SystemFileServices::lockWriters(const std::string& path)
 {
     return takeWriterLock(path);
 }

@@ -6,14 +6,15 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 // The file services the editor needs from its system: a read of a slot with no sharing, a safe whole-file write, tests
-// on a name, and the few folder operations that keeping backups takes. Implemented in QtFileServices; tests
-// substitute their own.
+// on a name, and the few folder operations that keeping backups takes. Implemented in SystemFileServices; tests
+// substitute their own. Header only: the system's file calls under it (platform/SystemFiles.h) use its types too.
 
 // What identifies one version of a file on disk. Another program's write shows in its size or its modification
 // time, but not always: within one tick of the file system's clock (FAT keeps 2 s) a rewrite of the same size keeps
@@ -39,14 +40,19 @@ struct FileStamp
 // file into memory that begins just past such a boundary several times slower: a 300,000-byte slot into a buffer from
 // the plain allocator, which begins 16 bytes past one, in 0.44 ms instead of 0.26 ms, a 30 MB one in 40 ms instead of
 // 26 ms.
+constexpr std::align_val_t AlignedBytesAlignment { 64 };
+
 struct AlignedBytesDeleter
 {
-    void operator()(unsigned char* data) const;
+    void operator()(unsigned char* data) const { ::operator delete[](data, AlignedBytesAlignment); }
 };
 using AlignedBytes = std::unique_ptr<unsigned char[], AlignedBytesDeleter>;
 
 // A buffer of `count` bytes; empty when there is not memory enough.
-AlignedBytes allocateAlignedBytes(std::size_t count);
+inline AlignedBytes allocateAlignedBytes(std::size_t count)
+{
+    return AlignedBytes(static_cast<unsigned char*>(::operator new[](count, AlignedBytesAlignment, std::nothrow)));
+}
 
 // A file's bytes, read whole.
 struct FileContent
@@ -64,7 +70,7 @@ struct FileContent
 class InputFile
 {
 public:
-    virtual ~InputFile();
+    virtual ~InputFile() = default;
     // The stamp of this open file, or nothing when the system cannot tell it.
     virtual std::optional<FileStamp> stamp() = 0;
     // Size in bytes, or a negative value when it cannot be found.
@@ -117,7 +123,7 @@ using BeforeReplace = std::function<void()>;
 class FileServices
 {
 public:
-    virtual ~FileServices();
+    virtual ~FileServices() = default;
     // True when `path` names an existing regular file (a folder of that name does not count).
     virtual bool isRegularFile(const std::string& path) = 0;
     // Opens an existing file for reading with no sharing (see InputFile); nullptr when it cannot be opened or is in
@@ -125,7 +131,7 @@ public:
     virtual std::unique_ptr<InputFile> openForReading(const std::string& path) = 0;
     // Why openForReading refused the file just now ("No such file or directory", "in use by another program"), for
     // a program that reports more than "File Open Error".
-    virtual std::string openFailureReason(const std::string& path);
+    virtual std::string openFailureReason(const std::string&) { return "it cannot be opened"; }
     // Makes these bytes the file's whole content and returns the stamp of the file now in its place, so that the next
     // comparison takes this write for ours; throws WriteError leaving the file untouched, or FolderFlushError when the
     // file holds the new bytes but its folder could not be flushed to the disk after them. `beforeReplace`, when
@@ -155,5 +161,5 @@ public:
     // Takes the writers' lock that the file at `path` stands for (see WriterLock), waiting a while for another
     // program's writer to let go; nothing when it cannot be had. Files that no other program sees (a test's) need none:
     // by default every lock is granted at once.
-    virtual std::unique_ptr<WriterLock> lockWriters(const std::string& path);
+    virtual std::unique_ptr<WriterLock> lockWriters(const std::string&) { return std::make_unique<WriterLock>(); }
 };
