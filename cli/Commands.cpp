@@ -27,19 +27,22 @@ namespace {
 using Json = nlohmann::ordered_json;
 using Align = TerminalTable::Align;
 
+// What qvd calls a save it could not read, as the window does: "qvd: PATH: File Open Error: REASON".
+const char* const FileOpenError = "File Open Error";
+
 SaveBytes bytesOf(const LoadedSave& loaded)
 {
     return SaveBytes { loaded.data.get(), loaded.size };
 }
 
-// Loads a save as the window's Open does; a refusal is the window's "File Open Error", with the reason.
+// Loads a save as the window's Open does; a refusal is reported as the window reports it, with the reason.
 bool load(Streams io, FileServices& files, const std::string& path, LoadedSave& loaded)
 {
     try {
         loaded = loadSave(files, path);
         return true;
     } catch (const LoadError& error) {
-        io.err << "qvd: " << path << ": " << error.what() << ": " << error.reason() << "\n";
+        io.err << "qvd: " << path << ": " << FileOpenError << ": " << error.what() << "\n";
         return false;
     }
 }
@@ -651,7 +654,7 @@ int backupsCommand(Streams io, const std::string& slot, bool json)
     try {
         current = loadSave(files, slot);
     } catch (const LoadError& error) {
-        io.err << "qvd: " << slot << ": " << error.what() << ": " << error.reason()
+        io.err << "qvd: " << slot << ": " << FileOpenError << ": " << error.what()
                << "; the backups are not compared with it\n";
         comparable = false;
     }
@@ -668,7 +671,7 @@ int backupsCommand(Streams io, const std::string& slot, bool json)
                 const LoadedSave backup = loadSave(files, listed.backup.path);
                 row.differences = diffSaves(bytesOf(backup), bytesOf(current));
             } catch (const LoadError& error) {
-                io.err << "qvd: " << listed.backup.name << ": " << error.reason() << "\n";
+                io.err << "qvd: " << listed.backup.name << ": " << error.what() << "\n";
             }
         }
         rows.push_back(std::move(row));

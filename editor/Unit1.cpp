@@ -31,7 +31,7 @@ QString openFailureDetail(const LoadError& error)
     case LoadProblem::Unopenable:
         return QStringLiteral("파일을 열 수 없습니다. 파일이 없거나, 다른 프로그램(게임 등)이 쓰고 있거나, 읽을 권한이 "
                               "없습니다.\n(%1)")
-            .arg(QString::fromStdString(error.reason()));
+            .arg(QString::fromStdString(error.what()));
     case LoadProblem::SizeUnknown:
         return QStringLiteral("파일의 크기를 알 수 없습니다.");
     case LoadProblem::Empty:
@@ -320,7 +320,7 @@ void TForm1::Button1Click()
         const WaitCursor waiting;
         loaded = loadSave(files, name.toStdString());
     } catch (const LoadError& error) {
-        showMessage(QString::fromUtf8(error.what()), openFailureDetail(error));
+        showMessage(QStringLiteral("File Open Error"), openFailureDetail(error));
         return;
     }
     FileLoaded = 1;

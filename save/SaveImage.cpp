@@ -7,8 +7,6 @@
 
 namespace {
 
-const char* const FileOpenError = "File Open Error";
-
 void checkRange(SaveBytes save, int offset, int width)
 {
     if (save.data == nullptr || offset < 0 || width < 0 || offset > save.size - width)
@@ -18,9 +16,8 @@ void checkRange(SaveBytes save, int offset, int width)
 } // namespace
 
 LoadError::LoadError(LoadProblem problem, const std::string& reason, std::int64_t size)
-    : std::runtime_error(FileOpenError)
+    : std::runtime_error(reason)
     , kind(problem)
-    , why(reason)
     , bytes(size)
 {
 }

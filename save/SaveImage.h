@@ -13,7 +13,7 @@
 
 // Why a slot could not be loaded.
 enum class LoadProblem {
-    Unopenable, // missing, not a regular file, held by another program, or not ours to read: reason() says which
+    Unopenable, // missing, not a regular file, held by another program, or not ours to read: what() says which
     SizeUnknown,
     Empty,
     TooShort, // fewer bytes than the fields need
@@ -22,21 +22,18 @@ enum class LoadProblem {
     NotReadWhole,
 };
 
-// The slot could not be loaded. what() is the window's report, "File Open Error"; problem() and reason() say why, for
-// a program that can say more: reason() in the command line's words (English, with the system's own reason for an
-// unopenable file), problem() and size() for the window to say it in its own.
+// The slot could not be loaded. what() is the reason, in English, with the system's own reason for an unopenable
+// file; problem() and size() say it for a program that puts it in words of its own.
 class LoadError : public std::runtime_error
 {
 public:
     LoadError(LoadProblem problem, const std::string& reason, std::int64_t size = 0);
     LoadProblem problem() const { return kind; }
-    const std::string& reason() const { return why; }
     // The file's size in bytes, for TooShort and TooLarge.
     std::int64_t size() const { return bytes; }
 
 private:
     LoadProblem kind;
-    std::string why;
     std::int64_t bytes;
 };
 

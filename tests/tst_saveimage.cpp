@@ -262,7 +262,10 @@ void TestSaveImage::refusesFilesThatCannotHoldTheFields()
             loadSave(files, slot("Olvek02.qvd").toStdString());
             QFAIL("the file was loaded");
         } catch (const LoadError& error) {
-            QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("File Open Error"));
+            // The window says which in its own words, and the size it had.
+            QCOMPARE(error.problem(), size == 0 ? LoadProblem::Empty : LoadProblem::TooShort);
+            if (size > 0)
+                QCOMPARE(error.size(), size);
         }
     }
 }

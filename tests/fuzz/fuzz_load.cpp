@@ -159,7 +159,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         loaded = loadSave(files, "Olvek01.qvd");
     } catch (const LoadError& error) {
         check(size < std::size_t(MinimumSaveSize), "a file that holds every field loads");
-        check(std::strcmp(error.what(), "File Open Error") == 0, "a refused file gives File Open Error");
+        check(error.problem() == (size == 0 ? LoadProblem::Empty : LoadProblem::TooShort) && *error.what() != '\0',
+              "a refused file is refused for being empty or too short, with the reason");
         return 0;
     }
     check(size >= std::size_t(MinimumSaveSize), "a file too short for the fields is refused");
