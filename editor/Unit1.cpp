@@ -1,5 +1,6 @@
 #include "editor/Unit1.h"
 
+#include "editor/SaveFailureMessages.h"
 #include "editor/SaveSlots.h"
 #include "editor/WindowFont.h"
 #include "platform/Application.h"

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "save/FileServices.h"
-
 #include <QString>
 
 class QWidget;
@@ -18,13 +16,9 @@ void showMessage(const QString& text, const QString& detail = QString());
 void showErrorBox(const QString& message);
 QString errorBoxText(const QString& message);
 
-// A save that did not reach the disk: a read-only file and another program's hold in the program's own words (how to
-// make the file writable, what may hold it), anything else with the system's reason.
-void showWriteFailure(const QString& fileName, const QString& reason, WriteFailure failure);
-
-// A save whose new bytes are in the file, but whose folder could not be flushed to the disk after them, with the
-// system's reason.
-void showFolderFlushWarning(const QString& fileName, const QString& reason);
+// A warning: captioned with the application title, the warning icon, one OK button; `detail`, when there is one, below
+// the text as the box's informative text.
+void showWarning(const QString& text, const QString& detail = QString());
 
 enum class ConfirmAnswer { Yes, No, Cancel };
 
