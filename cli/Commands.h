@@ -2,7 +2,7 @@
 
 #include "cli/ImportFile.h"
 
-#include "platform/SaveFolderLocation.h"
+#include "platform/system/SaveFolderLocation.h"
 
 #include <optional>
 #include <ostream>

@@ -1,7 +1,7 @@
 #include "cli/FieldEdits.h"
 
 #include "cli/SaveRecords.h"
-#include "platform/IntConvert.h"
+#include "platform/toolkit/IntConvert.h"
 #include "save/ListValues.h"
 
 #include <algorithm>

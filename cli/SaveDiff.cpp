@@ -1,7 +1,7 @@
 #include "cli/SaveDiff.h"
 
 #include "cli/SaveRecords.h"
-#include "platform/CodePage949.h"
+#include "platform/toolkit/CodePage949.h"
 
 #include <algorithm>
 

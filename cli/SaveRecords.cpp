@@ -1,6 +1,6 @@
 #include "cli/SaveRecords.h"
 
-#include "platform/CodePage949.h"
+#include "platform/toolkit/CodePage949.h"
 #include "save/ListValues.h"
 
 #include <cstdlib>

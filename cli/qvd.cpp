@@ -2,7 +2,7 @@
 // output, messages on standard error; every write of a slot goes through the window's safe replace, after a backup.
 
 #include "cli/Commands.h"
-#include "platform/Console.h"
+#include "platform/system/Console.h"
 
 #include <CLI/CLI.hpp>
 

@@ -1,7 +1,7 @@
 #include "editor/FieldBinding.h"
 
-#include "platform/CompletingComboBox.h"
-#include "platform/IntConvert.h"
+#include "platform/toolkit/CompletingComboBox.h"
+#include "platform/toolkit/IntConvert.h"
 #include "save/ListValues.h"
 
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/IntConvert.h"
+#include "platform/toolkit/IntConvert.h"
 #include "save/FieldTable.h"
 #include "save/SaveImage.h"
 

@@ -2,7 +2,7 @@
 
 #include "editor/SaveSlots.h"
 #include "editor/Unit1.h"
-#include "platform/MessageBoxes.h"
+#include "platform/toolkit/MessageBoxes.h"
 #include "save/FileServices.h"
 #include "save/SlotNames.h"
 

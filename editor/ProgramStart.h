@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SaveFolderLocation.h"
+#include "platform/system/SaveFolderLocation.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "editor/SaveFailureMessages.h"
 
-#include "platform/MessageBoxes.h"
+#include "platform/toolkit/MessageBoxes.h"
 
 void showWriteFailure(const QString& fileName, const QString& reason, WriteFailure failure)
 {

@@ -2,7 +2,7 @@
 
 #include "editor/FieldBinding.h"
 #include "editor/ui_Unit1.h"
-#include "platform/SaveFolderLocation.h"
+#include "platform/system/SaveFolderLocation.h"
 #include "save/FileServices.h"
 
 #include <QWidget>

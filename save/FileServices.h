@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/WriterLock.h"
+#include "platform/system/WriterLock.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +14,7 @@
 
 // The file services the editor needs from its system: a read of a slot with no sharing, a safe whole-file write, tests
 // on a name, and the few folder operations that keeping backups takes. Implemented in SystemFileServices; tests
-// substitute their own. Header only: the system's file calls under it (platform/SystemFiles.h) use its types too.
+// substitute their own. Header only: the system's file calls under it (platform/system/SystemFiles.h) use its types.
 
 // What identifies one version of a file on disk. Another program's write shows in its size or its modification
 // time, but not always: within one tick of the file system's clock (FAT keeps 2 s) a rewrite of the same size keeps

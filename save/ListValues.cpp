@@ -1,6 +1,6 @@
 #include "save/ListValues.h"
 
-#include "platform/IntConvert.h"
+#include "platform/toolkit/IntConvert.h"
 #include "save/QuotedText.h"
 
 #include <algorithm>

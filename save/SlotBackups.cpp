@@ -1,6 +1,6 @@
 #include "save/SlotBackups.h"
 
-#include "platform/SystemFiles.h"
+#include "platform/system/SystemFiles.h"
 #include "save/FieldTable.h"
 
 #include <algorithm>

@@ -12,9 +12,9 @@
 #include <vector>
 
 // Backups of the slots. Before any write of ours replaces a slot, the slot's bytes as they are on disk at that moment
-// are kept as a file of their own in the backup folder of its save folder (platform/BackupFolder.h), written the same
-// safe way as a slot. A backup is the whole slot, byte for byte, so that restoring one is a plain copy. Its name says
-// which slot and when, in UTC to the microsecond: "Olvek03.qvd.2024-05-01T12-30-45.123456Z.bak"; the names of one
+// are kept as a file of their own in the backup folder of its save folder (platform/system/BackupFolder.h), written the
+// same safe way as a slot. A backup is the whole slot, byte for byte, so that restoring one is a plain copy. Its name
+// says which slot and when, in UTC to the microsecond: "Olvek03.qvd.2024-05-01T12-30-45.123456Z.bak"; the names of one
 // slot sort as their times do, and no two are the same. Kept for each slot: its oldest backup (the slot as it was
 // before the editor first changed it) and the newest ten.
 

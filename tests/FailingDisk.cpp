@@ -4,7 +4,7 @@
 
 #include "FailingDisk.h"
 
-#include "platform/SystemFiles.h"
+#include "platform/system/SystemFiles.h"
 
 #include <atomic>
 #include <cerrno>

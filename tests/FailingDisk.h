@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <string>
 
-// A disk that fails on purpose, for tests of the real save path (platform/SystemFilesPosix.cpp). The test executable
-// that links FailingDisk.cpp replaces the C library's open, write, fsync, link, rename, unlink and mkdir calls with
-// versions that forward to the real ones; once a fault is armed, the matching call on a file or folder in the armed
-// folder fails as a failing disk would. Nothing else in the process is affected.
+// A disk that fails on purpose, for tests of the real save path (platform/system/SystemFilesPosix.cpp). The test
+// executable that links FailingDisk.cpp replaces the C library's open, write, fsync, link, rename, unlink and mkdir
+// calls with versions that forward to the real ones; once a fault is armed, the matching call on a file or folder in
+// the armed folder fails as a failing disk would. Nothing else in the process is affected.
 namespace FailingDisk {
 
 enum class Step {

@@ -3,10 +3,10 @@
 #include "SaveFixtures.h"
 
 #include "editor/Unit1.h"
-#include "platform/Application.h"
-#include "platform/BackupFolder.h"
-#include "platform/MessageBoxes.h"
-#include "platform/SystemFileServices.h"
+#include "platform/system/BackupFolder.h"
+#include "platform/system/SystemFileServices.h"
+#include "platform/toolkit/Application.h"
+#include "platform/toolkit/MessageBoxes.h"
 
 #include <QAbstractButton>
 #include <QApplication>

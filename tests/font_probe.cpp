@@ -4,7 +4,7 @@
 // (the window's own font, a bold label's, the font that draws a label's Hangul, and the system's sans font).
 
 #include "editor/Unit1.h"
-#include "platform/SystemFileServices.h"
+#include "platform/system/SystemFileServices.h"
 
 #include <QApplication>
 #include <QFontDatabase>

@@ -9,7 +9,7 @@
 //                                   to look at the folders there and kill it
 // BACKUPS is the backup folder. The two versions are the sample saves of seeds 1 and 2.
 
-#include "platform/SystemFileServices.h"
+#include "platform/system/SystemFileServices.h"
 #include "save/SlotBackups.h"
 #include "tools/SampleSave.h"
 

@@ -3,8 +3,8 @@
 
 #include "WindowFixture.h"
 
-#include "platform/Application.h"
-#include "platform/WholeFrameStyle.h"
+#include "platform/toolkit/Application.h"
+#include "platform/toolkit/WholeFrameStyle.h"
 
 #include <QPainter>
 #include <QStyleOptionFrame>

@@ -1,4 +1,4 @@
-#include "platform/CompletingComboBox.h"
+#include "platform/toolkit/CompletingComboBox.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -10,8 +10,8 @@
 
 #include "SaveFixtures.h"
 
-#include "platform/SystemFileServices.h"
-#include "platform/SystemFiles.h"
+#include "platform/system/SystemFileServices.h"
+#include "platform/system/SystemFiles.h"
 #include "save/SlotBackups.h"
 
 #include <QProcess>

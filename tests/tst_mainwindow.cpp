@@ -1,7 +1,7 @@
 #include "OtherPrograms.h"
 #include "WindowFixture.h"
 
-#include "platform/SystemFiles.h"
+#include "platform/system/SystemFiles.h"
 
 #include "save/FieldTable.h"
 

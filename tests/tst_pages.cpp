@@ -1,8 +1,8 @@
 #include "WindowFixture.h"
 
 #include "editor/NameLabel.h"
-#include "platform/CodePage949.h"
-#include "platform/CompletingComboBox.h"
+#include "platform/toolkit/CodePage949.h"
+#include "platform/toolkit/CompletingComboBox.h"
 #include "save/FieldTable.h"
 
 #include <QAbstractItemView>

@@ -5,9 +5,9 @@
 #include "OtherPrograms.h"
 #include "WindowFixture.h"
 
-#include "platform/CodePage949.h"
-#include "platform/SaveFolderLocation.h"
-#include "platform/SystemFiles.h"
+#include "platform/system/SaveFolderLocation.h"
+#include "platform/system/SystemFiles.h"
+#include "platform/toolkit/CodePage949.h"
 #include "save/FieldTable.h"
 
 #include <QJsonArray>

@@ -6,7 +6,7 @@
 
 #include "WindowFixture.h"
 
-#include "platform/CodePage949.h"
+#include "platform/toolkit/CodePage949.h"
 
 #include <QTabWidget>
 

@@ -1,4 +1,4 @@
-#include "platform/CodePage949.h"
+#include "platform/toolkit/CodePage949.h"
 #include "save/FieldTable.h"
 #include "tools/SampleSave.h"
 

@@ -1,7 +1,7 @@
 #include "OtherPrograms.h"
 #include "SaveFixtures.h"
 
-#include "platform/SystemFileServices.h"
+#include "platform/system/SystemFileServices.h"
 #include "save/FieldTable.h"
 #include "save/SaveImage.h"
 #include "save/SaveLayout.h"

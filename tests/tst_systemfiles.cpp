@@ -5,7 +5,7 @@
 #include "OtherPrograms.h"
 #include "SaveFixtures.h"
 
-#include "platform/SystemFiles.h"
+#include "platform/system/SystemFiles.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -1,6 +1,6 @@
 #include "tools/SampleSave.h"
 
-#include "platform/CodePage949.h"
+#include "platform/toolkit/CodePage949.h"
 #include "save/FieldTable.h"
 
 #include <algorithm>

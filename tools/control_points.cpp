@@ -8,7 +8,7 @@
 // corner, with the control's page brought to the front. The page control's tabs are "PageControl1.tabN".
 
 #include "editor/Unit1.h"
-#include "platform/SystemFileServices.h"
+#include "platform/system/SystemFileServices.h"
 
 #include <QApplication>
 #include <QTabBar>

@@ -3,7 +3,7 @@
 
 #include "FuzzChecks.h"
 
-#include "platform/CodePage949.h"
+#include "platform/toolkit/CodePage949.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 
 #include "FuzzChecks.h"
 
-#include "platform/CodePage949.h"
+#include "platform/toolkit/CodePage949.h"
 #include "save/FieldTable.h"
 #include "save/FileServices.h"
 #include "save/SaveImage.h"

@@ -4,7 +4,7 @@
 
 #include "FuzzChecks.h"
 
-#include "platform/IntConvert.h"
+#include "platform/toolkit/IntConvert.h"
 
 #include <charconv>
 #include <cstdint>

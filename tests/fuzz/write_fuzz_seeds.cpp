@@ -5,7 +5,7 @@
 //   write_fuzz_seeds FOLDER
 
 #include "cli/ExportFile.h"
-#include "platform/CodePage949.h"
+#include "platform/toolkit/CodePage949.h"
 #include "save/FieldTable.h"
 #include "tools/SampleSave.h"
 

@@ -8,8 +8,8 @@
 
 #include "editor/ProgramStart.h"
 #include "editor/Unit1.h"
-#include "platform/Application.h"
-#include "platform/SystemFileServices.h"
+#include "platform/system/SystemFileServices.h"
+#include "platform/toolkit/Application.h"
 #include "tools/benchmark/BenchmarkSupport.h"
 
 #include <QComboBox>

@@ -6,9 +6,9 @@
 // them, have been delivered. Editor and floor runs alternate, and each figure is a median of many runs.
 
 #include "editor/Unit1.h"
-#include "platform/Application.h"
-#include "platform/SystemFileServices.h"
-#include "platform/SystemFiles.h"
+#include "platform/system/SystemFileServices.h"
+#include "platform/system/SystemFiles.h"
+#include "platform/toolkit/Application.h"
 #include "save/FieldTable.h"
 #include "save/SlotBackups.h"
 #include "tools/SampleSave.h"

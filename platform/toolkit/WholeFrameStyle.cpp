@@ -1,4 +1,4 @@
-#include "platform/WholeFrameStyle.h"
+#include "platform/toolkit/WholeFrameStyle.h"
 
 #include <QPaintDevice>
 #include <QPainter>

@@ -1,7 +1,7 @@
 // Code page 949 on Windows, where the system has it itself (MultiByteToWideChar and WideCharToMultiByte).
 
-#include "platform/CodePage949.h"
-#include "platform/Utf8Width.h"
+#include "platform/toolkit/CodePage949.h"
+#include "platform/toolkit/Utf8Width.h"
 
 #include <algorithm>
 #include <limits>

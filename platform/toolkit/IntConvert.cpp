@@ -1,4 +1,4 @@
-#include "platform/IntConvert.h"
+#include "platform/toolkit/IntConvert.h"
 
 namespace {
 

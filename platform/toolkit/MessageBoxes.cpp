@@ -1,4 +1,4 @@
-#include "platform/MessageBoxes.h"
+#include "platform/toolkit/MessageBoxes.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "platform/SaveFolderLocation.h"
+#include "platform/system/SaveFolderLocation.h"
 
 ProtectedFolders ProtectedFolders::ofSystem()
 {

@@ -1,5 +1,5 @@
-#include "platform/CodePage949.h"
-#include "platform/Utf8Width.h"
+#include "platform/toolkit/CodePage949.h"
+#include "platform/toolkit/Utf8Width.h"
 
 #include <algorithm>
 #include <iconv.h>

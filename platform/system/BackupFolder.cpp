@@ -1,4 +1,4 @@
-#include "platform/BackupFolder.h"
+#include "platform/system/BackupFolder.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "platform/SystemFileServices.h"
+#include "platform/system/SystemFileServices.h"
 
-#include "platform/SystemFiles.h"
+#include "platform/system/SystemFiles.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "platform/Application.h"
+#include "platform/toolkit/Application.h"
 
-#include "platform/MessageBoxes.h"
-#include "platform/WholeFrameStyle.h"
+#include "platform/toolkit/MessageBoxes.h"
+#include "platform/toolkit/WholeFrameStyle.h"
 
 #include <QDir>
 #include <QIcon>

@@ -1,4 +1,4 @@
-#include "platform/Console.h"
+#include "platform/system/Console.h"
 
 #ifdef _WIN32
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "platform/SystemFiles.h"
+#include "platform/system/SystemFiles.h"
 
 #include <cstdint>
 #include <random>
