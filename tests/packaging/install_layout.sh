@@ -7,15 +7,15 @@
 #   - the AppStream data (appstreamcli validate --no-net) names the menu entry and the screenshots of doc/;
 #   - the command line qvd is installed beside the editor and runs;
 #   - every installed program has its manual page, which groff reads without a warning;
-#   - with START_PROBE (tests/StartProbe.cpp), the installed editor is started with arguments: --help, --version,
-#     refused arguments, a save folder, a slot, another file, and the menu's start in a folder without slots.
+#   - with START_PROBE (tests/support/StartProbe.cpp), the installed editor is started with arguments: --help,
+#     --version, refused arguments, a save folder, a slot, another file, and the menu's start in a folder without slots.
 #   install_layout.sh BUILD_DIR MAKE_SAMPLE_SAVE [START_PROBE]
 set -euo pipefail
 
 build="$1"
 make_sample_save="$(realpath "$2")"
 probe="${3:+$(realpath "$3")}"
-source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 prefix="$work/prefix"
