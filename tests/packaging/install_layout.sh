@@ -4,7 +4,7 @@
 #   - the menu entry (desktop-file-validate) starts the editor with a file (%f) and lists the slots' file type;
 #   - the file type (update-mime-database into a temporary folder) maps the twenty slot names, in any case, and
 #     nothing else;
-#   - the AppStream data (appstreamcli validate --no-net) names the menu entry and the screenshots of doc/;
+#   - the AppStream data (appstreamcli validate --no-net) names the menu entry and the screenshots of docs/;
 #   - the command line qvd is installed beside the editor and runs;
 #   - every installed program has its manual page, which groff reads without a warning;
 #   - with START_PROBE (tests/support/StartProbe.cpp), the installed editor is started with arguments: --help,
@@ -73,7 +73,7 @@ grep -q '<launchable type="desktop-id">qvd-editor.desktop</launchable>' "${metai
 shots=$(grep -o '<image[^>]*>[^<]*</image>' "${metainfo[0]}" | sed -E 's|<image[^>]*>([^<]*)</image>|\1|; s|.*/||')
 [ "$(echo "$shots" | wc -l)" -ge 3 ] || fail "the AppStream data shows fewer than three screenshots"
 for shot in $shots; do
-    [ -f "$source_dir/doc/screenshots/$shot" ] || fail "the screenshot $shot is not one of doc/screenshots/"
+    [ -f "$source_dir/docs/screenshots/$shot" ] || fail "the screenshot $shot is not one of docs/screenshots/"
 done
 
 # --- Manual pages -------------------------------------------------------------------------------------------------
