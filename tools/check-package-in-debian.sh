@@ -72,7 +72,7 @@ for slot in 02 07 15; do
     "$project_root/build/tools/make_sample_save" --seed "$slot" "$root/tmp/saves/Olvek$slot.qvd"
 done
 cp "$root/tmp/saves/Olvek07.qvd" "$root/tmp/Olvek07.before"
-cp "$project_root/build/tests/libqvd_start_probe.so" "$root/tmp/"
+cp "$project_root/build/tests/packaging/libqvd_start_probe.so" "$root/tmp/"
 run_editor() {
     in_root env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=/tmp/runtime LD_PRELOAD=/tmp/libqvd_start_probe.so \
         timeout 60 QVD_Editor "$@" 2>"$root/tmp/editor.log" || { cat "$root/tmp/editor.log" >&2; fail "QVD_Editor $* failed"; }

@@ -2,16 +2,16 @@
 # Installs what is missing, builds, and measures the editor's operations against their floors (not a test: it
 # prints figures and goals, and exits non-zero only when it cannot measure).
 #   bash tools/run-benchmark.sh [--quick] [--folder DIR] [--only open,knight,city,save,growth,startup,memory]
-#                               [--update-readme]
-# --update-readme (with a full run) also writes the table of figures into README.md, under "Measured speed", in the
-# place kept for the number of cores it ran on (taskset -c 0,1 bash tools/run-benchmark.sh --update-readme: 2 cores).
+#                               [--update-docs]
+# --update-docs (with a full run) also writes the table of figures into docs/benchmark.md, in the place kept for the
+# number of cores it ran on (taskset -c 0,1 bash tools/run-benchmark.sh --update-docs: 2 cores).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
 arguments=()
 for argument in "$@"; do
-    if [ "$argument" = "--update-readme" ]; then
-        arguments+=(--readme "$project_root/README.md")
+    if [ "$argument" = "--update-docs" ]; then
+        arguments+=(--document "$project_root/docs/benchmark.md")
     else
         arguments+=("$argument")
     fi

@@ -3,10 +3,10 @@
 # by real X input and photographed there. Installs what is missing and builds first.
 #   bash tools/screenshots.sh [SCALE]
 #   bash tools/screenshots.sh --windows [SCALE...]
-# SCALE (QT_SCALE_FACTOR, default 1) 1 writes doc/screenshots/*.png, any other doc/screenshots/scale-SCALE/*.png.
+# SCALE (QT_SCALE_FACTOR, default 1) 1 writes docs/screenshots/*.png, any other docs/screenshots/scale-SCALE/*.png.
 # --windows pictures the Windows build instead (tools/build-windows.sh), as its zip unpacks, under Wine with Qt's
-# windows platform plugin, into doc/screenshots/windows/, at each SCALE given (1.25 and 1.5 for a display set to 125%
-# and 150%) into doc/screenshots/scale-SCALE/windows/.
+# windows platform plugin, into docs/screenshots/windows/, at each SCALE given (1.25 and 1.5 for a display set to 125%
+# and 150%) into docs/screenshots/scale-SCALE/windows/.
 set -euo pipefail
 if [ "${1:-}" = --windows ] && [ $# -gt 2 ]; then
     # One scale a run: the virtual screen and Wine start afresh for each.
@@ -23,7 +23,7 @@ work="$(mktemp -d)"
 before=""
 last=""
 scale=1
-output="$project_root/doc/screenshots"
+output="$project_root/docs/screenshots"
 emulator=()
 source "$project_root/tools/virtual-screen.sh"
 trap 'stop_virtual_screen; rm -rf "$work"' EXIT

@@ -1,5 +1,5 @@
 # Runs the editor on a virtual X screen (Xvfb) and drives it with real X input (xdotool), as a player would with a
-# mouse and a keyboard. Sourced by tests/real_input.sh and tools/screenshots.sh; the caller sets
+# mouse and a keyboard. Sourced by tests/editor/real_input.sh and tools/screenshots.sh; the caller sets
 #   editor          the QVD_Editor program
 #   control_points  the program that tells where each control of the window is (tools/control_points.cpp)
 #   work            a private scratch folder

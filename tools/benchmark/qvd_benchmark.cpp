@@ -1,7 +1,8 @@
 // Measures the editor's operations on its real window against floors that do only the part of the same work no
 // editor of this file can avoid, in the same window and the same process, and prints the ratios.
-//   qvd_benchmark [--quick] [--folder DIR] [--only open,knight,city,save,growth,startup,memory] [--readme README.md]
-// With --readme the table of figures also goes into the README, between the markers for this number of cores.
+//   qvd_benchmark [--quick] [--folder DIR] [--only open,knight,city,save,growth,startup,memory]
+//                 [--document docs/benchmark.md]
+// With --document the table of figures also goes into that document, between the markers for this number of cores.
 // Each action is timed from a settled window (no events pending) until the events it posted, its repaint among
 // them, have been delivered. Editor and floor runs alternate, and each figure is a median of many runs.
 
@@ -859,9 +860,9 @@ void printDetails(const Comparison& c)
     }
 }
 
-// Puts the block between the README's markers for this number of cores, or a new block before the end of the
-// benchmark's section. False when the README has no such section.
-bool writeReadme(const QString& path, int cores, const QString& block)
+// Puts the block between the document's markers for this number of cores, or a new block before the end of its
+// tables. False when the document has no place for the tables.
+bool writeTables(const QString& path, int cores, const QString& block)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -869,7 +870,7 @@ bool writeReadme(const QString& path, int cores, const QString& block)
     QString text = QString::fromUtf8(file.readAll());
     file.close();
     const QString begin = QStringLiteral("<!-- benchmark table, %1 cores (written by tools/run-benchmark.sh "
-                                         "--update-readme) -->\n")
+                                         "--update-docs) -->\n")
                               .arg(cores);
     const QString end = QStringLiteral("<!-- end of the benchmark table, %1 cores -->\n").arg(cores);
     const QString section = QStringLiteral("<!-- end of the benchmark tables -->");
@@ -926,9 +927,9 @@ int main(int argc, char** argv)
         return at > 0 && at + 1 < arguments.size() ? arguments.at(at + 1) : QString();
     };
     const QStringList only = valueOf("--only").split(QLatin1Char(','), Qt::SkipEmptyParts);
-    const QString readme = valueOf("--readme");
-    if (!readme.isEmpty() && (quick || !only.isEmpty())) {
-        std::fprintf(stderr, "--readme takes a full run: not with --quick or --only\n");
+    const QString document = valueOf("--document");
+    if (!document.isEmpty() && (quick || !only.isEmpty())) {
+        std::fprintf(stderr, "--document takes a full run: not with --quick or --only\n");
         return 2;
     }
     QString parent = valueOf("--folder");
@@ -1027,12 +1028,13 @@ int main(int argc, char** argv)
                 "event loop; qvd_plain_startup does the same for the plain window, and with --system-fonts for the\n"
                 "plain window drawn in Qt's default font.\n");
 
-    if (!readme.isEmpty()) {
-        if (!writeReadme(readme, usableCores(), block)) {
-            std::fprintf(stderr, "cannot write the table into %s: no benchmark section there\n", qPrintable(readme));
+    if (!document.isEmpty()) {
+        if (!writeTables(document, usableCores(), block)) {
+            std::fprintf(stderr, "cannot write the table into %s: no place for the benchmark tables there\n",
+                         qPrintable(document));
             return 2;
         }
-        std::printf("\nThe table is written into %s.\n", qPrintable(readme));
+        std::printf("\nThe table is written into %s.\n", qPrintable(document));
     }
     return 0;
 }

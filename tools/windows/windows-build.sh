@@ -74,7 +74,8 @@ start_wine() {
         done
         # The user's local application data folder (where Qt puts the user's data, the backups among them) is the
         # folder the variable QVD_LOCAL_APPDATA names, read whenever a program asks for it: each test has one of its
-        # own in the build folder, as on Linux through XDG_DATA_HOME (tests/CMakeLists.txt, tests/WindowFixture.h).
+        # own in the build folder, as on Linux through XDG_DATA_HOME (tests/CMakeLists.txt,
+        # tests/support/WindowFixture.h).
         # Where no one names one, tools/windows/wine-run.sh names the prefix's usual folder, kept here.
         wine cmd /c 'echo %LOCALAPPDATA%' 2>/dev/null | tr -d '\r' >"$wine_prefix/local-appdata"
         [ -s "$wine_prefix/local-appdata" ] || { echo "Wine gave no local application data folder" >&2; return 1; }

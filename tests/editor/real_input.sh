@@ -21,7 +21,7 @@ control_points="$(realpath "$3")"
 field_offset="$(realpath "$4")"
 emulator=("${@:5}")
 work="$(mktemp -d)"
-source "$(dirname "${BASH_SOURCE[0]}")/../tools/virtual-screen.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/virtual-screen.sh"
 trap 'stop_virtual_screen; rm -rf "$work"' EXIT
 trap 'exit 1' INT TERM
 export XDG_DATA_HOME="$work/data"

@@ -4,18 +4,18 @@
 #   - the menu entry (desktop-file-validate) starts the editor with a file (%f) and lists the slots' file type;
 #   - the file type (update-mime-database into a temporary folder) maps the twenty slot names, in any case, and
 #     nothing else;
-#   - the AppStream data (appstreamcli validate --no-net) names the menu entry and the screenshots of doc/;
+#   - the AppStream data (appstreamcli validate --no-net) names the menu entry and the screenshots of docs/;
 #   - the command line qvd is installed beside the editor and runs;
 #   - every installed program has its manual page, which groff reads without a warning;
-#   - with START_PROBE (tests/StartProbe.cpp), the installed editor is started with arguments: --help, --version,
-#     refused arguments, a save folder, a slot, another file, and the menu's start in a folder without slots.
+#   - with START_PROBE (tests/support/StartProbe.cpp), the installed editor is started with arguments: --help,
+#     --version, refused arguments, a save folder, a slot, another file, and the menu's start in a folder without slots.
 #   install_layout.sh BUILD_DIR MAKE_SAMPLE_SAVE [START_PROBE]
 set -euo pipefail
 
 build="$1"
 make_sample_save="$(realpath "$2")"
 probe="${3:+$(realpath "$3")}"
-source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 prefix="$work/prefix"
@@ -73,7 +73,7 @@ grep -q '<launchable type="desktop-id">qvd-editor.desktop</launchable>' "${metai
 shots=$(grep -o '<image[^>]*>[^<]*</image>' "${metainfo[0]}" | sed -E 's|<image[^>]*>([^<]*)</image>|\1|; s|.*/||')
 [ "$(echo "$shots" | wc -l)" -ge 3 ] || fail "the AppStream data shows fewer than three screenshots"
 for shot in $shots; do
-    [ -f "$source_dir/doc/screenshots/$shot" ] || fail "the screenshot $shot is not one of doc/screenshots/"
+    [ -f "$source_dir/docs/screenshots/$shot" ] || fail "the screenshot $shot is not one of docs/screenshots/"
 done
 
 # --- Manual pages -------------------------------------------------------------------------------------------------

@@ -25,7 +25,7 @@ wine_run="$4"
 prefix="$5"
 work="$(mktemp -d)"
 editor=""
-source "$(dirname "${BASH_SOURCE[0]}")/../tools/virtual-screen.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/virtual-screen.sh"
 installed=""
 trap 'stop_virtual_screen; [ -z "$installed" ] || rm -rf "$installed"; rm -rf "$work"' EXIT
 trap 'exit 1' INT TERM
