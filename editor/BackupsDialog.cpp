@@ -217,9 +217,11 @@ void BackupsDialog::showDifferences()
         differenceNote->setText(QStringLiteral("이 백업은 지금 슬롯과 내용이 같습니다."));
         return;
     }
-    QString note = QStringLiteral("이 백업과 지금 슬롯은 필드 %1개가 다릅니다.").arg(differences.fields.size());
+    QString note = differences.fields.empty()
+        ? QStringLiteral("이 백업과 지금 슬롯은 필드가 모두 같습니다.")
+        : QStringLiteral("이 백업과 지금 슬롯은 필드 %1개가 다릅니다.").arg(differences.fields.size());
     if (otherBytes > 0)
-        note += QStringLiteral(" 편집기가 보여 주지 않는 바이트도 %1개 다릅니다.").arg(otherBytes);
+        note += QStringLiteral(" 편집기가 보여 주지 않는 바이트가 %1개 다릅니다.").arg(otherBytes);
     differenceNote->setText(note);
     for (const FieldDifference& difference : differences.fields) {
         auto* item = new QTreeWidgetItem(differenceList);
