@@ -179,6 +179,7 @@ private slots:
     void restoreKeepsTheSlotsBytes();
     void reloadAsksAboutUnsavedEdits_data();
     void reloadAsksAboutUnsavedEdits();
+    void reloadOfAGoneSlotKeepsTheEdits();
     void signAfterSaveLeavesTheStatusPanel_data();
     void signAfterSaveLeavesTheStatusPanel();
 };
@@ -460,6 +461,29 @@ void TestBackupsDialog::reloadAsksAboutUnsavedEdits()
     QCOMPARE(fixture.control<QComboBox>("ComboBox3")->currentIndex(), Knight);
     QCOMPARE(fixture.control<QTabWidget>("PageControl1")->currentIndex(), 1);
     QCOMPARE(signText(fixture).contains(QStringLiteral("다시 불러왔습니다")), reloaded);
+}
+
+void TestBackupsDialog::reloadOfAGoneSlotKeepsTheEdits()
+{
+    WindowFixture fixture;
+    fixture.writeSlot(Slot);
+    TForm1* window = fixture.start();
+    fixture.open();
+    const QString status = fixture.statusText();
+    fixture.type("YearData", "2001");
+    QVERIFY(QFile::remove(fixture.path(Slot)));
+    fixture.boxes.answer("&No");
+    fixture.boxes.answer("OK");
+    window->reloadSlot();
+    QCOMPARE(fixture.boxes.seen.size(), 2);
+    QCOMPARE(fixture.boxes.seen[1].text, QStringLiteral("File Open Error"));
+    QCOMPARE(window->FileLoaded, std::uint8_t(1));
+    QCOMPARE(fixture.control<QLineEdit>("YearData")->text(), QStringLiteral("2001"));
+    QCOMPARE(fixture.statusText(), status);
+    // Still there to be saved.
+    fixture.boxes.answer("&Yes");
+    fixture.click("Button2");
+    QCOMPARE(wordAt(readBytes(fixture.path(Slot)), fileOffset(generalField("year"))), 2001);
 }
 
 void TestBackupsDialog::signAfterSaveLeavesTheStatusPanel_data()
