@@ -127,7 +127,8 @@ private:
 
     // Reads the slot into `loaded`; a slot that cannot be loaded is reported as Open reports it, and gives false.
     bool readSlot(const QString& name, LoadedSave& loaded);
-    // Makes the loaded save the window's image, the bytes it was read from those the edits are told by.
+    // Makes the loaded save the window's image; a copy of its bytes stays as what the slot holds, which unsaved edits
+    // differ from.
     void takeImage(LoadedSave&& loaded);
     // The status line of the image loaded from the slot of this name.
     void showSlotStatus(const QString& name);
