@@ -23,7 +23,7 @@ QString TForm1::backupSign(const QString& done, BackupOutcome backup)
     case BackupOutcome::AlreadyKept:
         return done + QStringLiteral(" 이전 내용은 백업으로 보관했습니다.");
     case BackupOutcome::Unflushed:
-        return done + QStringLiteral(" 이전 내용은 백업으로 보관했지만, 백업이 디스크에 확실히 기록되지는 않았습니다.");
+        return done + QStringLiteral(" 이전 내용의 백업이 디스크에 다 기록되지 않았을 수 있습니다.");
     case BackupOutcome::Skipped:
         return done + QStringLiteral(" 이전 내용의 백업은 만들지 못했습니다.");
     case BackupOutcome::NothingToKeep:
