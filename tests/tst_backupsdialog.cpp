@@ -177,6 +177,7 @@ private slots:
     void noSlotNoDialog();
     void restoreKeepsTheSlotsBytes_data();
     void restoreKeepsTheSlotsBytes();
+    void restoringWhatTheSlotHoldsWritesNothing();
     void reloadAsksAboutUnsavedEdits_data();
     void reloadAsksAboutUnsavedEdits();
     void reloadOfAGoneSlotKeepsTheEdits();
@@ -368,6 +369,25 @@ void TestBackupsDialog::restoreKeepsTheSlotsBytes()
     // Nothing left to save: the next reload asks nothing.
     window->reloadSlot();
     QCOMPARE(fixture.boxes.seen.size(), edited ? 1 : 0);
+}
+
+void TestBackupsDialog::restoringWhatTheSlotHoldsWritesNothing()
+{
+    WindowFixture fixture;
+    const History history = writeHistory(fixture);
+    // The slot as its newest backup holds it: the game went back to it, say.
+    QVERIFY(writeBytes(fixture.path(Slot), history.versions[3]));
+    TForm1* window = fixture.start();
+    BackupsDialog* dialog = window->showBackups();
+    QCOMPARE(rowsOf(part<QTreeWidget>(dialog, "BackupList")).front().mid(1), QStringList({ "0", "0" }));
+    choose(dialog, 0);
+    QVERIFY(part<QLabel>(dialog, "DifferenceNote")->text().contains(QStringLiteral("내용이 같습니다")));
+    fixture.click("RestoreButton");
+    QCOMPARE(readBytes(fixture.path(Slot)), history.versions[3]);
+    QCOMPARE(backupContents(fixture), history.versions.mid(0, 4));
+    QCOMPARE(window->FileLoaded, std::uint8_t(1));
+    QVERIFY(signText(fixture).contains(QStringLiteral("이미 이 백업과 같은 내용입니다")));
+    QVERIFY(fixture.boxes.seen.isEmpty());
 }
 
 namespace {
