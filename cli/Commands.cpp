@@ -284,14 +284,6 @@ std::string localTime(const std::string& backupName, const std::string& slotName
         .toStdString();
 }
 
-std::int64_t differingBytes(const SaveDifferences& differences)
-{
-    std::int64_t count = 0;
-    for (const ByteDifference& run : differences.bytes)
-        count += run.last - run.first + 1;
-    return count;
-}
-
 bool isNumber(const std::string& text)
 {
     return !text.empty() && text.size() <= 9
@@ -685,7 +677,7 @@ int backupsCommand(Streams io, const std::string& slot, bool json)
                          { "path", row.listed->backup.path },
                          { "time", localTime(row.listed->backup.name, slotName, true) } };
             entry["fields_differing"] = row.differences ? Json(row.differences->fields.size()) : Json();
-            entry["bytes_differing"] = row.differences ? Json(differingBytes(*row.differences)) : Json();
+            entry["bytes_differing"] = row.differences ? Json(differingByteCount(*row.differences)) : Json();
             list.push_back(entry);
         }
         io.out << Json { { "slot", slot }, { "folder", folder }, { "backups", list } }.dump(2) << "\n";
@@ -701,7 +693,7 @@ int backupsCommand(Streams io, const std::string& slot, bool json)
     for (const Row& row : rows)
         table.addRow({ std::to_string(row.listed->number), localTime(row.listed->backup.name, slotName, false),
                        row.differences ? std::to_string(row.differences->fields.size()) : "-",
-                       row.differences ? std::to_string(differingBytes(*row.differences)) : "-",
+                       row.differences ? std::to_string(differingByteCount(*row.differences)) : "-",
                        row.listed->backup.name });
     io.out << table.render();
     return ExitStatus::Success;

@@ -147,3 +147,11 @@ SaveDifferences diffSaves(SaveBytes a, SaveBytes b)
     addRuns(differences, a, b, covered);
     return differences;
 }
+
+std::int64_t differingByteCount(const SaveDifferences& differences)
+{
+    std::int64_t count = 0;
+    for (const ByteDifference& run : differences.bytes)
+        count += run.last - run.first + 1;
+    return count;
+}

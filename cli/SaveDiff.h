@@ -43,6 +43,9 @@ struct SaveDifferences
 // Both saves hold every field (each at least MinimumSaveSize bytes).
 SaveDifferences diffSaves(SaveBytes a, SaveBytes b);
 
+// How many bytes differ outside the fields: the bytes of every run.
+std::int64_t differingByteCount(const SaveDifferences& differences);
+
 // Where a byte lies in the layout, and the bounds of that region: "knight 3", "general block", "between the tables".
 struct LayoutRegion
 {

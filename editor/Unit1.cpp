@@ -2,6 +2,7 @@
 
 #include "editor/SaveFailureMessages.h"
 #include "editor/SaveSlots.h"
+#include "editor/WaitCursor.h"
 #include "editor/WindowFont.h"
 #include "platform/system/BackupFolder.h"
 #include "platform/toolkit/Application.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 
 #include <stdexcept>
 
@@ -51,41 +53,6 @@ QString openFailureDetail(const LoadError& error)
     return QString();
 }
 
-// The wait cursor for a file step, which on Windows may wait out another program's hold on the slot for about two
-// seconds. Elsewhere no file step waits, and the cursor is left alone.
-#ifdef Q_OS_WIN
-constexpr bool FileStepsMayWait = true;
-#else
-constexpr bool FileStepsMayWait = false;
-#endif
-
-class WaitCursor
-{
-public:
-    WaitCursor()
-    {
-        if (FileStepsMayWait)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~WaitCursor()
-    {
-        if (FileStepsMayWait)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    // The arrow while the player is asked something.
-    template<typename Question> static bool whileAsking(const Question& ask)
-    {
-        if (FileStepsMayWait)
-            QGuiApplication::restoreOverrideCursor();
-        const bool answer = ask();
-        if (FileStepsMayWait)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        return answer;
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 } // namespace
 
 QString protectedFolderNote(const QString& folder, const QString& virtualStore)
@@ -112,6 +79,15 @@ TForm1::TForm1(FileServices& files, QWidget* parent)
     statusPanel = new QLabel(StatusBar1);
     statusPanel->setObjectName(QStringLiteral("StatusPanel"));
     StatusBar1->addWidget(statusPanel, 1);
+    // The sign of a command done stands on the right for a few seconds; the panel keeps its text meanwhile.
+    signLabel = new QLabel(StatusBar1);
+    signLabel->setObjectName(QStringLiteral("StatusSign"));
+    signLabel->setTextFormat(Qt::PlainText);
+    StatusBar1->addPermanentWidget(signLabel);
+    signLabel->hide();
+    signTimer = new QTimer(this);
+    signTimer->setSingleShot(true);
+    connect(signTimer, &QTimer::timeout, signLabel, &QWidget::hide);
     StatusBar1->setGeometry(0, height() - StatusBarHeight, width(), StatusBarHeight);
 
     applyFonts();
@@ -313,35 +289,74 @@ void TForm1::resizeEvent(QResizeEvent* event)
     StatusBar1->setGeometry(0, height() - StatusBarHeight, width(), StatusBarHeight);
 }
 
-void TForm1::Button1Click()
+bool TForm1::readSlot(const QString& name, LoadedSave& loaded)
 {
-    const QString name = ComboBox1->currentText();
-    LoadedSave loaded;
     try {
         const WaitCursor waiting;
         loaded = loadSave(files, name.toStdString());
     } catch (const LoadError& error) {
         showMessage(QStringLiteral("File Open Error"), openFailureDetail(error));
-        return;
+        return false;
     }
+    return true;
+}
+
+void TForm1::takeImage(LoadedSave&& loaded)
+{
     FileLoaded = 1;
     SaveData = std::move(loaded.data);
     SaveSize = loaded.size;
     slotStamp = loaded.stamp;
+    slotBytes.assign(SaveData.get(), SaveData.get() + SaveSize);
+}
 
-    Button1->setEnabled(false);
-    ComboBox1->setEnabled(false);
+void TForm1::showSlotStatus(const QString& name)
+{
     statusPanel->setText(QStringLiteral("Filename: %1, Size: %2 KBytes").arg(name).arg(SaveSize / 1024));
-    PageControl1->setEnabled(true);
-    Button2->setEnabled(true);
-    Button3->setEnabled(true);
+}
 
+void TForm1::parsePages()
+{
     // The city names come first: the knight page's location list shows them.
     ParseGeneral_Init();
     ParseCity_init();
     ParseKnight_Init();
+}
+
+void TForm1::Button1Click()
+{
+    const QString name = ComboBox1->currentText();
+    LoadedSave loaded;
+    if (!readSlot(name, loaded))
+        return;
+    takeImage(std::move(loaded));
+
+    Button1->setEnabled(false);
+    ComboBox1->setEnabled(false);
+    showSlotStatus(name);
+    PageControl1->setEnabled(true);
+    Button2->setEnabled(true);
+    Button3->setEnabled(true);
+
+    parsePages();
     // Open itself is now disabled: the player goes on in the shown page rather than on the next button.
     focusFirstField();
+}
+
+bool TForm1::askSaveWithoutBackup(const QString& name, const BackupError& problem)
+{
+    const QString reason = QString::fromStdString(problem.what());
+    const QString text = !problem.writtenPath.empty()
+        ? QStringLiteral("%1 파일의 백업은 만들었지만, 백업 폴더를 디스크에 기록하지 못해 곧 전원이 끊기면 백업이 "
+                         "사라질 수 있습니다.\n%2\n\n그래도 저장하시겠습니까?")
+              .arg(name, reason)
+        : QStringLiteral("%1 파일의 백업을 만들지 못했습니다.\n%2\n\n백업 없이 저장하시겠습니까?").arg(name, reason);
+    return WaitCursor::whileAsking([&text] { return askYesNo(QStringLiteral("Confirm"), text); });
+}
+
+std::string TForm1::backupFolderHere()
+{
+    return backupFolderFor(QDir::currentPath().toStdString());
 }
 
 bool TForm1::saveToSlot()
@@ -352,52 +367,53 @@ bool TForm1::saveToSlot()
 
     const QString name = ComboBox1->currentText();
     const std::string path = name.toStdString();
-    // The questions come while the slot waits: the wait cursor gives way to the arrow while one is asked.
-    const auto ask = [](const QString& text) {
+    // Asked when the game, or another program of ours, wrote the slot after it was opened; the question comes while
+    // the slot waits, so the wait cursor gives way to the arrow.
+    const auto overwriteChanged = [&name] {
+        const QString text = QStringLiteral("%1 파일이 불러온 뒤에 바뀌었습니다. 게임이 새로 저장했을 수 있습니다.\n"
+                                            "덮어쓰면 그 내용은 사라집니다. 덮어쓰시겠습니까?\n\n"
+                                            "게임이 새로 저장한 내용을 편집기로 가져오려면 No를 누른 뒤 파일 메뉴의 "
+                                            "'다시 불러오기'를 고르세요.")
+                                 .arg(name);
         return WaitCursor::whileAsking([&text] { return askYesNo(QStringLiteral("Confirm"), text); });
     };
-    // Asked when the game, or another program of ours, wrote the slot after it was opened.
-    const auto overwriteChanged = [&name, &ask] {
-        return ask(QStringLiteral("%1 파일이 불러온 뒤에 바뀌었습니다. 게임이 새로 저장했을 수 있습니다.\n"
-                                  "덮어쓰면 그 내용은 사라집니다. 덮어쓰시겠습니까?")
-                       .arg(name));
-    };
     // The slot's bytes as they are on disk now (the game's, when the player chose to overwrite them) are kept first.
-    const auto saveWithoutBackup = [&name, &ask](const BackupError& problem) {
-        const QString reason = QString::fromStdString(problem.what());
-        if (!problem.writtenPath.empty())
-            return ask(QStringLiteral("%1 파일의 백업은 만들었지만, 백업 폴더를 디스크에 기록하지 못해 곧 전원이 "
-                                      "끊기면 백업이 사라질 수 있습니다.\n%2\n\n그래도 저장하시겠습니까?")
-                           .arg(name, reason));
-        return ask(
-            QStringLiteral("%1 파일의 백업을 만들지 못했습니다.\n%2\n\n백업 없이 저장하시겠습니까?").arg(name, reason));
+    const auto saveWithoutBackup = [&name](const BackupError& problem) {
+        return askSaveWithoutBackup(name, problem);
     };
     try {
         const WaitCursor waiting;
-        const SlotReplacement replaced
-            = replaceLoadedSlot(files, path, backupFolderFor(QDir::currentPath().toStdString()), &slotStamp,
-                                SaveData.get(), SaveSize, overwriteChanged, saveWithoutBackup);
+        const SlotReplacement replaced = replaceLoadedSlot(files, path, backupFolderHere(), &slotStamp, SaveData.get(),
+                                                           SaveSize, overwriteChanged, saveWithoutBackup);
         if (!replaced.replaced)
             return false;
         slotStamp = replaced.stamp;
+        slotBytes.assign(SaveData.get(), SaveData.get() + SaveSize);
+        showSign(backupSign(QStringLiteral("저장했습니다."), replaced.backup));
         if (!replaced.keptWrittenMeanwhile.empty())
             showMessage(QStringLiteral("저장하는 동안 다른 프로그램(게임 등)이 %1 파일에 썼습니다. 편집한 내용으로 "
                                        "저장했고, 그 프로그램이 쓴 내용은 백업으로 남겨 두었습니다.")
                             .arg(name),
                         QDir::toNativeSeparators(QString::fromStdString(replaced.keptWrittenMeanwhile)));
     } catch (const WriteError& error) {
-        QString reason = QString::fromStdString(error.what());
-        const QString virtualStore = virtualStoreFolderOf(QDir::currentPath(), protectedFolders);
-        if (!virtualStore.isEmpty())
-            reason += QStringLiteral("\n\n") + protectedFolderNote(QDir::currentPath(), virtualStore);
-        showWriteFailure(name, reason, error.failure);
+        reportWriteFailure(name, error);
         return false;
     } catch (const FolderFlushError& error) {
         // The slot holds the new bytes: the save happened, only its place on the disk is not yet certain.
         slotStamp = error.written;
+        slotBytes.assign(SaveData.get(), SaveData.get() + SaveSize);
         showFolderFlushWarning(name, QString::fromStdString(error.what()));
     }
     return true;
+}
+
+void TForm1::reportWriteFailure(const QString& name, const WriteError& error)
+{
+    QString reason = QString::fromStdString(error.what());
+    const QString virtualStore = virtualStoreFolderOf(QDir::currentPath(), protectedFolders);
+    if (!virtualStore.isEmpty())
+        reason += QStringLiteral("\n\n") + protectedFolderNote(QDir::currentPath(), virtualStore);
+    showWriteFailure(name, reason, error.failure);
 }
 
 void TForm1::openSlot(const QString& name)
@@ -424,6 +440,7 @@ void TForm1::releaseImage()
     SaveData.reset();
     SaveSize = 0;
     slotStamp.reset();
+    slotBytes.clear();
 }
 
 void TForm1::Button3Click()

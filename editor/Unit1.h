@@ -4,6 +4,7 @@
 #include "editor/ui_Unit1.h"
 #include "platform/system/SaveFolderLocation.h"
 #include "save/FileServices.h"
+#include "save/SlotBackups.h"
 
 #include <QWidget>
 
@@ -11,9 +12,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
+class BackupsDialog;
 class QLabel;
 class QStatusBar;
+class QTimer;
 
 // What a Save refused in a folder the system protects adds: that it is protected, and where the game's slots are.
 QString protectedFolderNote(const QString& folder, const QString& virtualStore);
@@ -73,6 +77,15 @@ public:
     void Button5Click(); // Prev
     void Button4Click(); // Next
 
+    // Backups and reload.
+    // The backups of the slot the slot list shows (the open one, or the one Open would open) in a dialog of their
+    // own, window-modal; restoring one there loads it. Nullptr when the list is empty.
+    BackupsDialog* showBackups();
+    // 다시 불러오기: reads the open slot from disk again (the game's newer bytes), keeping the page and the records
+    // shown; asks first when there are unsaved edits: Yes saves them, No drops them, Cancel keeps them and reads
+    // nothing.
+    void reloadSlot();
+
     // Which control shows each field of a record kind, in commit order.
     const FieldBindings& fieldBindings(RecordKind record) const;
 
@@ -105,7 +118,38 @@ private:
     void focusFirstField();
     // Commits every page and writes the image back; false when the write did not happen (reported to the player).
     bool saveToSlot();
+    void reportWriteFailure(const QString& name, const WriteError& error);
+    // Asked when the slot's backup is not certain: whether to write the slot all the same.
+    static bool askSaveWithoutBackup(const QString& name, const BackupError& problem);
+    // Where the backups of this save folder's slots are kept.
+    static std::string backupFolderHere();
     void releaseImage();
+
+    // Reads the slot into `loaded`; a slot that cannot be loaded is reported as Open reports it, and gives false.
+    bool readSlot(const QString& name, LoadedSave& loaded);
+    // Makes the loaded save the window's image; a copy of its bytes stays as what the slot holds, which unsaved edits
+    // differ from.
+    void takeImage(LoadedSave&& loaded);
+    // The status line of the image loaded from the slot of this name.
+    void showSlotStatus(const QString& name);
+    // Fills the pages from the image, as Open does.
+    void parsePages();
+    // Whether the image, with the pages' entries committed to it, differs from the slot's bytes as last read or
+    // written; an entry that cannot be committed is an edit too.
+    bool hasUnsavedEdits();
+    // Asks `question` when there are unsaved edits: Yes saves them first, No drops them. False for Cancel, or for a
+    // save that did not happen.
+    bool settleUnsavedEdits(const QString& question);
+    // Reads the open slot into the image again, keeping the page and the records shown; false when it cannot be
+    // loaded (reported, and the image stays as it was).
+    bool loadAgain();
+    // Puts the backup back in the slot, the slot's bytes kept as a backup first, and loads it; false when that did
+    // not happen.
+    bool restoreBackup(const SlotBackup& backup);
+    // A short sign beside the status panel, for a few seconds; the panel keeps its text.
+    void showSign(const QString& text);
+    // The sign of a command that replaced the slot: what was done, and what became of the bytes it replaced.
+    static QString backupSign(const QString& done, BackupOutcome backup);
     void endProgram();
 
     FileServices& files;
@@ -116,6 +160,10 @@ private:
     bool ending = false;
     // The slot as it was on disk when opened or last saved, to notice another program writing it meanwhile.
     std::optional<FileStamp> slotStamp;
+    // The slot's bytes as opened or last saved: what the image differs from when there are unsaved edits.
+    std::vector<unsigned char> slotBytes;
+    QLabel* signLabel = nullptr;
+    QTimer* signTimer = nullptr;
 
     FieldBindings generalFields;
     FieldBindings knightFields;

@@ -1,0 +1,177 @@
+// The open slot read from disk again, and a backup put back in the slot. Neither loses what the player had: unsaved
+// edits are asked about first, and a restore keeps the slot's bytes as a backup before it replaces them.
+
+#include "editor/BackupsDialog.h"
+#include "editor/Unit1.h"
+#include "editor/SaveFailureMessages.h"
+#include "editor/WaitCursor.h"
+#include "platform/toolkit/MessageBoxes.h"
+#include "save/SaveLayout.h"
+
+#include <QLabel>
+#include <QTimer>
+
+namespace {
+
+constexpr int SignMilliseconds = 5000;
+
+} // namespace
+
+QString TForm1::backupSign(const QString& done, BackupOutcome backup)
+{
+    switch (backup) {
+    case BackupOutcome::Written:
+    case BackupOutcome::AlreadyKept:
+        return done + QStringLiteral(" 이전 내용은 백업으로 보관했습니다.");
+    case BackupOutcome::Unflushed:
+        return done + QStringLiteral(" 이전 내용의 백업이 디스크에 다 기록되지 않았을 수 있습니다.");
+    case BackupOutcome::Skipped:
+        return done + QStringLiteral(" 이전 내용의 백업은 만들지 못했습니다.");
+    case BackupOutcome::NothingToKeep:
+        break;
+    }
+    return done + QStringLiteral(" 전에 있던 파일이 없어 백업할 내용이 없었습니다.");
+}
+
+void TForm1::showSign(const QString& text)
+{
+    signLabel->setText(text);
+    signLabel->show();
+    signTimer->start(SignMilliseconds);
+}
+
+bool TForm1::hasUnsavedEdits()
+{
+    if (FileLoaded == 0)
+        return false;
+    // The pages committed into a copy of the image, as Save would commit them into the image itself.
+    std::vector<unsigned char> committed(SaveData.get(), SaveData.get() + SaveSize);
+    const SaveBytes copy { committed.data(), SaveSize };
+    try {
+        commitFields(generalFields, copy, 0);
+        commitFields(knightFields, copy, KnightBase + KnightTable::RecordSize * KnightIndex);
+        commitFields(cityFields, copy, CityBase + CityTable::RecordSize * CityIndex);
+    } catch (const std::exception&) {
+        return true;
+    }
+    return committed != slotBytes;
+}
+
+bool TForm1::settleUnsavedEdits(const QString& question)
+{
+    if (!hasUnsavedEdits())
+        return true;
+    switch (askYesNoCancel(QStringLiteral("Confirm"), question)) {
+    case ConfirmAnswer::Yes:
+        return saveToSlot();
+    case ConfirmAnswer::No:
+        return true;
+    case ConfirmAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
+bool TForm1::loadAgain()
+{
+    const QString name = ComboBox1->currentText();
+    LoadedSave loaded;
+    if (!readSlot(name, loaded))
+        return false;
+    const int knight = KnightIndex;
+    const int city = CityIndex;
+    takeImage(std::move(loaded));
+    showSlotStatus(name);
+    parsePages();
+    // The records shown before: every save has the same tables. The page in front stays as it is.
+    if (knight < KnightCount) {
+        KnightIndex = knight;
+        ComboBox3->selectFromCode(KnightIndex);
+        ParseKnight();
+    }
+    if (city < CityCount) {
+        CityIndex = city;
+        ComboBox2->selectFromCode(CityIndex);
+        ParseCity();
+    }
+    return true;
+}
+
+void TForm1::reloadSlot()
+{
+    if (FileLoaded == 0)
+        return;
+    const QString name = ComboBox1->currentText();
+    if (!settleUnsavedEdits(QStringLiteral("%1 파일에 저장하지 않은 편집 내용이 있습니다. 저장한 뒤 다시 "
+                                           "불러오시겠습니까?\nNo를 누르면 편집한 내용을 버리고 디스크에 있는 내용을 "
+                                           "불러옵니다.")
+                                .arg(name)))
+        return;
+    if (loadAgain())
+        showSign(QStringLiteral("%1 파일을 다시 불러왔습니다.").arg(name));
+}
+
+bool TForm1::restoreBackup(const SlotBackup& backup)
+{
+    const QString name = ComboBox1->currentText();
+    if (!settleUnsavedEdits(QStringLiteral("%1 파일에 저장하지 않은 편집 내용이 있습니다. 저장한 뒤 백업을 "
+                                           "되돌리시겠습니까?\n저장한 내용도 백업으로 남습니다. No를 누르면 편집한 "
+                                           "내용을 버리고 되돌립니다.")
+                                .arg(name)))
+        return false;
+    const std::string path = name.toStdString();
+    const QString done = QStringLiteral("백업을 되돌렸습니다.");
+    QString sign;
+    try {
+        const WaitCursor waiting;
+        // A slot that holds the backup's bytes already is left as it is.
+        const std::optional<FileContent> bytes = files.readWhole(backup.path);
+        if (bytes && files.holdsExactly(path, bytes->data(), bytes->size())) {
+            sign = QStringLiteral("%1 파일은 이미 이 백업과 같은 내용입니다.").arg(name);
+        } else {
+            const SlotReplacement restored
+                = restoreSlotBackup(files, path, backupFolderHere(), backup, [&name](const BackupError& problem) {
+                      return askSaveWithoutBackup(name, problem);
+                  });
+            if (!restored.replaced)
+                return false;
+            sign = backupSign(done, restored.backup);
+        }
+    } catch (const BackupError& error) {
+        showMessage(QStringLiteral("백업을 읽을 수 없어 되돌리지 못했습니다. %1 파일은 그대로입니다.").arg(name),
+                    QString::fromStdString(error.what()));
+        return false;
+    } catch (const WriteError& error) {
+        reportWriteFailure(name, error);
+        return false;
+    } catch (const FolderFlushError& error) {
+        showFolderFlushWarning(name, QString::fromStdString(error.what()));
+        sign = done;
+    }
+    // Loaded as Open loads it; a slot open already keeps its page and records.
+    if (FileLoaded != 0)
+        loadAgain();
+    else
+        Button1Click();
+    showSign(sign);
+    return true;
+}
+
+BackupsDialog* TForm1::showBackups()
+{
+    const QString name = ComboBox1->currentText();
+    if (name.isEmpty()) {
+        showMessage(QStringLiteral("이 폴더에는 세이브 슬롯이 없어 보여 줄 백업이 없습니다."));
+        return nullptr;
+    }
+    // A restore runs as one of the window's commands: a refused entry in the save it asks for ends it.
+    const auto restore = [this](const SlotBackup& backup) {
+        bool restored = false;
+        runWindowCommand([&] { restored = restoreBackup(backup); });
+        return restored;
+    };
+    auto* dialog = new BackupsDialog(files, name.toStdString(), name.toStdString(), backupFolderHere(), restore, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+    return dialog;
+}
