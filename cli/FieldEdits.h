@@ -1,7 +1,7 @@
 #pragma once
 
-#include "save/FieldTable.h"
 #include "save/QuotedText.h"
+#include "save/SaveFormat.h"
 #include "save/SaveImage.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "save/FieldTable.h"
+#include "save/SaveFormat.h"
 #include "save/SaveImage.h"
 
 #include <string>
@@ -8,15 +8,6 @@
 
 // A loaded save seen as records, the way the command line names them: the general block (one record), 247 knights and
 // 22 cities, each with its name decoded from code page 949 and its fields from the field table.
-
-// "general", "knight" or "city" (also "knights" and "cities"); false when the text names no kind.
-bool recordKindNamed(const std::string& text, RecordKind& kind);
-
-// The kind's name in the plural, as the keys of exported files have it: "general", "knights", "cities".
-const char* recordKindPlural(RecordKind kind);
-
-// The records of the kind.
-int recordCount(RecordKind kind);
 
 // The record's name, decoded: a knight's or a city's own, the lord's for the general block.
 std::string recordName(SaveBytes save, RecordKind kind, int index);

@@ -1,16 +1,16 @@
 // The city page: the 22 city records, one at a time. Every move commits the shown record first.
 
 #include "editor/Unit1.h"
-#include "save/SaveLayout.h"
+#include "save/SaveFormat.h"
 
 void TForm1::ParseCity_init()
 {
-    CityBase = CityTable::Offset;
-    CityCount = CityTable::Count;
+    CityBase = recordTable(RecordKind::City).offset;
+    CityCount = recordTable(RecordKind::City).count;
     // List position is the city index, in the selector and in the knight page's location list alike.
     QStringList names;
     for (int city = 0; city < CityCount; ++city)
-        names << imageText(CityBase + CityTable::RecordSize * city + CityRecord::Name, CityRecord::NameLength);
+        names << imageText(recordNameField(RecordKind::City), city);
     ComboBox2->clear();
     CityData->clear();
     ComboBox2->addItems(names);
@@ -22,14 +22,13 @@ void TForm1::ParseCity_init()
 
 void TForm1::ParseCity()
 {
-    const int record = CityBase + CityTable::RecordSize * CityIndex;
-    CityName->setText(imageText(record + CityRecord::Name, CityRecord::NameLength));
-    showFields(cityFields, image(), record);
+    CityName->setText(imageText(recordNameField(RecordKind::City), CityIndex));
+    showFields(cityFields, image(), recordOffset(RecordKind::City, CityIndex));
 }
 
 void TForm1::flushCurrentCity()
 {
-    commitFields(cityFields, image(), CityBase + CityTable::RecordSize * CityIndex);
+    commitFields(cityFields, image(), recordOffset(RecordKind::City, CityIndex));
 }
 
 void TForm1::ComboBox2Change()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/IntConvert.h"
-#include "save/FieldTable.h"
+#include "save/SaveFormat.h"
 #include "save/SaveImage.h"
 
 #include <initializer_list>

@@ -1,17 +1,16 @@
 // The knight page: the 247 knight records, one at a time. Every move commits the shown record first.
 
 #include "editor/Unit1.h"
-#include "save/SaveLayout.h"
+#include "save/SaveFormat.h"
 
 void TForm1::ParseKnight_Init()
 {
-    KnightBase = KnightTable::Offset;
-    KnightCount = KnightTable::Count;
+    KnightBase = recordTable(RecordKind::Knight).offset;
+    KnightCount = recordTable(RecordKind::Knight).count;
     // List position is the knight index.
     QStringList names;
     for (int knight = 0; knight < KnightCount; ++knight)
-        names << imageText(KnightBase + KnightTable::RecordSize * knight + KnightRecord::Name,
-                           KnightRecord::NameLength);
+        names << imageText(recordNameField(RecordKind::Knight), knight);
     ComboBox3->clear();
     ComboBox3->addItems(names);
     ComboBox3->selectFromCode(0);
@@ -21,14 +20,13 @@ void TForm1::ParseKnight_Init()
 
 void TForm1::ParseKnight()
 {
-    const int record = KnightBase + KnightTable::RecordSize * KnightIndex;
-    KnightName_Txt->setText(imageText(record + KnightRecord::Name, KnightRecord::NameLength));
-    showFields(knightFields, image(), record);
+    KnightName_Txt->setText(imageText(recordNameField(RecordKind::Knight), KnightIndex));
+    showFields(knightFields, image(), recordOffset(RecordKind::Knight, KnightIndex));
 }
 
 void TForm1::flushCurrentKnight()
 {
-    commitFields(knightFields, image(), KnightBase + KnightTable::RecordSize * KnightIndex);
+    commitFields(knightFields, image(), recordOffset(RecordKind::Knight, KnightIndex));
 }
 
 void TForm1::ComboBox3Change()

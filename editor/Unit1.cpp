@@ -1,12 +1,10 @@
 #include "editor/Unit1.h"
 
-#include "editor/SaveSlots.h"
 #include "editor/WindowFont.h"
 #include "platform/Application.h"
 #include "platform/BackupFolder.h"
-#include "platform/CodePage949.h"
 #include "platform/MessageBoxes.h"
-#include "save/SaveLayout.h"
+#include "save/SaveFormat.h"
 #include "save/SlotBackups.h"
 
 #include <QCloseEvent>
@@ -272,9 +270,9 @@ void TForm1::focusFirstField()
     }
 }
 
-QString TForm1::imageText(int offset, int maxLength) const
+QString TForm1::imageText(const NameField& name, int index) const
 {
-    return QString::fromStdString(decodeCp949(readText(image(), offset, maxLength)));
+    return QString::fromStdString(readName(image(), name, index));
 }
 
 void TForm1::FormCreate()
@@ -287,9 +285,9 @@ void TForm1::FormActivate()
 {
     if (FileLoaded != 0)
         return;
-    // The slots are the files Olvek01.qvd ... Olvek20.qvd in the working directory, in slot order.
-    for (int slot = 1; slot <= 20; ++slot) {
-        const QString name = slotFileName(slot);
+    // The slots in the working directory, in slot order.
+    for (int slot = SlotNames::First; slot <= SlotNames::Last; ++slot) {
+        const QString name = QString::fromStdString(slotName(slot));
         if (files.isRegularFile(QDir::current().filePath(name).toStdString()))
             ComboBox1->addItem(name);
     }

@@ -90,8 +90,8 @@ protected:
 
 private:
     SaveBytes image() const { return SaveBytes { SaveData.get(), SaveSize }; }
-    // Text of the image from `offset` to its first zero byte (at most `maxLength` bytes), decoded for display.
-    QString imageText(int offset, int maxLength) const;
+    // The name in record `index` of its kind, decoded for display.
+    QString imageText(const NameField& name, int index) const;
 
     void applyFonts();
     void bindFields();

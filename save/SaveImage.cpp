@@ -1,7 +1,7 @@
 #include "save/SaveImage.h"
 
 #include "platform/FileServices.h"
-#include "save/FieldTable.h"
+#include "save/SaveFormat.h"
 
 #include <limits>
 
