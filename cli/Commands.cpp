@@ -1,13 +1,13 @@
 #include "cli/Commands.h"
 
 #include "cli/ExportFile.h"
-#include "cli/FieldEdits.h"
-#include "cli/SaveDiff.h"
-#include "cli/SaveRecords.h"
 #include "cli/TerminalTable.h"
 #include "platform/BackupFolder.h"
 #include "platform/QtFileServices.h"
+#include "save/FieldEdits.h"
+#include "save/SaveDiff.h"
 #include "save/SaveImage.h"
+#include "save/SaveRecords.h"
 #include "save/SlotBackups.h"
 #include "save/SlotNames.h"
 

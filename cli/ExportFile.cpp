@@ -1,8 +1,8 @@
 #include "cli/ExportFile.h"
 
 #include "cli/ImportFile.h"
-#include "cli/SaveRecords.h"
 #include "save/ListValues.h"
+#include "save/SaveRecords.h"
 
 #include <csv.h>
 

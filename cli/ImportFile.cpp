@@ -1,8 +1,8 @@
 #include "cli/ImportFile.h"
 
 #include "cli/ExportFile.h"
-#include "cli/SaveRecords.h"
 #include "cli/TextPosition.h"
+#include "save/SaveRecords.h"
 
 #include <csv.h>
 #include <nlohmann/json.hpp>

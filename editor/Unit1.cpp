@@ -185,6 +185,78 @@ void TForm1::bindFields()
                                   });
     for (const FieldBindings* bindings : { &generalFields, &knightFields, &cityFields })
         fillFixedLists(*bindings);
+    const auto image = [this] {
+        return this->image();
+    };
+    knightPage = std::make_unique<RecordPage>(RecordKind::Knight, ComboBox3, KnightName_Txt, knightFields,
+                                              RecordPage::Cursor { KnightBase, KnightCount, KnightIndex }, image);
+    cityPage = std::make_unique<RecordPage>(RecordKind::City, ComboBox2, CityName, cityFields,
+                                            RecordPage::Cursor { CityBase, CityCount, CityIndex }, image);
+}
+
+// The city page: the 22 city records, one at a time. List position is the city index, in the selector and in the
+// knight page's location list alike.
+
+void TForm1::ParseCity_init()
+{
+    cityPage->init({ CityData });
+}
+
+void TForm1::ParseCity()
+{
+    cityPage->show();
+}
+
+void TForm1::flushCurrentCity()
+{
+    cityPage->commit();
+}
+
+void TForm1::ComboBox2Change()
+{
+    cityPage->selectorChanged();
+}
+
+void TForm1::PrevClick()
+{
+    cityPage->previous();
+}
+
+void TForm1::NextClick()
+{
+    cityPage->next();
+}
+
+// The knight page: the 247 knight records, one at a time.
+
+void TForm1::ParseKnight_Init()
+{
+    knightPage->init();
+}
+
+void TForm1::ParseKnight()
+{
+    knightPage->show();
+}
+
+void TForm1::flushCurrentKnight()
+{
+    knightPage->commit();
+}
+
+void TForm1::ComboBox3Change()
+{
+    knightPage->selectorChanged();
+}
+
+void TForm1::Button5Click()
+{
+    knightPage->previous();
+}
+
+void TForm1::Button4Click()
+{
+    knightPage->next();
 }
 
 const FieldBindings& TForm1::fieldBindings(RecordKind record) const

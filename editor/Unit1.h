@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/FieldBinding.h"
+#include "editor/RecordPage.h"
 #include "editor/ui_Unit1.h"
 #include "platform/FileServices.h"
 #include "platform/SaveFolderLocation.h"
@@ -120,4 +121,7 @@ private:
     FieldBindings generalFields;
     FieldBindings knightFields;
     FieldBindings cityFields;
+    // The knight and city pages' operations, over the cursors above.
+    std::unique_ptr<RecordPage> knightPage;
+    std::unique_ptr<RecordPage> cityPage;
 };

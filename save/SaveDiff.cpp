@@ -1,6 +1,6 @@
-#include "cli/SaveDiff.h"
+#include "save/SaveDiff.h"
 
-#include "cli/SaveRecords.h"
+#include "save/SaveRecords.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "cli/SaveRecords.h"
+#include "save/SaveRecords.h"
 
 #include "save/ListValues.h"
 
