@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-// A loaded save seen as records, the way the command line names them: the general block (one record), 247 knights and
-// 22 cities, each with its name decoded from code page 949 and its fields from the field table.
+// A loaded save seen as records: the general block (one record), 247 knights and 22 cities, each with its name decoded
+// and its fields as save/SaveFormat.h describes them, and found by index or name as the command line names them.
 
 // The record's name, decoded: a knight's or a city's own, the lord's for the general block.
 std::string recordName(SaveBytes save, RecordKind kind, int index);
