@@ -20,7 +20,8 @@ class QStatusBar;
 QString protectedFolderNote(const QString& folder, const QString& virtualStore);
 
 // The editor's only window: the file commands and the three pages over the loaded save. The controls are the
-// form's, under their designer names; each page's show and commit operations live in a file of their own.
+// form's, under their designer names; the general page's show and commit operations are in GeneralPage.cpp, the
+// knight and city pages' in one RecordPage each.
 class TForm1 : public QWidget, private Ui::TForm1
 {
     Q_OBJECT
