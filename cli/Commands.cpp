@@ -1,13 +1,13 @@
 #include "cli/Commands.h"
 
 #include "cli/ExportFile.h"
-#include "cli/FieldEdits.h"
-#include "cli/SaveDiff.h"
-#include "cli/SaveRecords.h"
 #include "cli/TerminalTable.h"
 #include "platform/system/BackupFolder.h"
 #include "platform/system/SystemFileServices.h"
+#include "save/FieldEdits.h"
+#include "save/SaveDiff.h"
 #include "save/SaveImage.h"
+#include "save/SaveRecords.h"
 #include "save/SlotBackups.h"
 #include "save/SlotNames.h"
 
@@ -200,24 +200,20 @@ void showGeneral(Streams io, const std::string& slot, SaveBytes save)
 {
     io.out << fileNameOf(slot) << ", " << save.size << " bytes\n";
     TerminalTable table({ Align::Left, Align::Left, Align::Left });
-    table.addRow({ "Saveinfo:", saveLabel(save), "label" });
-    table.addRow({ "Lord:", recordName(save, RecordKind::General, 0), "lord" });
-    // In the order of the page: the year, then the month.
-    std::vector<const RecordField*> fields;
+    for (const NameField& name : NameFields) {
+        if (name.record == RecordKind::General)
+            table.addRow({ name.label, readName(save, name, 0), name.key });
+    }
     for (const RecordField& field : fieldsOf(RecordKind::General))
-        fields.push_back(&field);
-    std::sort(fields.begin(), fields.end(),
-              [](const RecordField* a, const RecordField* b) { return a->offset < b->offset; });
-    for (const RecordField* field : fields)
         table.addRow(
-            { field->label, shownValue(*field, readField(save, *field, 0), listEntries(*field, save)), field->key });
+            { field.label, shownValue(field, readField(save, field, 0), listEntries(field, save)), field.key });
     io.out << table.render();
 }
 
 void showTable(Streams io, SaveBytes save, RecordKind kind)
 {
     std::vector<Align> alignment { Align::Right, Align::Left };
-    std::vector<std::string> header { "#", "이름" };
+    std::vector<std::string> header { "#", recordNameField(kind).label };
     std::vector<std::vector<std::string>> entries;
     for (const RecordField& field : fieldsOf(kind)) {
         alignment.push_back(field.kind == ValueKind::ListPosition ? Align::Left : Align::Right);
@@ -233,15 +229,15 @@ void showTable(Streams io, SaveBytes save, RecordKind kind)
             row.push_back(shownValue(field, readField(save, field, index), entries[column++]));
         table.addRow(row);
     }
-    io.out << (kind == RecordKind::Knight ? "기사" : "도시") << " (" << recordKindPlural(kind) << ")\n"
-           << table.render();
+    io.out << recordKindTitle(kind) << " (" << recordKindPlural(kind) << ")\n" << table.render();
 }
 
 void showRecord(Streams io, SaveBytes save, RecordKind kind, int index)
 {
     io.out << recordTitle(kind, index) << "\n";
     TerminalTable table({ Align::Left, Align::Left, Align::Left });
-    table.addRow({ "이름", recordName(save, kind, index), "name" });
+    const NameField& name = recordNameField(kind);
+    table.addRow({ name.label, readName(save, name, index), name.key });
     for (const RecordField& field : fieldsOf(kind)) {
         const int value = readField(save, field, index);
         const std::vector<std::string> entries = listEntries(field, save);
@@ -331,8 +327,10 @@ bool recordKindsNamed(const std::vector<std::string>& names, std::vector<RecordK
         if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end())
             kinds.push_back(kind);
     }
-    if (kinds.empty())
-        kinds = { RecordKind::General, RecordKind::Knight, RecordKind::City };
+    if (kinds.empty()) {
+        for (const RecordTable& table : RecordTables)
+            kinds.push_back(table.kind);
+    }
     return true;
 }
 
@@ -392,8 +390,9 @@ int showCommand(Streams io, const std::string& slot, const std::vector<std::stri
 
     if (json) {
         std::vector<RecordRef> records;
-        for (const RecordKind kind : { RecordKind::General, RecordKind::Knight, RecordKind::City }) {
-            for (int index = 0; index < recordCount(kind); ++index) {
+        for (const RecordTable& table : RecordTables) {
+            const RecordKind kind = table.kind;
+            for (int index = 0; index < table.count; ++index) {
                 const bool wanted = std::any_of(resolved.begin(), resolved.end(), [&](const Part& part) {
                     return part.kind == kind && (part.index == -1 || part.index == index);
                 });

@@ -1,8 +1,8 @@
 #include "cli/ExportFile.h"
 
 #include "cli/ImportFile.h"
-#include "cli/SaveRecords.h"
 #include "save/ListValues.h"
+#include "save/SaveRecords.h"
 
 #include <csv.h>
 
@@ -12,11 +12,11 @@
 std::vector<RecordRef> recordsOf(const std::vector<RecordKind>& kinds)
 {
     std::vector<RecordRef> records;
-    for (const RecordKind kind : { RecordKind::General, RecordKind::Knight, RecordKind::City }) {
-        if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end())
+    for (const RecordTable& table : RecordTables) {
+        if (std::find(kinds.begin(), kinds.end(), table.kind) == kinds.end())
             continue;
-        for (int index = 0; index < recordCount(kind); ++index)
-            records.push_back({ kind, index });
+        for (int index = 0; index < table.count; ++index)
+            records.push_back({ table.kind, index });
     }
     return records;
 }
@@ -114,12 +114,11 @@ nlohmann::ordered_json exportJson(SaveBytes save, const std::vector<RecordRef>& 
     ListEntries entries(save);
     for (const RecordRef& record : records) {
         nlohmann::ordered_json object = nlohmann::ordered_json::object();
-        if (record.kind == RecordKind::General) {
-            object["label"] = saveLabel(save);
-            object["lord"] = recordName(save, record.kind, record.index);
-        } else {
+        if (record.kind != RecordKind::General)
             object["index"] = record.index;
-            object["name"] = recordName(save, record.kind, record.index);
+        for (const NameField& name : NameFields) {
+            if (name.record == record.kind)
+                object[name.key] = readName(save, name, record.index);
         }
         for (const RecordField& field : fieldsOf(record.kind)) {
             const int value = readField(save, field, record.index);

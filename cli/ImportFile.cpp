@@ -1,8 +1,8 @@
 #include "cli/ImportFile.h"
 
 #include "cli/ExportFile.h"
-#include "cli/SaveRecords.h"
 #include "cli/TextPosition.h"
+#include "save/SaveRecords.h"
 
 #include <csv.h>
 #include <nlohmann/json.hpp>
@@ -76,6 +76,14 @@ std::string recordTitle(RecordKind kind, int index)
 {
     return kind == RecordKind::General ? std::string("the general block")
                                        : std::string(recordKindName(kind)) + " " + std::to_string(index);
+}
+
+// "save label", "lord's name", "name of knight 3".
+std::string nameTitle(const NameField& name, int index)
+{
+    if (name.record != RecordKind::General)
+        return "name of " + recordTitle(name.record, index);
+    return &name == &saveLabelField() ? "save label" : "lord's name";
 }
 
 // --- CSV ----------------------------------------------------------------------------------------------------------
@@ -210,7 +218,7 @@ private:
             // The export's apostrophe before a name that a spreadsheet would take for a formula is no change.
             const std::string saved = recordName(edits.save(), kind, index);
             const std::string given = nameCell->text == spreadsheetText(saved) ? saved : nameCell->text;
-            checkName(edits, kind == RecordKind::General ? "lord's name" : "name of " + recordTitle(kind, index), saved,
+            checkName(edits, nameTitle(recordNameField(kind), index), saved,
                       GivenValue { GivenValue::Kind::Text, given, 0 }, place(nameCell->offset));
         }
         for (std::size_t c = 0; c < columns.size(); ++c) {
@@ -621,13 +629,10 @@ private:
                 continue;
             if (kind != RecordKind::General && key == "index")
                 continue;
-            if (kind == RecordKind::General && key == "label") {
-                checkName(edits, "save label", saveLabel(edits.save()), givenValue(value), valuePlace(at));
-                continue;
-            }
-            if ((kind == RecordKind::General && key == "lord") || (kind != RecordKind::General && key == "name")) {
-                checkName(edits, kind == RecordKind::General ? "lord's name" : "name of " + recordTitle(kind, index),
-                          recordName(edits.save(), kind, index), givenValue(value), valuePlace(at));
+            const int name = namePosition(kind, key);
+            if (name >= 0) {
+                checkName(edits, nameTitle(NameFields[name], index), readName(edits.save(), NameFields[name], index),
+                          givenValue(value), valuePlace(at));
                 continue;
             }
             const RecordField* field = findField(kind, key);

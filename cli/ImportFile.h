@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/FieldEdits.h"
+#include "save/FieldEdits.h"
 
 #include <string>
 

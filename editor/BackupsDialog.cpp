@@ -1,6 +1,6 @@
 #include "editor/BackupsDialog.h"
 
-#include "cli/SaveRecords.h"
+#include "save/SaveRecords.h"
 #include "editor/WindowFont.h"
 
 #include <QDateTime>

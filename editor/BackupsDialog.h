@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/SaveDiff.h"
+#include "save/SaveDiff.h"
 #include "save/FileServices.h"
 #include "save/SaveImage.h"
 #include "save/SlotBackups.h"

@@ -2,6 +2,7 @@
 
 #include "platform/toolkit/CompletingComboBox.h"
 #include "platform/toolkit/IntConvert.h"
+#include "save/FieldEdits.h"
 #include "save/ListValues.h"
 
 #include <QLineEdit>
@@ -12,27 +13,30 @@
 
 namespace {
 
-std::int32_t entryValue(QWidget* control)
+// An entry's value as qvd reads the same text (save/FieldEdits.h), stored as the window always has: its low bits,
+// which are the window's own conversion's result.
+std::int32_t entryValue(const RecordField& field, QWidget* control)
 {
-    try {
-        return StrToInt(static_cast<const QLineEdit*>(control)->text().toStdString());
-    } catch (const ConvertError& error) {
-        throw RefusedEntry(error, control);
-    }
+    const std::string text = static_cast<const QLineEdit*>(control)->text().toStdString();
+    std::int64_t value = 0;
+    std::string problem;
+    if (!readFieldText(field, {}, text, 0, value, problem))
+        throw RefusedEntry(ConvertError(text), control);
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
 }
 
-// The selected entry's position, read from its text by the rule qvd reads a list value by (save/ListValues.h), so
-// that the window and qvd cannot take one text for different entries. Only entries of one text (two cities of one
-// name), which no text tells apart, are told apart by the selection.
+// The selected entry's position, read from its text by the rule qvd reads a list value by, so that the window and
+// qvd cannot take one text for different entries. Only entries of one text (two cities of one name), which no text
+// tells apart, are told apart by the selection.
 int selectedPosition(const RecordField& field, const CompletingComboBox& box, int stored)
 {
     std::vector<std::string> entries;
     for (int position = 0; position < box.count(); ++position)
         entries.push_back(box.itemText(position).toStdString());
-    int position = 0;
+    std::int64_t position = 0;
     std::string problem;
-    return readListText(field, entries, box.currentText().toStdString(), stored, position, problem)
-        ? position
+    return readFieldText(field, entries, box.currentText().toStdString(), stored, position, problem)
+        ? static_cast<int>(position)
         : box.currentIndex();
 }
 
@@ -70,46 +74,32 @@ void fillFixedLists(const FieldBindings& bindings)
     }
 }
 
-void showFields(const FieldBindings& bindings, SaveBytes save, int recordOffset)
+void showFields(const FieldBindings& bindings, SaveBytes save, int index)
 {
     for (const FieldBinding& binding : bindings) {
-        const int offset = recordOffset + binding.field->offset;
-        switch (binding.field->kind) {
-        case ValueKind::Byte:
-            static_cast<QLineEdit*>(binding.control)->setText(QString::number(readByte(save, offset)));
-            break;
-        case ValueKind::Word:
-            static_cast<QLineEdit*>(binding.control)->setText(QString::number(readWord(save, offset)));
-            break;
-        case ValueKind::ListPosition: {
+        const int value = readField(save, *binding.field, index);
+        if (binding.field->kind == ValueKind::ListPosition) {
             auto* box = static_cast<CompletingComboBox*>(binding.control);
-            const int position = readByte(save, offset);
-            box->selectFromCode(position < box->count() ? position : -1);
-            break;
-        }
+            box->selectFromCode(value < box->count() ? value : -1);
+        } else {
+            static_cast<QLineEdit*>(binding.control)->setText(QString::number(value));
         }
     }
 }
 
-void commitFields(const FieldBindings& bindings, SaveBytes save, int recordOffset)
+void commitFields(const FieldBindings& bindings, SaveBytes save, int index)
 {
     for (const FieldBinding& binding : bindings) {
-        const int offset = recordOffset + binding.field->offset;
-        switch (binding.field->kind) {
-        case ValueKind::Byte:
-            writeByte(save, offset, entryValue(binding.control));
-            break;
-        case ValueKind::Word:
-            writeWord(save, offset, entryValue(binding.control));
-            break;
-        case ValueKind::ListPosition: {
-            const auto* box = static_cast<const CompletingComboBox*>(binding.control);
-            if (box->currentIndex() >= 0)
-                writeIndex(save, offset, selectedPosition(*binding.field, *box, readByte(save, offset)));
-            else if (box->touchedByUser())
-                writeIndex(save, offset, -1);
-            break;
+        const RecordField& field = *binding.field;
+        if (field.kind != ValueKind::ListPosition) {
+            writeField(save, field, index, entryValue(field, binding.control));
+            continue;
         }
-        }
+        // No selection (-1) is stored as 255, writeField's low 8 bits.
+        const auto* box = static_cast<const CompletingComboBox*>(binding.control);
+        if (box->currentIndex() >= 0)
+            writeField(save, field, index, selectedPosition(field, *box, readField(save, field, index)));
+        else if (box->touchedByUser())
+            writeField(save, field, index, -1);
     }
 }

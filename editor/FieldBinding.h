@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/toolkit/IntConvert.h"
-#include "save/FieldTable.h"
+#include "save/SaveFormat.h"
 #include "save/SaveImage.h"
 
 #include <initializer_list>
@@ -42,12 +42,13 @@ private:
     QWidget* refusedControl;
 };
 
-// Shows the record's fields in their controls; a list index outside its list shows no selection.
-void showFields(const FieldBindings& bindings, SaveBytes save, int recordOffset);
+// Shows the fields of record `index` of the bindings' kind in their controls; a list index outside its list shows no
+// selection.
+void showFields(const FieldBindings& bindings, SaveBytes save, int index);
 
-// Stores the controls' values in the record; throws RefusedEntry at the first entry that is not an integer. A
+// Stores the controls' values in record `index`; throws RefusedEntry at the first entry that is not an integer. A
 // drop-down's selected entry is stored as qvd reads its text (the entry's position); one left with no selection
 // by the user stores 255.
 // A drop-down that shows no selection because its stored index lay outside its list, and that the user left
 // untouched, keeps its stored byte, so that an untouched record is saved unchanged.
-void commitFields(const FieldBindings& bindings, SaveBytes save, int recordOffset);
+void commitFields(const FieldBindings& bindings, SaveBytes save, int index);

@@ -1,12 +1,12 @@
 // The general page: the save label and the lord's name, read-only, and the campaign date.
 
 #include "editor/Unit1.h"
-#include "save/SaveLayout.h"
+#include "save/SaveFormat.h"
 
 void TForm1::ParseGeneral_Init()
 {
-    SaveFileInfo->setText(imageText(GeneralBlock::LabelOffset, GeneralBlock::LabelLength));
-    LordNameData->setText(imageText(GeneralBlock::LordNameOffset, GeneralBlock::LordNameLength));
+    SaveFileInfo->setText(imageText(saveLabelField(), 0));
+    LordNameData->setText(imageText(recordNameField(RecordKind::General), 0));
     showFields(generalFields, image(), 0);
 }
 

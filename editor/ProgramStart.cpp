@@ -1,6 +1,5 @@
 #include "editor/ProgramStart.h"
 
-#include "editor/SaveSlots.h"
 #include "editor/Unit1.h"
 #include "platform/toolkit/MessageBoxes.h"
 #include "save/FileServices.h"
@@ -23,13 +22,14 @@ const char* const VirtualStoreToldKey = "virtualStoreFoldersTold";
 
 namespace {
 
-const QString SlotRange = QStringLiteral("Olvek01.qvd … Olvek20.qvd");
+const QString SlotRange = QStringLiteral("%1 … %2").arg(QString::fromStdString(slotName(SlotNames::First)),
+                                                        QString::fromStdString(slotName(SlotNames::Last)));
 
 // The slot name that matches this file name when case is ignored, or an empty string.
 QString slotNameIgnoringCase(const QString& fileName)
 {
     const int slot = slotNamed(fileName.toStdString());
-    return slot ? slotFileName(slot) : QString();
+    return slot ? QString::fromStdString(slotName(slot)) : QString();
 }
 
 // The slot a given file is: its name is a slot's, or, on a file system that ignores case (the game's own), the
@@ -48,8 +48,8 @@ QString slotOf(const QFileInfo& file)
 
 bool holdsSlot(const QDir& folder, FileServices& files)
 {
-    for (int slot = FirstSlot; slot <= LastSlot; ++slot) {
-        if (files.isRegularFile(folder.filePath(slotFileName(slot)).toStdString()))
+    for (int slot = SlotNames::First; slot <= SlotNames::Last; ++slot) {
+        if (files.isRegularFile(folder.filePath(QString::fromStdString(slotName(slot))).toStdString()))
             return true;
     }
     return false;
@@ -58,8 +58,8 @@ bool holdsSlot(const QDir& folder, FileServices& files)
 QStringList slotNames()
 {
     QStringList names;
-    for (int slot = FirstSlot; slot <= LastSlot; ++slot)
-        names << slotFileName(slot);
+    for (int slot = SlotNames::First; slot <= SlotNames::Last; ++slot)
+        names << QString::fromStdString(slotName(slot));
     return names;
 }
 

@@ -6,7 +6,7 @@
 #include "editor/SaveFailureMessages.h"
 #include "editor/WaitCursor.h"
 #include "platform/toolkit/MessageBoxes.h"
-#include "save/SaveLayout.h"
+#include "save/SaveFormat.h"
 
 #include <QLabel>
 #include <QTimer>
@@ -49,8 +49,8 @@ bool TForm1::hasUnsavedEdits()
     const SaveBytes copy { committed.data(), SaveSize };
     try {
         commitFields(generalFields, copy, 0);
-        commitFields(knightFields, copy, KnightBase + KnightTable::RecordSize * KnightIndex);
-        commitFields(cityFields, copy, CityBase + CityTable::RecordSize * CityIndex);
+        commitFields(knightFields, copy, KnightIndex);
+        commitFields(cityFields, copy, CityIndex);
     } catch (const std::exception&) {
         return true;
     }

@@ -1,14 +1,13 @@
 #include "editor/Unit1.h"
 
 #include "editor/SaveFailureMessages.h"
-#include "editor/SaveSlots.h"
 #include "editor/WaitCursor.h"
 #include "editor/WindowFont.h"
 #include "platform/system/BackupFolder.h"
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/CodePage949.h"
 #include "platform/toolkit/MessageBoxes.h"
-#include "save/SaveLayout.h"
+#include "save/SaveFormat.h"
 #include "save/SlotBackups.h"
 
 #include <QCloseEvent>
@@ -164,6 +163,78 @@ void TForm1::bindFields()
                                   });
     for (const FieldBindings* bindings : { &generalFields, &knightFields, &cityFields })
         fillFixedLists(*bindings);
+    const auto image = [this] {
+        return this->image();
+    };
+    knightPage = std::make_unique<RecordPage>(RecordKind::Knight, ComboBox3, KnightName_Txt, knightFields,
+                                              RecordPage::Cursor { KnightBase, KnightCount, KnightIndex }, image);
+    cityPage = std::make_unique<RecordPage>(RecordKind::City, ComboBox2, CityName, cityFields,
+                                            RecordPage::Cursor { CityBase, CityCount, CityIndex }, image);
+}
+
+// The city page: the 22 city records, one at a time. List position is the city index, in the selector and in the
+// knight page's location list alike.
+
+void TForm1::ParseCity_init()
+{
+    cityPage->init({ CityData });
+}
+
+void TForm1::ParseCity()
+{
+    cityPage->show();
+}
+
+void TForm1::flushCurrentCity()
+{
+    cityPage->commit();
+}
+
+void TForm1::ComboBox2Change()
+{
+    cityPage->selectorChanged();
+}
+
+void TForm1::PrevClick()
+{
+    cityPage->previous();
+}
+
+void TForm1::NextClick()
+{
+    cityPage->next();
+}
+
+// The knight page: the 247 knight records, one at a time.
+
+void TForm1::ParseKnight_Init()
+{
+    knightPage->init();
+}
+
+void TForm1::ParseKnight()
+{
+    knightPage->show();
+}
+
+void TForm1::flushCurrentKnight()
+{
+    knightPage->commit();
+}
+
+void TForm1::ComboBox3Change()
+{
+    knightPage->selectorChanged();
+}
+
+void TForm1::Button5Click()
+{
+    knightPage->previous();
+}
+
+void TForm1::Button4Click()
+{
+    knightPage->next();
 }
 
 const FieldBindings& TForm1::fieldBindings(RecordKind record) const
@@ -249,9 +320,9 @@ void TForm1::focusFirstField()
     }
 }
 
-QString TForm1::imageText(int offset, int maxLength) const
+QString TForm1::imageText(const NameField& name, int index) const
 {
-    return QString::fromStdString(decodeCp949(readText(image(), offset, maxLength)));
+    return QString::fromStdString(readName(image(), name, index));
 }
 
 void TForm1::FormCreate()
@@ -264,9 +335,9 @@ void TForm1::FormActivate()
 {
     if (FileLoaded != 0)
         return;
-    // The slots are the files Olvek01.qvd ... Olvek20.qvd in the working directory, in slot order.
-    for (int slot = 1; slot <= 20; ++slot) {
-        const QString name = slotFileName(slot);
+    // The slots in the working directory, in slot order.
+    for (int slot = SlotNames::First; slot <= SlotNames::Last; ++slot) {
+        const QString name = QString::fromStdString(slotName(slot));
         if (files.isRegularFile(QDir::current().filePath(name).toStdString()))
             ComboBox1->addItem(name);
     }

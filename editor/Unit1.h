@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/FieldBinding.h"
+#include "editor/RecordPage.h"
 #include "editor/ui_Unit1.h"
 #include "platform/system/SaveFolderLocation.h"
 #include "save/FileServices.h"
@@ -23,7 +24,8 @@ class QTimer;
 QString protectedFolderNote(const QString& folder, const QString& virtualStore);
 
 // The editor's only window: the file commands and the three pages over the loaded save. The controls are the
-// form's, under their designer names; each page's show and commit operations live in a file of their own.
+// form's, under their designer names; the general page's show and commit operations are in GeneralPage.cpp, the
+// knight and city pages' in one RecordPage each.
 class TForm1 : public QWidget, private Ui::TForm1
 {
     Q_OBJECT
@@ -103,8 +105,8 @@ protected:
 
 private:
     SaveBytes image() const { return SaveBytes { SaveData.get(), SaveSize }; }
-    // Text of the image from `offset` to its first zero byte (at most `maxLength` bytes), decoded for display.
-    QString imageText(int offset, int maxLength) const;
+    // The name in record `index` of its kind, decoded for display.
+    QString imageText(const NameField& name, int index) const;
 
     void applyFonts();
     void bindFields();
@@ -168,4 +170,7 @@ private:
     FieldBindings generalFields;
     FieldBindings knightFields;
     FieldBindings cityFields;
+    // The knight and city pages' operations, over the cursors above.
+    std::unique_ptr<RecordPage> knightPage;
+    std::unique_ptr<RecordPage> cityPage;
 };

@@ -1,7 +1,7 @@
 #include "save/SaveImage.h"
 
-#include "save/FieldTable.h"
 #include "save/FileServices.h"
+#include "save/SaveFormat.h"
 
 #include <limits>
 

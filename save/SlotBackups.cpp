@@ -1,7 +1,7 @@
 #include "save/SlotBackups.h"
 
 #include "platform/system/SystemFiles.h"
-#include "save/FieldTable.h"
+#include "save/SaveFormat.h"
 
 #include <algorithm>
 #include <cstdio>

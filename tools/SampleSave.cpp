@@ -1,12 +1,13 @@
 #include "tools/SampleSave.h"
 
 #include "platform/toolkit/CodePage949.h"
-#include "save/FieldTable.h"
+#include "save/SaveFormat.h"
 
 #include <algorithm>
 #include <random>
 #include <stdexcept>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -49,11 +50,11 @@ std::vector<std::string> knightNames(std::uint32_t seed)
 {
     Random random(seed * 7919u + 1u);
     std::vector<std::string> names;
-    for (int n = 0; n < KnightTable::Count; ++n) {
+    for (int n = 0; n < recordCount(RecordKind::Knight); ++n) {
         if (n % 50 == 7)
             names.emplace_back();
         else if (n % 40 == 3)
-            names.push_back(koreanName(random, KnightRecord::NameLength / 2));
+            names.push_back(koreanName(random, recordNameField(RecordKind::Knight).length / 2));
         else
             names.push_back(koreanName(random, random.between(2, 4)));
     }
@@ -64,17 +65,19 @@ std::vector<std::string> cityNames(std::uint32_t seed)
 {
     Random random(seed * 104729u + 3u);
     std::vector<std::string> names;
-    for (int n = 0; n < CityTable::Count; ++n)
+    for (int n = 0; n < recordCount(RecordKind::City); ++n)
         names.push_back(koreanName(random, random.between(2, 5)) + (n % 5 == 0 ? "성" : ""));
     return names;
 }
 
-// Copies the name's bytes into a field and ends it with a zero byte when it is shorter than the field.
-void putText(std::vector<unsigned char>& save, int offset, const std::string& cp949, int fieldLength)
+// Puts the name into record `index`, encoded, and ends it with a zero byte when it is shorter than the name's length.
+void putName(std::vector<unsigned char>& save, const NameField& name, int index, const std::string& text)
 {
-    const std::size_t length = std::min(cp949.size(), static_cast<std::size_t>(fieldLength));
-    std::copy(cp949.begin(), cp949.begin() + static_cast<long>(length), save.begin() + offset);
-    if (length < static_cast<std::size_t>(fieldLength))
+    const std::string encoded = encodeName(name, text);
+    const std::size_t length = std::min(encoded.size(), static_cast<std::size_t>(name.length));
+    const std::size_t offset = static_cast<std::size_t>(fileOffset(name, index));
+    std::copy(encoded.begin(), encoded.begin() + static_cast<long>(length), save.begin() + static_cast<long>(offset));
+    if (length < static_cast<std::size_t>(name.length))
         save[offset + length] = 0;
 }
 
@@ -124,10 +127,47 @@ bool putOutOfList(const SampleSaveOptions& options, const RecordField& field, in
             || (options.monthOutOfList && field.record == RecordKind::General && key == "month"));
 }
 
-// Every field of one record, in table order.
+// The values are drawn field by field in file order, except that these are drawn just before another, as they
+// always were, so that a seed gives the save it has always given: the month before the year, a knight's action points
+// before its location.
+struct DrawnBefore
+{
+    RecordKind record;
+    const char* key;
+    const char* before;
+};
+
+const DrawnBefore DrawnEarlier[] = {
+    { RecordKind::General, "month", "year" },
+    { RecordKind::Knight, "action_points", "location" },
+};
+
+std::vector<const RecordField*> drawOrder(RecordKind kind)
+{
+    std::vector<const RecordField*> order;
+    for (const RecordField& field : fieldsOf(kind))
+        order.push_back(&field);
+    for (const DrawnBefore& earlier : DrawnEarlier) {
+        if (earlier.record != kind)
+            continue;
+        const auto at = [&order](std::string_view key) {
+            return std::find_if(order.begin(), order.end(),
+                                [key](const RecordField* field) { return field->key == key; });
+        };
+        const RecordField* moved = *at(earlier.key);
+        order.erase(at(earlier.key));
+        order.insert(at(earlier.before), moved);
+    }
+    return order;
+}
+
+// Every field of one record, in draw order.
 void putFields(Random& random, SaveBytes bytes, RecordKind kind, int record, const SampleSaveOptions& options)
 {
-    for (const RecordField& field : fieldsOf(kind)) {
+    static const std::vector<const RecordField*> orders[]
+        = { drawOrder(RecordKind::General), drawOrder(RecordKind::Knight), drawOrder(RecordKind::City) };
+    for (const RecordField* drawn : orders[int(kind)]) {
+        const RecordField& field = *drawn;
         // Each value is drawn whether or not an option replaces it, so an option changes exactly one byte.
         int value = plausibleValue(random, field);
         if (putOutOfList(options, field, record))
@@ -168,21 +208,19 @@ std::vector<unsigned char> makeSampleSave(const SampleSaveOptions& options)
         byte = static_cast<unsigned char>(random.next() >> 24);
     const SaveBytes bytes { save.data(), options.size };
 
-    putText(save, GeneralBlock::LabelOffset, encodeCp949("저장" + std::to_string(options.seed % 100)),
-            GeneralBlock::LabelLength);
-    putText(save, GeneralBlock::LordNameOffset, encodeCp949("군주 " + koreanName(random, 3)),
-            GeneralBlock::LordNameLength);
+    putName(save, saveLabelField(), 0, "저장" + std::to_string(options.seed % 100));
+    putName(save, recordNameField(RecordKind::General), 0, "군주 " + koreanName(random, 3));
     putFields(random, bytes, RecordKind::General, 0, options);
 
     const std::vector<std::string> knights = knightNames(options.seed);
-    for (int n = 0; n < KnightTable::Count; ++n) {
-        putText(save, knightRecordOffset(n) + KnightRecord::Name, encodeCp949(knights[n]), KnightRecord::NameLength);
+    for (int n = 0; n < recordCount(RecordKind::Knight); ++n) {
+        putName(save, recordNameField(RecordKind::Knight), n, knights[n]);
         putFields(random, bytes, RecordKind::Knight, n, options);
     }
 
     const std::vector<std::string> cities = cityNames(options.seed);
-    for (int n = 0; n < CityTable::Count; ++n) {
-        putText(save, cityRecordOffset(n) + CityRecord::Name, encodeCp949(cities[n]), CityRecord::NameLength);
+    for (int n = 0; n < recordCount(RecordKind::City); ++n) {
+        putName(save, recordNameField(RecordKind::City), n, cities[n]);
         putFields(random, bytes, RecordKind::City, n, options);
     }
     return save;

@@ -4,7 +4,7 @@
 //   field_offset RECORD INDEX KEY        RECORD is general, knight or city; KEY as in the field table
 //   field_offset knight 0 attack         prints "794 2"
 
-#include "save/FieldTable.h"
+#include "save/SaveFormat.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,12 +17,13 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string kind = argv[1];
-    for (const RecordKind record : { RecordKind::General, RecordKind::Knight, RecordKind::City }) {
-        if (kind != recordKindName(record))
+    for (const RecordTable& table : RecordTables) {
+        if (kind != table.name)
             continue;
+        const RecordKind record = table.kind;
         char* end = nullptr;
         const long index = std::strtol(argv[2], &end, 10);
-        if (end == argv[2] || *end != '\0' || index < 0 || index >= recordTable(record).count) {
+        if (end == argv[2] || *end != '\0' || index < 0 || index >= table.count) {
             std::fprintf(stderr, "field_offset: there is no %s %s\n", argv[1], argv[2]);
             return 1;
         }

@@ -6,6 +6,7 @@
 // Options: --seed N, --size BYTES (default 300000), --status-out-of-list, --nation-out-of-list,
 // --size-out-of-list, --month-out-of-list.
 
+#include "save/SlotNames.h"
 #include "tools/SampleSave.h"
 
 #include <cstdio>
@@ -88,9 +89,7 @@ int main(int argc, char** argv)
             for (int slot : slots) {
                 SampleSaveOptions demo;
                 demo.seed = static_cast<std::uint32_t>(slot);
-                char name[32];
-                std::snprintf(name, sizeof name, "/Olvek%02d.qvd", slot);
-                if (!writeFile(demoFolder + name, makeSampleSave(demo)))
+                if (!writeFile(demoFolder + "/" + slotName(slot), makeSampleSave(demo)))
                     return 1;
             }
             return 0;

@@ -2,7 +2,7 @@
 // write it: every byte of every list written out reads back as that byte, and a text that could mean two bytes is
 // refused rather than guessed.
 
-#include "cli/FieldEdits.h"
+#include "save/FieldEdits.h"
 #include "save/ListValues.h"
 
 #include <QtTest>
@@ -45,6 +45,8 @@ class TestFieldValues : public QObject
 private slots:
     void acceptsAndRefuses_data();
     void acceptsAndRefuses();
+    void readsTextsApartFromTheRange_data();
+    void readsTextsApartFromTheRange();
     void everyByteOfEveryListReadsBack_data();
     void everyByteOfEveryListReadsBack();
     void writesEntriesAndExplicitForms_data();
@@ -172,6 +174,51 @@ void TestFieldValues::acceptsAndRefuses()
         QCOMPARE(stored, value);
     else
         QVERIFY2(QString::fromStdString(problem).startsWith(message), problem.c_str());
+}
+
+// The window stores what a text reads as, in range or not (its low bits); only qvd refuses a value outside the range.
+// So reading a text and checking the range are apart: a number reads as the number it says, wherever it lies.
+void TestFieldValues::readsTextsApartFromTheRange_data()
+{
+    QTest::addColumn<QByteArray>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<qint64>("value");
+    QTest::addColumn<bool>("fits");
+
+    QTest::newRow("a byte in range") << QByteArray("knight.level") << "255" << true << qint64(255) << true;
+    QTest::newRow("a byte past its range") << QByteArray("knight.level") << "256" << true << qint64(256) << false;
+    QTest::newRow("hexadecimal") << QByteArray("knight.attack") << "$FFFF" << true << qint64(65535) << true;
+    QTest::newRow("a word past its range")
+        << QByteArray("knight.attack") << "0x10000" << true << qint64(65536) << false;
+    QTest::newRow("below zero") << QByteArray("city.money") << "-1" << true << qint64(-1) << false;
+    QTest::newRow("a negative pattern is the number it says")
+        << QByteArray("knight.level") << "-$FFFFFF01" << true << qint64(-4294967041) << false;
+    QTest::newRow("not an integer") << QByteArray("knight.level") << "12a" << false << qint64(0) << false;
+    QTest::newRow("a list entry") << QByteArray("general.month") << "12" << true << qint64(11) << true;
+    QTest::newRow("a list position past the list")
+        << QByteArray("general.month") << "#12" << false << qint64(0) << false;
+}
+
+void TestFieldValues::readsTextsApartFromTheRange()
+{
+    QFETCH(QByteArray, field);
+    QFETCH(QString, text);
+    QFETCH(bool, read);
+    QFETCH(qint64, value);
+    QFETCH(bool, fits);
+    const RecordField& target = fieldByName(field);
+    const std::vector<std::string> entries
+        = target.kind == ValueKind::ListPosition ? entriesOf(target) : std::vector<std::string>();
+    std::int64_t got = 0;
+    std::string problem;
+    QCOMPARE(readFieldText(target, entries, text.toStdString(), 0, got, problem), read);
+    if (!read) {
+        QVERIFY(!problem.empty());
+        return;
+    }
+    QCOMPARE(qint64(got), value);
+    QCOMPARE(fitsField(target, got), fits);
 }
 
 void TestFieldValues::everyByteOfEveryListReadsBack_data()

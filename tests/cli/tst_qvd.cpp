@@ -8,7 +8,7 @@
 #include "platform/system/SaveFolderLocation.h"
 #include "platform/system/SystemFiles.h"
 #include "platform/toolkit/CodePage949.h"
-#include "save/FieldTable.h"
+#include "save/SaveFormat.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -367,10 +367,11 @@ void TestQvd::exportThenImportCarriesEveryListValue()
         }
     }
     // City 1's name is empty and cities 2 and 3 share one: the knights there are written by their explicit forms.
-    every[cityRecordOffset(1) + CityRecord::Name] = '\0';
-    const int third = cityRecordOffset(3) + CityRecord::Name;
-    every.replace(third, CityRecord::NameLength,
-                  every.mid(cityRecordOffset(2) + CityRecord::Name, CityRecord::NameLength));
+    every[fileOffset(recordNameField(RecordKind::City), 1)] = '\0';
+    const int third = fileOffset(recordNameField(RecordKind::City), 3);
+    every.replace(
+        third, recordNameField(RecordKind::City).length,
+        every.mid(fileOffset(recordNameField(RecordKind::City), 2), recordNameField(RecordKind::City).length));
 
     for (const int month : { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 37, 255 }) {
         setField(every, RecordKind::General, "month", 0, month);
@@ -522,8 +523,9 @@ void TestQvd::namesLikeFormulasAreExportedAsText()
     QFETCH(QByteArray, cell);
     QFETCH(QByteArray, changed);
     const std::string saved = encodeCp949(name.toStdString());
-    for (const int offset : { knightRecordOffset(2) + KnightRecord::Name, cityRecordOffset(1) + CityRecord::Name,
-                              GeneralBlock::LordNameOffset })
+    for (const int offset :
+         { fileOffset(recordNameField(RecordKind::Knight), 2), fileOffset(recordNameField(RecordKind::City), 1),
+           fileOffset(recordNameField(RecordKind::General)) })
         original.replace(offset, int(saved.size()) + 1, QByteArray(saved.c_str(), int(saved.size()) + 1));
     QVERIFY(writeBytes(slot(), original));
 
@@ -678,7 +680,7 @@ void TestQvd::setByIndexAndByName()
     QCOMPARE(all.exitCode, 0);
     const QJsonArray changes = QJsonDocument::fromJson(all.out).object()[QLatin1String("changes")].toArray();
     int changed = 0;
-    for (int k = 0; k < KnightTable::Count; ++k) {
+    for (int k = 0; k < recordCount(RecordKind::Knight); ++k) {
         QCOMPARE(fieldOf(readBytes(slot()), RecordKind::Knight, "level", k), 99);
         changed += fieldOf(expected, RecordKind::Knight, "level", k) != 99;
     }
@@ -870,10 +872,10 @@ void TestQvd::diffListsExactlyTheEdits()
     setField(second, RecordKind::Knight, "max_health", 246, 12345);
     setField(second, RecordKind::City, "wights", 21, 7);
     // A name, two bytes no field covers in knight 2 (its bytes 50 and 51), one between the tables, and a longer file.
-    const int name = cityRecordOffset(4) + CityRecord::Name;
+    const int name = fileOffset(recordNameField(RecordKind::City), 4);
     second.replace(name, 4, encodeCp949("가나").c_str());
-    second[knightRecordOffset(2) + 50] = char(second[knightRecordOffset(2) + 50] ^ 0x5A);
-    second[knightRecordOffset(2) + 51] = char(second[knightRecordOffset(2) + 51] ^ 0x01);
+    second[recordOffset(RecordKind::Knight, 2) + 50] = char(second[recordOffset(RecordKind::Knight, 2) + 50] ^ 0x5A);
+    second[recordOffset(RecordKind::Knight, 2) + 51] = char(second[recordOffset(RecordKind::Knight, 2) + 51] ^ 0x01);
     second[30000] = char(second[30000] ^ 0xFF);
     second.append("tail");
     const QString other = file(QStringLiteral("other.bin"), second);
@@ -910,7 +912,7 @@ void TestQvd::diffListsExactlyTheEdits()
     const auto hex = [&](const QByteArray& from, int at, int count) {
         return QString::fromLatin1(from.mid(at, count).toHex(' '));
     };
-    const int knight2 = knightRecordOffset(2);
+    const int knight2 = recordOffset(RecordKind::Knight, 2);
     QCOMPARE(bytes,
              QStringList({ QStringLiteral("%1-%2 knight 2, bytes 50-51: [%3] -> [%4]")
                                .arg(knight2 + 50)
@@ -985,7 +987,7 @@ void TestQvd::showsRecordsAsTheWindowDoes()
 
     // A knight in a city whose name is empty: the city by its explicit form, which set reads back as that city.
     QByteArray nameless = original;
-    nameless[cityRecordOffset(location) + CityRecord::Name] = '\0';
+    nameless[fileOffset(recordNameField(RecordKind::City), location)] = '\0';
     QVERIFY(writeBytes(slot(), nameless));
     const Run inNameless = qvd({ QStringLiteral("show"), slot(), QStringLiteral("knight:0") });
     QCOMPARE(inNameless.exitCode, 0);

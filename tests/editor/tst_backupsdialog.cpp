@@ -5,9 +5,9 @@
 
 #include "WindowFixture.h"
 
-#include "cli/SaveRecords.h"
+#include "save/SaveRecords.h"
 #include "editor/BackupsDialog.h"
-#include "save/FieldTable.h"
+#include "save/SaveFormat.h"
 #include "save/SlotBackups.h"
 
 #include <QPointer>
@@ -74,7 +74,7 @@ History writeHistory(WindowFixture& fixture)
     bytes = withByte(bytes, level, (quint8(bytes[level]) + 1) & 0xFF);
     history.versions << bytes;
     const int location = knightAt("location", Knight);
-    bytes = withByte(bytes, location, (quint8(bytes[location]) + 1) % CityTable::Count);
+    bytes = withByte(bytes, location, (quint8(bytes[location]) + 1) % recordCount(RecordKind::City));
     const int money = cityAt("money", City);
     bytes = withWord(bytes, money, (wordAt(bytes, money) + 1) & 0xFFFF);
     history.versions << bytes;

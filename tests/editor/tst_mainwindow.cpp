@@ -3,7 +3,7 @@
 
 #include "platform/system/SystemFiles.h"
 
-#include "save/FieldTable.h"
+#include "save/SaveFormat.h"
 
 #include <QDateTime>
 #include <QStatusBar>

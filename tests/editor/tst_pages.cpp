@@ -3,7 +3,7 @@
 #include "editor/NameLabel.h"
 #include "platform/toolkit/CodePage949.h"
 #include "platform/toolkit/CompletingComboBox.h"
-#include "save/FieldTable.h"
+#include "save/SaveFormat.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -565,9 +565,9 @@ void TestPages::citiesOfOneNameStoreThePickedOne()
 {
     // Cities 2 and 3 have one name: the text cannot tell them apart, the selection does.
     QByteArray bytes = sampleSaveBytes();
-    const int name = cityRecordOffset(2) + CityRecord::Name;
-    bytes.replace(cityRecordOffset(3) + CityRecord::Name, CityRecord::NameLength,
-                  bytes.mid(name, CityRecord::NameLength));
+    const int name = fileOffset(recordNameField(RecordKind::City), 2);
+    bytes.replace(fileOffset(recordNameField(RecordKind::City), 3), recordNameField(RecordKind::City).length,
+                  bytes.mid(name, recordNameField(RecordKind::City).length));
     QVERIFY(writeBytes(fixture->path("Olvek01.qvd"), bytes));
     fixture->start();
     fixture->open();
@@ -621,10 +621,12 @@ void TestPages::everyFieldIsBoundOnceBesideItsLabel()
                     QCOMPARE(box->itemText(position), QString::fromUtf8(field.list->entries[position]));
             }
         }
-        // Each field once, in the table's order, which is the commit order.
+        // Each field once (in the window's commit order, which need not be the file's).
         QStringList table;
         for (const RecordField& field : fieldsOf(record))
             table << QLatin1String(field.key);
+        bound.sort();
+        table.sort();
         QCOMPARE(bound, table);
     }
 }
@@ -908,25 +910,26 @@ void TestPages::longestNamesAreShownWhole_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("smaller"); // must be drawn smaller than the label's font
     const QString hangul = QString::fromUtf8("윤혁빈칸린벨엘온진서준현우드스르로민");
-    const int knight = knightRecordOffset(0) + KnightRecord::Name;
-    const int lord = GeneralBlock::LordNameOffset;
-    const int city = cityRecordOffset(0) + CityRecord::Name;
-    QTest::newRow("knight, 9 syllables") << QByteArray("KnightName_Txt") << knight << KnightRecord::NameLength
-                                         << hangul.left(9) << true;
-    QTest::newRow("knight, 18 letters") << QByteArray("KnightName_Txt") << knight << KnightRecord::NameLength
-                                        << QString(18, 'W') << true;
-    QTest::newRow("knight, short") << QByteArray("KnightName_Txt") << knight << KnightRecord::NameLength
-                                   << hangul.left(3) << false;
-    QTest::newRow("lord, 20 syllables") << QByteArray("LordNameData") << lord << GeneralBlock::LordNameLength
-                                        << hangul + hangul.left(2) << true;
-    QTest::newRow("lord, 40 letters") << QByteArray("LordNameData") << lord << GeneralBlock::LordNameLength
-                                      << QString(40, 'W') << true;
-    QTest::newRow("lord, short") << QByteArray("LordNameData") << lord << GeneralBlock::LordNameLength
+    const int knight = fileOffset(recordNameField(RecordKind::Knight), 0);
+    const int lord = fileOffset(recordNameField(RecordKind::General));
+    const int city = fileOffset(recordNameField(RecordKind::City), 0);
+    QTest::newRow("knight, 9 syllables") << QByteArray("KnightName_Txt") << knight
+                                         << recordNameField(RecordKind::Knight).length << hangul.left(9) << true;
+    QTest::newRow("knight, 18 letters") << QByteArray("KnightName_Txt") << knight
+                                        << recordNameField(RecordKind::Knight).length << QString(18, 'W') << true;
+    QTest::newRow("knight, short") << QByteArray("KnightName_Txt") << knight
+                                   << recordNameField(RecordKind::Knight).length << hangul.left(3) << false;
+    QTest::newRow("lord, 20 syllables") << QByteArray("LordNameData") << lord
+                                        << recordNameField(RecordKind::General).length << hangul + hangul.left(2)
+                                        << true;
+    QTest::newRow("lord, 40 letters") << QByteArray("LordNameData") << lord
+                                      << recordNameField(RecordKind::General).length << QString(40, 'W') << true;
+    QTest::newRow("lord, short") << QByteArray("LordNameData") << lord << recordNameField(RecordKind::General).length
                                  << QString::fromUtf8("군주 윤혁") << false;
-    QTest::newRow("city, 15 letters") << QByteArray("CityName") << city << CityRecord::NameLength << QString(15, 'W')
-                                      << true;
-    QTest::newRow("save label, 11 letters") << QByteArray("SaveFileInfo") << GeneralBlock::LabelOffset
-                                            << GeneralBlock::LabelLength << QString(11, 'W') << true;
+    QTest::newRow("city, 15 letters") << QByteArray("CityName") << city << recordNameField(RecordKind::City).length
+                                      << QString(15, 'W') << true;
+    QTest::newRow("save label, 11 letters") << QByteArray("SaveFileInfo") << fileOffset(saveLabelField())
+                                            << saveLabelField().length << QString(11, 'W') << true;
 }
 
 void TestPages::longestNamesAreShownWhole()

@@ -4,8 +4,8 @@
 
 #include "FuzzChecks.h"
 
-#include "cli/FieldEdits.h"
 #include "cli/ImportFile.h"
+#include "save/FieldEdits.h"
 #include "tools/SampleSave.h"
 
 #include <cstdint>

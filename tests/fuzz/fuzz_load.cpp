@@ -5,10 +5,9 @@
 #include "FuzzChecks.h"
 
 #include "platform/toolkit/CodePage949.h"
-#include "save/FieldTable.h"
 #include "save/FileServices.h"
+#include "save/SaveFormat.h"
 #include "save/SaveImage.h"
-#include "save/SaveLayout.h"
 #include "save/SlotBackups.h"
 
 #include <cstdint>
@@ -167,12 +166,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(std::size_t(loaded.size) == size && std::memcmp(loaded.data.get(), data, size) == 0, "the file loads whole");
 
     Checks checks { SaveBytes { loaded.data.get(), loaded.size }, data };
-    checks.textField(GeneralBlock::LabelOffset, GeneralBlock::LabelLength);
-    checks.textField(GeneralBlock::LordNameOffset, GeneralBlock::LordNameLength);
-    for (int knight = 0; knight < KnightTable::Count; ++knight)
-        checks.textField(knightRecordOffset(knight) + KnightRecord::Name, KnightRecord::NameLength);
-    for (int city = 0; city < CityTable::Count; ++city)
-        checks.textField(cityRecordOffset(city) + CityRecord::Name, CityRecord::NameLength);
+    checks.textField(fileOffset(saveLabelField()), saveLabelField().length);
+    checks.textField(fileOffset(recordNameField(RecordKind::General)), recordNameField(RecordKind::General).length);
+    for (int knight = 0; knight < recordCount(RecordKind::Knight); ++knight)
+        checks.textField(fileOffset(recordNameField(RecordKind::Knight), knight),
+                         recordNameField(RecordKind::Knight).length);
+    for (int city = 0; city < recordCount(RecordKind::City); ++city)
+        checks.textField(fileOffset(recordNameField(RecordKind::City), city), recordNameField(RecordKind::City).length);
     // Every field the pages show, in every record.
     for (const RecordField& field : Fields) {
         for (int record = 0; record < recordTable(field.record).count; ++record)
@@ -187,7 +187,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Numbers taken from the file itself, written into the last city's wights and read back.
     const SaveBytes save { loaded.data.get(), loaded.size };
-    const int wights = fileOffset(cityField("wights"), CityTable::Count - 1);
+    const int wights = fileOffset(cityField("wights"), recordCount(RecordKind::City) - 1);
     std::int32_t value = 0;
     std::memcpy(&value, data + size - sizeof value, sizeof value);
     checkWordWrite(save, wights, value);

@@ -6,7 +6,7 @@
 
 #include "cli/ExportFile.h"
 #include "platform/toolkit/CodePage949.h"
-#include "save/FieldTable.h"
+#include "save/SaveFormat.h"
 #include "tools/SampleSave.h"
 
 #include <cstdio>

@@ -1,5 +1,5 @@
 #include "platform/toolkit/CodePage949.h"
-#include "save/FieldTable.h"
+#include "save/SaveFormat.h"
 #include "tools/SampleSave.h"
 
 #include <QtTest>
@@ -50,7 +50,7 @@ void TestSampleSave::valuesLieInsideTheirLists()
     }
     QCOMPARE(listFields, 5);
     // A knight's health and magic points within their maximums.
-    for (int n = 0; n < KnightTable::Count; ++n) {
+    for (int n = 0; n < recordCount(RecordKind::Knight); ++n) {
         QVERIFY(readField(save, knightField("health"), n) <= readField(save, knightField("max_health"), n));
         QVERIFY(readField(save, knightField("magic_points"), n) <= readField(save, knightField("max_magic_points"), n));
     }
@@ -63,19 +63,22 @@ void TestSampleSave::namesAreKoreanInCodePage949()
     const std::vector<std::string> knights = sampleKnightNames(1);
     int fullLength = 0;
     int empty = 0;
-    for (int n = 0; n < KnightTable::Count; ++n) {
-        const std::string raw = readText(save, knightRecordOffset(n), KnightRecord::NameLength);
+    for (int n = 0; n < recordCount(RecordKind::Knight); ++n) {
+        const std::string raw
+            = readText(save, recordOffset(RecordKind::Knight, n), recordNameField(RecordKind::Knight).length);
         QCOMPARE(decodeCp949(raw), knights[n]);
-        fullLength += raw.size() == std::size_t(KnightRecord::NameLength);
+        fullLength += raw.size() == std::size_t(recordNameField(RecordKind::Knight).length);
         empty += raw.empty();
     }
     QVERIFY(fullLength > 0);
     QVERIFY(empty > 0);
     const std::vector<std::string> cities = sampleCityNames(1);
-    for (int n = 0; n < CityTable::Count; ++n)
-        QCOMPARE(decodeCp949(readText(save, cityRecordOffset(n), CityRecord::NameLength)), cities[n]);
-    const QString lord = QString::fromStdString(
-        decodeCp949(readText(save, GeneralBlock::LordNameOffset, GeneralBlock::LordNameLength)));
+    for (int n = 0; n < recordCount(RecordKind::City); ++n)
+        QCOMPARE(
+            decodeCp949(readText(save, recordOffset(RecordKind::City, n), recordNameField(RecordKind::City).length)),
+            cities[n]);
+    const QString lord = QString::fromStdString(decodeCp949(
+        readText(save, fileOffset(recordNameField(RecordKind::General)), recordNameField(RecordKind::General).length)));
     QVERIFY(lord.startsWith(QString::fromUtf8("군주 ")));
     QVERIFY(!lord.contains(QChar(0xFFFD)));
 }

@@ -2,9 +2,8 @@
 #include "SaveFixtures.h"
 
 #include "platform/system/SystemFileServices.h"
-#include "save/FieldTable.h"
+#include "save/SaveFormat.h"
 #include "save/SaveImage.h"
-#include "save/SaveLayout.h"
 #include "save/SlotBackups.h"
 
 #include <QTemporaryDir>
@@ -103,11 +102,11 @@ private:
 
 void TestSaveImage::recordAddresses()
 {
-    QCOMPARE(knightRecordOffset(0), 763);
-    QCOMPARE(knightRecordOffset(246), 21673);
+    QCOMPARE(recordOffset(RecordKind::Knight, 0), 763);
+    QCOMPARE(recordOffset(RecordKind::Knight, 246), 21673);
     QCOMPARE(fileOffset(knightField("action_points"), 246) + 1, 21750);
-    QCOMPARE(cityRecordOffset(0), 98194);
-    QCOMPARE(cityRecordOffset(21), 156931);
+    QCOMPARE(recordOffset(RecordKind::City, 0), 98194);
+    QCOMPARE(recordOffset(RecordKind::City, 21), 156931);
     QCOMPARE(MinimumSaveSize, 156978);
 }
 

@@ -4,7 +4,7 @@
 
 #include "WindowFixture.h"
 
-#include "save/FieldTable.h"
+#include "save/SaveFormat.h"
 #include "save/SlotBackups.h"
 
 #include <QDateTime>

@@ -6,7 +6,7 @@
 #include "FailingDisk.h"
 #include "WindowFixture.h"
 
-#include "save/FieldTable.h"
+#include "save/SaveFormat.h"
 
 #include <QTabWidget>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "save/SaveFormat.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -55,6 +57,11 @@ public:
 
     // The bytes from `bytes` to the first zero byte, at most `maxLength` (64 at most) of them.
     QString decode(const char* bytes, int maxLength);
+    // The name in record `index` of a save's bytes.
+    QString decode(const char* save, const NameField& name, int index)
+    {
+        return decode(save + fileOffset(name, index), name.length);
+    }
 
 private:
     iconv_t descriptor;

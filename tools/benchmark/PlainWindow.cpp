@@ -162,8 +162,8 @@ void PlainWindow::showRecord(const Page& page, int index) const
 
 void PlainWindow::listSlots()
 {
-    for (int slot = 1; slot <= 20; ++slot) {
-        const QString name = QStringLiteral("Olvek%1%2.qvd").arg(slot / 10).arg(slot % 10);
+    for (int slot = SlotNames::First; slot <= SlotNames::Last; ++slot) {
+        const QString name = QString::fromStdString(slotName(slot));
         if (QFileInfo(QDir::current().filePath(name)).isFile())
             slotList->addItem(name);
     }
@@ -177,11 +177,11 @@ bool PlainWindow::showSave(const QString& path)
     const char* bytes = image.data();
     NameDecoder names;
     QStringList cityNames;
-    for (int city = 0; city < CityTable::Count; ++city)
-        cityNames << names.decode(bytes + cityRecordOffset(city), CityRecord::NameLength);
+    for (int city = 0; city < recordCount(RecordKind::City); ++city)
+        cityNames << names.decode(bytes, recordNameField(RecordKind::City), city);
     QStringList knightNames;
-    for (int knight = 0; knight < KnightTable::Count; ++knight)
-        knightNames << names.decode(bytes + knightRecordOffset(knight), KnightRecord::NameLength);
+    for (int knight = 0; knight < recordCount(RecordKind::Knight); ++knight)
+        knightNames << names.decode(bytes, recordNameField(RecordKind::Knight), knight);
 
     // The name selectors, and the knights' location list.
     knights.boxes[0]->addItems(knightNames);
@@ -193,8 +193,8 @@ bool PlainWindow::showSave(const QString& path)
     knights.boxes[0]->setCurrentIndex(0);
     cities.boxes[0]->setCurrentIndex(0);
 
-    general.labels[1]->setText(names.decode(bytes + GeneralBlock::LabelOffset, GeneralBlock::LabelLength));
-    general.labels[3]->setText(names.decode(bytes + GeneralBlock::LordNameOffset, GeneralBlock::LordNameLength));
+    general.labels[1]->setText(names.decode(bytes, saveLabelField(), 0));
+    general.labels[3]->setText(names.decode(bytes, recordNameField(RecordKind::General), 0));
     showRecord(general, 0);
     knights.labels[1]->setText(knightNames[0]);
     showRecord(knights, 0);

@@ -10,7 +10,7 @@
 #include "platform/system/SystemFileServices.h"
 #include "platform/system/SystemFiles.h"
 #include "platform/toolkit/Application.h"
-#include "save/FieldTable.h"
+#include "save/SaveFormat.h"
 #include "save/SlotBackups.h"
 #include "tools/SampleSave.h"
 #include "tools/benchmark/BenchmarkSupport.h"
@@ -318,11 +318,11 @@ public:
         }
         const char* data = floorImage.data();
         QStringList cities;
-        for (int n = 0; n < CityTable::Count; ++n)
-            cities << decoder.decode(data + cityRecordOffset(n) + CityRecord::Name, CityRecord::NameLength);
+        for (int n = 0; n < recordCount(RecordKind::City); ++n)
+            cities << decoder.decode(data, recordNameField(RecordKind::City), n);
         QStringList knights;
-        for (int n = 0; n < KnightTable::Count; ++n)
-            knights << decoder.decode(data + knightRecordOffset(n) + KnightRecord::Name, KnightRecord::NameLength);
+        for (int n = 0; n < recordCount(RecordKind::Knight); ++n)
+            knights << decoder.decode(data, recordNameField(RecordKind::Knight), n);
 
         citySelector->clear();
         locations->clear();
@@ -331,15 +331,15 @@ public:
         knightSelector->clear();
         knightSelector->addItems(knights);
 
-        saveLabel->setText(decoder.decode(data + GeneralBlock::LabelOffset, GeneralBlock::LabelLength));
-        lordName->setText(decoder.decode(data + GeneralBlock::LordNameOffset, GeneralBlock::LordNameLength));
+        saveLabel->setText(decoder.decode(data, saveLabelField(), 0));
+        lordName->setText(decoder.decode(data, recordNameField(RecordKind::General), 0));
         showDirect(general, data, 0);
         citySelector->setCurrentIndex(0);
         cityName->setText(cities.first());
-        showDirect(city, data, cityRecordOffset(0));
+        showDirect(city, data, recordOffset(RecordKind::City, 0));
         knightSelector->setCurrentIndex(0);
         knightName->setText(knights.first());
-        showDirect(knight, data, knightRecordOffset(0));
+        showDirect(knight, data, recordOffset(RecordKind::Knight, 0));
         statusPanel->setText(QStringLiteral("Filename: %1, Size: %2 KBytes").arg(name).arg(floorImage.size() / 1024));
         setFileCommands(true);
         // Where the editor's Open leaves the focus: the shown page's first field, found outside the clock.
@@ -351,20 +351,18 @@ public:
     // the next record's bytes.
     void showKnightDirect(int index)
     {
-        commitDirect(knight, knightRecordOffset(index - 1));
-        const int record = knightRecordOffset(index);
+        commitDirect(knight, recordOffset(RecordKind::Knight, index - 1));
         knightSelector->setCurrentIndex(index);
-        knightName->setText(decoder.decode(bytes() + record, KnightRecord::NameLength));
-        showDirect(knight, bytes(), record);
+        knightName->setText(decoder.decode(bytes(), recordNameField(RecordKind::Knight), index));
+        showDirect(knight, bytes(), recordOffset(RecordKind::Knight, index));
     }
 
     void showCityDirect(int index)
     {
-        commitDirect(city, cityRecordOffset(index - 1));
-        const int record = cityRecordOffset(index);
+        commitDirect(city, recordOffset(RecordKind::City, index - 1));
         citySelector->setCurrentIndex(index);
-        cityName->setText(decoder.decode(bytes() + record, CityRecord::NameLength));
-        showDirect(city, bytes(), record);
+        cityName->setText(decoder.decode(bytes(), recordNameField(RecordKind::City), index));
+        showDirect(city, bytes(), recordOffset(RecordKind::City, index));
     }
 
     QString folder;
@@ -417,7 +415,7 @@ Comparison measureOpen(Bench& bench, int runs)
     };
     alternate(
         open, runs, prepare, [button = bench.control<QAbstractButton>("Button1")] { button->click(); }, prepare,
-        [&] { bench.openDirect(QStringLiteral("Olvek01.qvd")); });
+        [&] { bench.openDirect(QString::fromStdString(slotName(1))); });
     return open;
 }
 
@@ -598,8 +596,8 @@ Comparison measureSave(Bench& bench, int runs)
     // Save commits the three pages first, and so do both floors.
     const auto commitAll = [&] {
         bench.commitDirect(bench.general, 0);
-        bench.commitDirect(bench.knight, knightRecordOffset(bench.form->KnightIndex));
-        bench.commitDirect(bench.city, cityRecordOffset(bench.form->CityIndex));
+        bench.commitDirect(bench.knight, recordOffset(RecordKind::Knight, bench.form->KnightIndex));
+        bench.commitDirect(bench.city, recordOffset(RecordKind::City, bench.form->CityIndex));
     };
     const Action floorSave = [&] {
         commitAll();
@@ -939,10 +937,10 @@ int main(int argc, char** argv)
     // The slots live on the disk the benchmark is built on, so that flushing to disk is real (a tmpfs has no disk).
     QTemporaryDir folder(parent + QStringLiteral("/qvd-benchmark-XXXXXX"));
     const std::vector<std::pair<int, QString>> slotFiles = {
-        { 300000, QStringLiteral("Olvek01.qvd") },
-        { 160000, QStringLiteral("Olvek02.qvd") },
-        { 3000000, QStringLiteral("Olvek03.qvd") },
-        { 30000000, QStringLiteral("Olvek04.qvd") },
+        { 300000, QString::fromStdString(slotName(1)) },
+        { 160000, QString::fromStdString(slotName(2)) },
+        { 3000000, QString::fromStdString(slotName(3)) },
+        { 30000000, QString::fromStdString(slotName(4)) },
     };
     // The backups every Save keeps go into the benchmark's own folder, never into the user's data folder.
     qputenv("XDG_DATA_HOME", folder.filePath(QStringLiteral("data")).toLocal8Bit());

@@ -1,10 +1,49 @@
-#include "cli/FieldEdits.h"
+#include "save/FieldEdits.h"
 
-#include "cli/SaveRecords.h"
 #include "platform/toolkit/IntConvert.h"
+#include "save/SaveRecords.h"
 #include "save/ListValues.h"
+#include "save/SaveRecords.h"
 
 #include <algorithm>
+
+bool readFieldText(const RecordField& field, const std::vector<std::string>& entries, const std::string& text,
+                   int current, std::int64_t& value, std::string& problem)
+{
+    if (field.kind == ValueKind::ListPosition) {
+        int position = 0;
+        if (!readListText(field, entries, text, current, position, problem))
+            return false;
+        value = position;
+        return true;
+    }
+    try {
+        value = StrToInt(text);
+    } catch (const ConvertError&) {
+        // The conversion's own words, with the text shortened as every message quotes it.
+        problem = quoted(text) + " is not a valid integer value";
+        return false;
+    }
+    // A minus sign says the value is below zero, whatever its hexadecimal pattern wraps to for the window
+    // ("-$FFFFFF01" is 255 there): here it is the number it says, and so out of every range.
+    const std::size_t sign = text.find_first_not_of(' ');
+    if (value > 0 && sign != std::string::npos && text[sign] == '-')
+        value = -static_cast<std::int64_t>(static_cast<std::uint32_t>(-value));
+    return true;
+}
+
+bool fitsField(const RecordField& field, std::int64_t value)
+{
+    switch (field.kind) {
+    case ValueKind::Byte:
+        return value >= 0 && value <= 255;
+    case ValueKind::Word:
+        return value >= 0 && value <= 65535;
+    case ValueKind::ListPosition:
+        return value >= 0 && value < field.list->count;
+    }
+    return false;
+}
 
 std::string fieldRange(const RecordField& field)
 {
@@ -19,15 +58,6 @@ std::string fieldRange(const RecordField& field)
     return std::string();
 }
 
-namespace {
-
-bool inRange(const RecordField& field, std::int64_t value)
-{
-    return value >= 0 && value <= (field.kind == ValueKind::Byte ? 255 : 65535);
-}
-
-} // namespace
-
 bool acceptValue(const RecordField& field, int current, const GivenValue& given,
                  const std::vector<std::string>& entries, int& value, std::string& problem)
 {
@@ -35,26 +65,13 @@ bool acceptValue(const RecordField& field, int current, const GivenValue& given,
         problem = given.text + " is not a whole number";
         return false;
     }
-    if (field.kind == ValueKind::ListPosition)
-        return given.kind == GivenValue::Kind::Number
-            ? readListNumber(field, entries, given.number, current, value, problem)
-            : readListText(field, entries, given.text, current, value, problem);
+    if (field.kind == ValueKind::ListPosition && given.kind == GivenValue::Kind::Number)
+        return readListNumber(field, entries, given.number, current, value, problem);
     std::int64_t number = given.number;
-    if (given.kind == GivenValue::Kind::Text) {
-        try {
-            number = StrToInt(given.text);
-            // A minus sign says the value is below zero, whatever its hexadecimal pattern wraps to for the window
-            // ("-$FFFFFF01" is 255 there): here it is the number it says, and so out of every range.
-            const std::size_t sign = given.text.find_first_not_of(' ');
-            if (number > 0 && sign != std::string::npos && given.text[sign] == '-')
-                number = -static_cast<std::int64_t>(static_cast<std::uint32_t>(-number));
-        } catch (const ConvertError&) {
-            // The conversion's own words, with the text shortened as every message quotes it.
-            problem = quoted(given.text) + " is not a valid integer value";
-            return false;
-        }
-    }
-    if (number != current && !inRange(field, number)) {
+    if (given.kind == GivenValue::Kind::Text && !readFieldText(field, entries, given.text, current, number, problem))
+        return false;
+    // A list field's text is read within its list already (or as the byte it holds).
+    if (field.kind != ValueKind::ListPosition && number != current && !fitsField(field, number)) {
         problem = std::to_string(number) + " is out of range for " + field.key + " (" + fieldRange(field) + ")";
         return false;
     }

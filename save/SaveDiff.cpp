@@ -1,56 +1,31 @@
-#include "cli/SaveDiff.h"
+#include "save/SaveDiff.h"
 
-#include "cli/SaveRecords.h"
 #include "platform/toolkit/CodePage949.h"
+#include "save/SaveRecords.h"
 
 #include <algorithm>
 
 LayoutRegion regionOf(std::int64_t offset, std::int64_t fileSize)
 {
-    const std::int64_t knightsEnd = knightRecordOffset(KnightTable::Count);
-    const std::int64_t citiesEnd = cityRecordOffset(CityTable::Count);
-    if (offset < KnightTable::Offset)
-        return { "general block", 0, KnightTable::Offset - 1, true };
-    if (offset < knightsEnd) {
-        const int knight = int((offset - KnightTable::Offset) / KnightTable::RecordSize);
-        return { "knight " + std::to_string(knight), knightRecordOffset(knight), knightRecordOffset(knight + 1) - 1,
-                 true };
+    std::int64_t gapStart = 0;
+    const char* gapName = "before the general block";
+    for (const RecordTable& table : RecordTables) {
+        const std::int64_t end = recordOffset(table.kind, table.count);
+        if (offset < table.offset)
+            return { gapName, gapStart, table.offset - 1, false };
+        if (offset < end) {
+            const int index = int((offset - table.offset) / table.recordSize);
+            const std::string name = table.kind == RecordKind::General ? std::string("general block")
+                                                                       : table.name + (" " + std::to_string(index));
+            return { name, recordOffset(table.kind, index), recordOffset(table.kind, index + 1) - 1, true };
+        }
+        gapStart = end;
+        gapName = table.kind == RecordKind::City ? "after the city table" : "between the tables";
     }
-    if (offset < CityTable::Offset)
-        return { "between the tables", knightsEnd, CityTable::Offset - 1, false };
-    if (offset < citiesEnd) {
-        const int city = int((offset - CityTable::Offset) / CityTable::RecordSize);
-        return { "city " + std::to_string(city), cityRecordOffset(city), cityRecordOffset(city + 1) - 1, true };
-    }
-    return { "after the city table", citiesEnd, std::max<std::int64_t>(fileSize - 1, citiesEnd), false };
+    return { gapName, gapStart, std::max<std::int64_t>(fileSize - 1, gapStart), false };
 }
 
 namespace {
-
-struct TextField
-{
-    RecordKind kind;
-    int index;
-    const char* key;
-    const char* label;
-    int offset;
-    int length;
-};
-
-std::vector<TextField> textFields()
-{
-    std::vector<TextField> fields {
-        { RecordKind::General, 0, "label", "Saveinfo:", GeneralBlock::LabelOffset, GeneralBlock::LabelLength },
-        { RecordKind::General, 0, "lord", "Lord:", GeneralBlock::LordNameOffset, GeneralBlock::LordNameLength }
-    };
-    for (int knight = 0; knight < KnightTable::Count; ++knight)
-        fields.push_back({ RecordKind::Knight, knight, "name", "이름", knightRecordOffset(knight) + KnightRecord::Name,
-                           KnightRecord::NameLength });
-    for (int city = 0; city < CityTable::Count; ++city)
-        fields.push_back({ RecordKind::City, city, "name", "이름", cityRecordOffset(city) + CityRecord::Name,
-                           CityRecord::NameLength });
-    return fields;
-}
 
 FieldDifference differenceIn(SaveBytes a, RecordKind kind, int index, const char* key, const char* label)
 {
@@ -107,27 +82,27 @@ SaveDifferences diffSaves(SaveBytes a, SaveBytes b)
     SaveDifferences differences;
     const std::int64_t common = std::min(a.size, b.size);
     std::vector<bool> covered(std::size_t(common), false);
-    const std::vector<TextField> texts = textFields();
 
-    for (const RecordKind kind : { RecordKind::General, RecordKind::Knight, RecordKind::City }) {
-        for (int index = 0; index < recordCount(kind); ++index) {
-            for (const TextField& text : texts) {
-                if (text.kind != kind || text.index != index)
+    for (const RecordTable& table : RecordTables) {
+        const RecordKind kind = table.kind;
+        for (int index = 0; index < table.count; ++index) {
+            for (const NameField& name : NameFields) {
+                if (name.record != kind)
                     continue;
-                const std::string oldBytes = readText(a, text.offset, text.length);
-                const std::string newBytes = readText(b, text.offset, text.length);
+                const std::string oldBytes = readNameBytes(a, name, index);
+                const std::string newBytes = readNameBytes(b, name, index);
                 if (oldBytes == newBytes)
                     continue;
                 FieldDifference& difference
-                    = differences.fields.emplace_back(differenceIn(a, kind, index, text.key, text.label));
+                    = differences.fields.emplace_back(differenceIn(a, kind, index, name.key, name.label));
                 difference.isText = true;
-                difference.oldText = decodeCp949(oldBytes);
-                difference.newText = decodeCp949(newBytes);
+                difference.oldText = readName(a, name, index);
+                difference.newText = readName(b, name, index);
                 // The name's bytes and the zero byte that ends the longer of the two.
                 const std::size_t shown
-                    = std::min<std::size_t>(std::size_t(text.length), std::max(oldBytes.size(), newBytes.size()) + 1);
+                    = std::min<std::size_t>(std::size_t(name.length), std::max(oldBytes.size(), newBytes.size()) + 1);
                 for (std::size_t i = 0; i < shown; ++i)
-                    covered[std::size_t(text.offset) + i] = true;
+                    covered[std::size_t(fileOffset(name, index)) + i] = true;
             }
             for (const RecordField& field : fieldsOf(kind)) {
                 const int oldValue = readField(a, field, index);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "save/FieldTable.h"
+#include "save/SaveFormat.h"
 #include "save/SaveImage.h"
 
 #include <cstdint>

@@ -1,22 +1,13 @@
 #pragma once
 
-#include "save/FieldTable.h"
+#include "save/SaveFormat.h"
 #include "save/SaveImage.h"
 
 #include <string>
 #include <vector>
 
-// A loaded save seen as records, the way the command line names them: the general block (one record), 247 knights and
-// 22 cities, each with its name decoded from code page 949 and its fields from the field table.
-
-// "general", "knight" or "city" (also "knights" and "cities"); false when the text names no kind.
-bool recordKindNamed(const std::string& text, RecordKind& kind);
-
-// The kind's name in the plural, as the keys of exported files have it: "general", "knights", "cities".
-const char* recordKindPlural(RecordKind kind);
-
-// The records of the kind.
-int recordCount(RecordKind kind);
+// A loaded save seen as records: the general block (one record), 247 knights and 22 cities, each with its name decoded
+// and its fields as save/SaveFormat.h describes them, and found by index or name as the command line names them.
 
 // The record's name, decoded: a knight's or a city's own, the lord's for the general block.
 std::string recordName(SaveBytes save, RecordKind kind, int index);

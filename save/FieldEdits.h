@@ -1,7 +1,7 @@
 #pragma once
 
-#include "save/FieldTable.h"
 #include "save/QuotedText.h"
+#include "save/SaveFormat.h"
 #include "save/SaveImage.h"
 
 #include <cstdint>
@@ -50,13 +50,25 @@ struct GivenValue
     std::int64_t number = 0;
 };
 
+// The one rule by which a text becomes a field's value, for the window's commit and for `set` and `import` alike. A
+// number field's text is an integer as the window reads one (platform/toolkit/IntConvert.h: decimal, or hexadecimal after "$"
+// or "0x"), and a minus sign before it makes it the number it says ("-$FFFFFF01" is -4294967041, whose low 32 bits,
+// 255, are what the window's conversion gives). A list field's text is read as the window reads its drop-down
+// (save/ListValues.h: an entry, "#N", or an integer that no entry could be meant by), against the list's `entries` and
+// the byte `current` the field holds now. Returns false with the reason in `problem`. A number's range is not checked
+// here: see fitsField.
+bool readFieldText(const RecordField& field, const std::vector<std::string>& entries, const std::string& text,
+                   int current, std::int64_t& value, std::string& problem);
+
+// Whether the value lies in the field's range: 0-255 for a byte, 0-65535 for a word, a position in the list.
+bool fitsField(const RecordField& field, std::int64_t value);
+
 // The field's range as the messages give it: "0-255", "0-65535", "0-20".
 std::string fieldRange(const RecordField& field);
 
-// Reads a value for the field, whose value in the slot is `current`. For a number field a text is an integer as the
-// window reads one (decimal, or hexadecimal after "$" or "0x"); a list field's value is read as the window reads its
-// drop-down (save/ListValues.h: an entry, "#N", or an integer that no entry could be meant by). Returns false with the
-// reason in `problem`.
+// Reads a value for the field, whose value in the slot is `current`, by readFieldText's rule (a JSON number as a
+// number field's integer, or as a list field's integer); a number outside the field's range is refused unless it is
+// the value the slot holds. Returns false with the reason in `problem`.
 bool acceptValue(const RecordField& field, int current, const GivenValue& given,
                  const std::vector<std::string>& entries, int& value, std::string& problem);
 

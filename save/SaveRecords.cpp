@@ -1,64 +1,24 @@
-#include "cli/SaveRecords.h"
+#include "save/SaveRecords.h"
 
 #include "platform/toolkit/CodePage949.h"
 #include "save/ListValues.h"
 
 #include <cstdlib>
 
-bool recordKindNamed(const std::string& text, RecordKind& kind)
-{
-    if (text == "general") {
-        kind = RecordKind::General;
-    } else if (text == "knight" || text == "knights") {
-        kind = RecordKind::Knight;
-    } else if (text == "city" || text == "cities") {
-        kind = RecordKind::City;
-    } else {
-        return false;
-    }
-    return true;
-}
-
-const char* recordKindPlural(RecordKind kind)
-{
-    switch (kind) {
-    case RecordKind::General:
-        return "general";
-    case RecordKind::Knight:
-        return "knights";
-    case RecordKind::City:
-        return "cities";
-    }
-    return "";
-}
-
-int recordCount(RecordKind kind)
-{
-    return recordTable(kind).count;
-}
-
 std::string recordName(SaveBytes save, RecordKind kind, int index)
 {
-    switch (kind) {
-    case RecordKind::General:
-        return decodeCp949(readText(save, GeneralBlock::LordNameOffset, GeneralBlock::LordNameLength));
-    case RecordKind::Knight:
-        return decodeCp949(readText(save, knightRecordOffset(index) + KnightRecord::Name, KnightRecord::NameLength));
-    case RecordKind::City:
-        return decodeCp949(readText(save, cityRecordOffset(index) + CityRecord::Name, CityRecord::NameLength));
-    }
-    return std::string();
+    return readName(save, recordNameField(kind), index);
 }
 
 std::string saveLabel(SaveBytes save)
 {
-    return decodeCp949(readText(save, GeneralBlock::LabelOffset, GeneralBlock::LabelLength));
+    return readName(save, saveLabelField(), 0);
 }
 
 std::vector<std::string> cityNames(SaveBytes save)
 {
     std::vector<std::string> names;
-    for (int city = 0; city < CityTable::Count; ++city)
+    for (int city = 0; city < recordCount(RecordKind::City); ++city)
         names.push_back(recordName(save, RecordKind::City, city));
     return names;
 }

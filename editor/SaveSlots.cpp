@@ -1,8 +1,0 @@
-#include "editor/SaveSlots.h"
-
-#include "save/SlotNames.h"
-
-QString slotFileName(int slot)
-{
-    return QString::fromStdString(slotName(slot));
-}
