@@ -24,9 +24,9 @@ std::string QtFileServices::openFailureReason(const std::string& path)
 }
 
 FileStamp QtFileServices::writeWhole(const std::string& path, const unsigned char* data, std::int64_t count,
-                                     const BeforeReplace& beforeReplace)
+                                     const BeforeReplace& beforeReplace, const KeepReplaced& keepReplaced)
 {
-    return writeFileSafely(path, data, count, beforeReplace);
+    return writeFileSafely(path, data, count, beforeReplace, keepReplaced);
 }
 
 std::optional<FileStamp> QtFileServices::stamp(const std::string& path)

@@ -428,7 +428,7 @@ bool fileHoldsExactly(const std::string& path, const unsigned char* data, std::i
 }
 
 FileStamp writeFileSafely(const std::string& path, const unsigned char* data, std::int64_t count,
-                          const BeforeReplace& beforeReplace)
+                          const BeforeReplace& beforeReplace, const KeepReplaced&)
 {
     const std::wstring target = systemPath(targetOf(systemPath(path)));
     const std::wstring folder = folderOf(target);
@@ -475,6 +475,8 @@ FileStamp writeFileSafely(const std::string& path, const unsigned char* data, st
     // before it should the file not open just now.
     return fileStampOf(narrow(target)).value_or(*written);
 }
+
+void allowExchangeOnReplace(bool) { }
 
 void createFolders(const std::string& path)
 {
