@@ -304,29 +304,42 @@ SlotReplacement replaceLoadedSlot(FileServices& files, const std::string& slotPa
                                   std::chrono::system_clock::time_point now)
 {
     // Without a backup folder there is nowhere to keep the lock either, and no backup: the answer to that decides.
-    std::unique_ptr<WriterLock> lock;
-    if (!backupFolder.empty()) {
+    const auto lockWriters = [&]() -> std::unique_ptr<WriterLock> {
+        if (backupFolder.empty())
+            return nullptr;
         // Beside the backup folder, which holds backups alone.
         const std::string lockFolder = backupFolder + ".locks";
-        bool folderThere = true;
         try {
             files.createFolder(lockFolder);
         } catch (const WriteError&) {
-            folderThere = false;
+            return nullptr;
         }
-        if (folderThere) {
-            lock = files.lockWriters(inFolder(lockFolder, nameOf(slotPath) + ".lock"));
-            if (!lock)
-                throw WriteError("another program of the editor's has been saving this slot for ten seconds and has "
-                                 "not finished; try again");
+        std::unique_ptr<WriterLock> lock = files.lockWriters(inFolder(lockFolder, nameOf(slotPath) + ".lock"));
+        if (!lock)
+            throw WriteError("another program of the editor's has been saving this slot for ten seconds and has "
+                             "not finished; try again");
+        return lock;
+    };
+    std::unique_ptr<WriterLock> lock = lockWriters();
+    if (!loaded)
+        return backUpAndReplace(files, slotPath, backupFolder, data, count, saveWithoutBackup, now);
+    // The slot as the player last agreed to replace it: as loaded, or as it was when the question was answered.
+    std::optional<FileStamp> agreed = *loaded;
+    for (;;) {
+        const std::optional<FileStamp> current = files.stamp(slotPath);
+        if (current == agreed)
+            return backUpAndReplace(files, slotPath, backupFolder, data, count, saveWithoutBackup, now);
+        // The question may wait for the player for minutes: other writers of ours are not kept waiting meanwhile.
+        // Whatever they write before the lock is taken again asks again.
+        lock.reset();
+        if (!overwriteChanged()) {
+            SlotReplacement left;
+            left.slotChanged = true;
+            return left;
         }
+        agreed = current;
+        lock = lockWriters();
     }
-    if (loaded && files.stamp(slotPath) != *loaded && !overwriteChanged()) {
-        SlotReplacement left;
-        left.slotChanged = true;
-        return left;
-    }
-    return backUpAndReplace(files, slotPath, backupFolder, data, count, saveWithoutBackup, now);
 }
 
 SlotReplacement restoreSlotBackup(FileServices& files, const std::string& slotPath, const std::string& backupFolder,

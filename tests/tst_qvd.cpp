@@ -211,6 +211,7 @@ private slots:
     void importReadsBoundedInput();
     void twoWritersLoseNoVersion();
     void windowAndQvdWritersLoseNoVersion();
+    void qvdWritesWhileTheWindowAsks();
     void exportNeverReplacesASave_data();
     void exportNeverReplacesASave();
     void refusedWriteSaysWhy_data();
@@ -1260,6 +1261,31 @@ void TestQvd::windowAndQvdWritersLoseNoVersion()
     qInfo("window and qvd: %d rounds, %d versions written (%d of them by qvd), all of them kept; %d qvd runs refused, "
           "%d questions asked",
           Rounds, Rounds + qvdWritten, qvdWritten, qvdRefused, int(fixture->boxes.seen.size()));
+}
+
+void TestQvd::qvdWritesWhileTheWindowAsks()
+{
+    // The window asks before it overwrites a slot changed since Open, and the player may leave that question up for
+    // minutes: a qvd run meanwhile does not wait for it. Told Yes, the window sees that qvd wrote the slot since the
+    // question came, and asks again; after a second Yes both versions qvd wrote are kept.
+    fixture->start();
+    fixture->open();
+    fixture->control<QTabWidget>("PageControl1")->setCurrentIndex(0);
+    fixture->type("YearData", QStringLiteral("4000"));
+    QCOMPARE(qvd({ QStringLiteral("set"), slot(), QStringLiteral("year=4001") }).exitCode, 0);
+    Run during;
+    fixture->boxes.whileShown([&] { during = qvd({ QStringLiteral("set"), slot(), QStringLiteral("year=4002") }); });
+    fixture->boxes.answer(QStringLiteral("&Yes"));
+    fixture->boxes.answer(QStringLiteral("&Yes"));
+    fixture->click("Button2");
+    QVERIFY2(during.exitCode == 0, during.err.constData());
+    QCOMPARE(fixture->boxes.seen.size(), 2);
+    for (const SeenBox& box : fixture->boxes.seen)
+        QVERIFY2(box.text.contains(QStringLiteral("파일이 불러온 뒤에 바뀌었습니다")), qPrintable(box.text));
+    QCOMPARE(fieldOf(readBytes(slot()), RecordKind::General, "year", 0), 4000);
+    const QSet<int> kept = yearsKept();
+    QVERIFY(kept.contains(4001));
+    QVERIFY(kept.contains(4002));
 }
 
 void TestQvd::refusedWriteSaysWhy_data()
