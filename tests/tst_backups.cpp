@@ -564,6 +564,7 @@ public:
         return QtFileServices::writeWhole(
             path, data, count,
             [&] {
+                ++lastMoments;
                 if (afterTheCheck)
                     beforeReplace();
                 if (writesLeft > 0) {
@@ -583,6 +584,7 @@ public:
     }
     int writesLeft = 0;
     bool afterTheCheck = false;
+    int lastMoments = 0; // the save's rounds that came to their last moment
     int year = 3000;
     QList<QByteArray> gameVersions;
 };
@@ -655,8 +657,15 @@ void TestBackups::gameWriteDuringTheSaveIsKept()
     // Every version the slot held is in it or in a backup: the original, and each of the game's but one the slot
     // still holds after a refused save.
     QVERIFY(kept.contains(original));
-    for (const QByteArray& version : files.gameVersions)
-        QVERIFY(kept.contains(version) || readBytes(slotPath) == version);
+    int found = 0;
+    for (const QByteArray& version : files.gameVersions) {
+        const bool there = kept.contains(version) || readBytes(slotPath) == version;
+        found += there ? 1 : 0;
+        QVERIFY(there);
+    }
+    qInfo("%d rounds of the save, %d versions written by the game, %d of them found in the slot or a backup; the "
+          "save's own %s",
+          files.lastMoments, int(files.gameVersions.size()), found, saved ? "written and reported" : "refused");
     // The file replaced is gone from the save folder once kept.
     QCOMPARE(folderEntries(folder.path()), QStringList({ "Olvek03.qvd" }));
 }

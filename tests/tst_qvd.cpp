@@ -1185,6 +1185,7 @@ void TestQvd::twoWritersLoseNoVersion()
     // that says it wrote its version left it in the slot or in a backup, and a run that refused wrote nothing.
     constexpr int Rounds = 40;
     int written = 0;
+    int found = 0;
     int refused = 0;
     for (int round = 0; round < Rounds; ++round) {
         const int years[2] = { 3000 + 2 * round, 3001 + 2 * round };
@@ -1212,11 +1213,15 @@ void TestQvd::twoWritersLoseNoVersion()
         }
         QVERIFY(!reported.isEmpty());
         const QSet<int> kept = yearsKept();
-        for (const int year : reported)
+        for (const int year : reported) {
+            found += kept.contains(year) ? 1 : 0;
             QVERIFY2(kept.contains(year),
                      qPrintable(QStringLiteral("round %1: the version of year %2 is lost").arg(round).arg(year)));
+        }
     }
-    qInfo("two writers: %d rounds, %d versions written, all of them kept; %d runs refused", Rounds, written, refused);
+    qInfo("two writers: %d rounds, %d versions reported written, %d of them found in the slot or a backup; %d runs "
+          "refused",
+          Rounds, written, found, refused);
 }
 
 void TestQvd::windowAndQvdWritersLoseNoVersion()
@@ -1230,6 +1235,7 @@ void TestQvd::windowAndQvdWritersLoseNoVersion()
     fixture->boxes.answerAnyBoxWith(QStringLiteral("&Yes"));
     int qvdWritten = 0;
     int qvdRefused = 0;
+    int found = 0;
     for (int round = 0; round < Rounds; ++round) {
         const int windowYear = 4000 + 2 * round;
         const int qvdYear = 4001 + 2 * round;
@@ -1254,13 +1260,15 @@ void TestQvd::windowAndQvdWritersLoseNoVersion()
             ++qvdRefused;
         }
         const QSet<int> kept = yearsKept();
-        for (const int year : reported)
+        for (const int year : reported) {
+            found += kept.contains(year) ? 1 : 0;
             QVERIFY2(kept.contains(year),
                      qPrintable(QStringLiteral("round %1: the version of year %2 is lost").arg(round).arg(year)));
+        }
     }
-    qInfo("window and qvd: %d rounds, %d versions written (%d of them by qvd), all of them kept; %d qvd runs refused, "
-          "%d questions asked",
-          Rounds, Rounds + qvdWritten, qvdWritten, qvdRefused, int(fixture->boxes.seen.size()));
+    qInfo("window and qvd: %d rounds, %d versions reported written (%d of them by qvd), %d of them found in the slot "
+          "or a backup; %d qvd runs refused, %d questions asked",
+          Rounds, Rounds + qvdWritten, qvdWritten, found, qvdRefused, int(fixture->boxes.seen.size()));
 }
 
 void TestQvd::qvdWritesWhileTheWindowAsks()
