@@ -209,6 +209,10 @@ private slots:
     void noBackupMeansNoWriteUnlessAsked_data();
     void noBackupMeansNoWriteUnlessAsked();
     void importReadsBoundedInput();
+#ifdef PEAK_MEMORY_PROBE
+    void hostileImportsTakeLittleMemory_data();
+    void hostileImportsTakeLittleMemory();
+#endif
     void twoWritersLoseNoVersion();
     void windowAndQvdWritersLoseNoVersion();
     void qvdWritesWhileTheWindowAsks();
@@ -221,7 +225,8 @@ private slots:
 #endif
 
 private:
-    Run qvd(const QStringList& arguments, const QByteArray& input = QByteArray());
+    // `through`: a program that starts qvd with the arguments after its own path (peak_memory_probe).
+    Run qvd(const QStringList& arguments, const QByteArray& input = QByteArray(), const QString& through = QString());
     QString slot() const
     {
         return fixture->path(QStringLiteral("Olvek01.qvd"));
@@ -263,11 +268,17 @@ void TestQvd::cleanup()
     fixture.reset();
 }
 
-Run TestQvd::qvd(const QStringList& arguments, const QByteArray& input)
+Run TestQvd::qvd(const QStringList& arguments, const QByteArray& input, const QString& through)
 {
     QProcess process;
     process.setWorkingDirectory(fixture->folder.path());
-    const bool started = startQvd(process, arguments);
+    bool started = false;
+    if (through.isEmpty()) {
+        started = startQvd(process, arguments);
+    } else {
+        process.start(through, QStringList { QStringLiteral(QVD_PROGRAM) } + arguments);
+        started = process.waitForStarted(60000);
+    }
     process.write(input);
     process.closeWriteChannel();
     if (started && !process.waitForFinished(60000))
@@ -1178,6 +1189,70 @@ void TestQvd::importReadsBoundedInput()
     QCOMPARE(readBytes(slot()), original);
     QCOMPARE(filesAround(), before);
 }
+
+#ifdef PEAK_MEMORY_PROBE
+void TestQvd::hostileImportsTakeLittleMemory_data()
+{
+    QTest::addColumn<QString>("input"); // a file's name in the save folder, a path from "/", or "-" for the pipe
+    QTest::addColumn<QByteArray>("content"); // of the file, or fed to the pipe
+    QTest::addColumn<QString>("message");
+
+    const auto nested = [](int levels) {
+        return QByteArray("{\"general\": ") + QByteArray(levels, '[') + QByteArray(levels, ']') + "}";
+    };
+    QTest::newRow("JSON nested 30,000 levels") << "in.json" << nested(30000) << "nested more than 64 levels deep";
+    QTest::newRow("JSON nested 100,000 levels") << "in.json" << nested(100000) << "nested more than 64 levels deep";
+    // Two million rows, each refused: the text is read and planned a row at a time.
+    QByteArray largeCsv = "record,index,name,attack,level,status\r\n";
+    const QByteArray refusedRow = "knight,1,,70000,,\r\n";
+    largeCsv.reserve(largeCsv.size() + 2000000 * refusedRow.size());
+    for (int row = 0; row < 2000000; ++row)
+        largeCsv += refusedRow;
+    QTest::newRow("CSV of 38 MB") << "in.csv" << largeCsv << "... and ";
+    QTest::newRow("/dev/zero") << "/dev/zero" << QByteArray() << "/dev/zero is not a regular file";
+    QTest::newRow("endless standard input")
+        << "-" << QByteArray("record,index,level\r\n") + QByteArray(65 * 1024 * 1024, '\n')
+        << "<standard input> holds more than 64 MiB";
+}
+
+void TestQvd::hostileImportsTakeLittleMemory()
+{
+    // Hostile imports are refused, write nothing, and take memory within a small multiple of what they give qvd to
+    // read (64 MiB at most), on top of what qvd takes anyway.
+    QFETCH(QString, input);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    const QStringList before = filesAround();
+    // Files to import are made beside the save folder, not in it: the save folder is left as it was.
+    const QTemporaryDir inputs;
+    QStringList arguments { QStringLiteral("import"), slot(), input };
+    if (input == QLatin1String("-")) {
+        arguments << QStringLiteral("--format") << QStringLiteral("csv");
+    } else if (!input.startsWith(QLatin1Char('/'))) {
+        arguments[2] = inputs.filePath(input);
+        QVERIFY(writeBytes(arguments[2], content));
+    }
+    const qint64 given = input == QLatin1String("/dev/zero") ? 0 : content.size();
+    const Run run
+        = qvd(arguments, input == QLatin1String("-") ? content : QByteArray(), QStringLiteral(PEAK_MEMORY_PROBE));
+    const QRegularExpressionMatch peak
+        = QRegularExpression(QStringLiteral("\\npeak resident set: (\\d+) KiB\\n$")).match(QString::fromUtf8(run.err));
+    QVERIFY2(peak.hasMatch(), run.err.right(2000).constData());
+    const qint64 peakKiB = peak.captured(1).toLongLong();
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(message.toUtf8()), run.err.left(2000).constData());
+    QCOMPARE(readBytes(slot()), original);
+    QCOMPARE(filesAround(), before);
+    const qint64 boundKiB = 64 * 1024 + 3 * given / 1024;
+    qInfo("%s: %lld bytes given, peak memory %lld KiB (bound %lld KiB)", QTest::currentDataTag(),
+          static_cast<long long>(given), static_cast<long long>(peakKiB), static_cast<long long>(boundKiB));
+#ifndef __SANITIZE_ADDRESS__
+    // The sanitizer's own bookkeeping is no measure of qvd's.
+    QVERIFY(peakKiB > 0);
+    QVERIFY(peakKiB < boundKiB);
+#endif
+}
+#endif
 
 void TestQvd::twoWritersLoseNoVersion()
 {
