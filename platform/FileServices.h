@@ -136,7 +136,7 @@ public:
     // file holds the new bytes but its folder could not be flushed to the disk after them. `beforeReplace`, when
     // given, runs at the last moment before the new bytes take the file's place, once they are on the disk: whatever
     // it throws leaves the file untouched too. `keepReplaced`, when given, gets the bytes of the file replaced, where
-    // the system exchanges the two files instead of renaming one over the other (Linux, on most file systems).
+    // the system hands that file back instead of removing it (Linux on most file systems, Windows).
     virtual FileStamp writeWhole(const std::string& path, const unsigned char* data, std::int64_t count,
                                  const BeforeReplace& beforeReplace = BeforeReplace(),
                                  const KeepReplaced& keepReplaced = KeepReplaced())

@@ -36,10 +36,10 @@ bool fileHoldsExactly(const std::string& path, const unsigned char* data, std::i
 //      not leave behind; elsewhere, and where it is refused, one named "<name>.qvd-editor-save-<random>.tmp";
 //   3. it is flushed to the disk once, given the file's permissions (and owner, where the system lets us), given a
 //      name of that form if it has none, and at once put in the file's place; a file that is a symbolic link keeps
-//      the link, and its target gets the bytes. On Linux, where the file system can, the two files exchange names
-//      (renameat2 with RENAME_EXCHANGE), so that the file replaced comes back under the temporary name: its bytes go
-//      to `keepReplaced` and it is removed. Elsewhere, and where the file system refuses the exchange (ntfs-3g, FAT,
-//      network file systems), the temporary file is renamed over the file;
+//      the link, and its target gets the bytes. Where the system can, the file replaced comes back under a temporary
+//      name of ours, so that its bytes go to `keepReplaced` before it is removed: on Linux the two files exchange
+//      names (renameat2 with RENAME_EXCHANGE), on Windows ReplaceFileW keeps it under such a name. Where the file
+//      system refuses that (ntfs-3g, FAT, network file systems), the temporary file is renamed over the file;
 //   4. the folder is flushed to the disk, so that the rename itself survives a power cut.
 // Returns the stamp of the file now in the file's place. Throws WriteError when any step up to the rename fails: the
 // file is then as it was and the temporary file is gone. Throws FolderFlushError when only step 4 fails: the file

@@ -607,13 +607,11 @@ void TestBackups::gameWriteDuringTheSaveIsKept_data()
     QTest::newRow("once: kept, and the save goes on") << 1 << false << true << true;
     QTest::newRow("twice: kept both times") << 2 << false << true << true;
     QTest::newRow("on and on: every version kept, the save refused") << 100 << false << true << false;
-#ifdef Q_OS_LINUX
     // Past the last check only the exchange sees it: in the file handed back.
     QTest::newRow("after the last check: kept from the file replaced") << 1 << true << true << true;
     // As on a file system that cannot exchange two files (ntfs-3g, FAT): renamed, after the same checks.
     QTest::newRow("renamed: once") << 1 << false << false << true;
     QTest::newRow("renamed: on and on") << 100 << false << false << false;
-#endif
 }
 
 void TestBackups::gameWriteDuringTheSaveIsKept()
