@@ -120,6 +120,11 @@ public:
 // Run by a write at the last moment before its new bytes take the file's place (see FileServices::writeWhole).
 using BeforeReplace = std::function<void()>;
 
+// Given the bytes of the very file that a write's new bytes took the place of, where the system hands that file back
+// (an exchange of the two files' names): whatever was written into it up to the exchange, by any program. Run before
+// that file is removed, so that what must be kept of it is kept first; it throws nothing.
+using KeepReplaced = std::function<void(const unsigned char* data, std::int64_t count)>;
+
 class FileServices
 {
 public:
@@ -136,9 +141,11 @@ public:
     // comparison takes this write for ours; throws WriteError leaving the file untouched, or FolderFlushError when the
     // file holds the new bytes but its folder could not be flushed to the disk after them. `beforeReplace`, when
     // given, runs at the last moment before the new bytes take the file's place, once they are on the disk: whatever
-    // it throws leaves the file untouched too.
+    // it throws leaves the file untouched too. `keepReplaced`, when given, gets the bytes of the file replaced, where
+    // the system hands that file back instead of removing it (Linux on most file systems, Windows).
     virtual FileStamp writeWhole(const std::string& path, const unsigned char* data, std::int64_t count,
-                                 const BeforeReplace& beforeReplace = BeforeReplace())
+                                 const BeforeReplace& beforeReplace = BeforeReplace(),
+                                 const KeepReplaced& keepReplaced = KeepReplaced())
         = 0;
     // The file's current stamp, or nothing when it does not exist.
     virtual std::optional<FileStamp> stamp(const std::string& path) = 0;

@@ -138,14 +138,41 @@ void removeOldBackups(FileServices& files, const std::vector<SlotBackup>& backup
         files.removeFile(backups[i].path);
 }
 
-// Keeps the slot's bytes as a new backup, unless the newest one holds them already. Throws BackupError when the backup
-// cannot be made. On return `backups` holds the slot's backups, oldest first, the new one among them.
-void keepBackup(FileServices& files, const std::string& slotPath, const std::string& backupFolder,
-                std::chrono::system_clock::time_point now, SlotReplacement& result, std::vector<SlotBackup>& backups)
+// Writes `bytes` as a new backup of the slot named `slotName`, later than every one in `backups` (oldest first), and
+// adds it there. Throws BackupError when it cannot be written.
+std::string writeBackup(FileServices& files, const std::string& backupFolder, const std::string& slotName,
+                        const unsigned char* bytes, std::int64_t count, std::chrono::system_clock::time_point now,
+                        std::vector<SlotBackup>& backups)
+{
+    // Later than every backup there is, even when the clock has gone back or two saves share a microsecond.
+    Microseconds time = std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count();
+    if (!backups.empty())
+        time = std::max(time, *backupTime(backups.back().name, slotName) + 1);
+    const std::string name = backupNameAt(slotName, time);
+    const std::string path = inFolder(backupFolder, name);
+    try {
+        files.writeWhole(path, bytes, count);
+    } catch (const WriteError& error) {
+        throw BackupError(error.what());
+    } catch (const FolderFlushError& error) {
+        // The backup is there, but not yet certain to stay after a power cut.
+        backups.push_back({ name, path });
+        throw BackupError(error.what(), path);
+    }
+    backups.push_back({ name, path });
+    return path;
+}
+
+// Keeps the slot's bytes as a new backup, unless the newest one holds them already, and returns them. Throws
+// BackupError when the backup cannot be made. On return `backups` holds the slot's backups, oldest first, the new one
+// among them.
+FileContent keepBackup(FileServices& files, const std::string& slotPath, const std::string& backupFolder,
+                       std::chrono::system_clock::time_point now, SlotReplacement& result,
+                       std::vector<SlotBackup>& backups)
 {
     if (backupFolder.empty())
         throw BackupError("The system gives no data folder to keep backups in");
-    const std::optional<FileContent> bytes = files.readWhole(slotPath);
+    std::optional<FileContent> bytes = files.readWhole(slotPath);
     if (!bytes)
         throw BackupError("The slot could not be read");
     try {
@@ -161,28 +188,13 @@ void keepBackup(FileServices& files, const std::string& slotPath, const std::str
 
     const std::string slotName = nameOf(slotPath);
     backups = backupsAmong(names, backupFolder, slotName);
-    if (!backups.empty()
-        && files.holdsExactly(backups.back().path, bytes->data(), static_cast<std::int64_t>(bytes->size()))) {
+    if (!backups.empty() && files.holdsExactly(backups.back().path, bytes->data(), bytes->size())) {
         result.backup = BackupOutcome::AlreadyKept;
-        return;
+        return std::move(*bytes);
     }
-    // Later than every backup there is, even when the clock has gone back or two saves share a microsecond.
-    Microseconds time = std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count();
-    if (!backups.empty())
-        time = std::max(time, *backupTime(backups.back().name, slotName) + 1);
-    const std::string name = backupNameAt(slotName, time);
-    const std::string path = inFolder(backupFolder, name);
-    try {
-        files.writeWhole(path, bytes->data(), static_cast<std::int64_t>(bytes->size()));
-    } catch (const WriteError& error) {
-        throw BackupError(error.what());
-    } catch (const FolderFlushError& error) {
-        // The backup is there, but not yet certain to stay after a power cut.
-        throw BackupError(error.what(), path);
-    }
+    result.backupPath = writeBackup(files, backupFolder, slotName, bytes->data(), bytes->size(), now, backups);
     result.backup = BackupOutcome::Written;
-    result.backupPath = path;
-    backups.push_back({ name, path });
+    return std::move(*bytes);
 }
 
 } // namespace
@@ -231,9 +243,11 @@ SlotReplacement backUpAndReplace(FileServices& files, const std::string& slotPat
         // A fifo, a device or a link to one is no save: writing would put a regular file in its place, or worse.
         if (kept && !files.isRegularFile(slotPath))
             throw WriteError("it is not a regular file");
+        // The bytes a backup holds now, to compare the file replaced with; none when there is no backup of them.
+        std::optional<FileContent> keptBytes;
         if (kept) {
             try {
-                keepBackup(files, slotPath, backupFolder, now, result, backups);
+                keptBytes = keepBackup(files, slotPath, backupFolder, now, result, backups);
             } catch (const BackupError& error) {
                 if (!saveWithoutBackup(error))
                     return result;
@@ -248,9 +262,23 @@ SlotReplacement backUpAndReplace(FileServices& files, const std::string& slotPat
             if (files.stamp(slotPath) != kept)
                 throw SlotChangedDuringSave();
         };
+        // Where the system hands back the file replaced, a write that landed after the last check is in it: kept too.
+        const auto keepReplaced = [&](const unsigned char* replaced, std::int64_t replacedCount) {
+            if (!keptBytes
+                || (keptBytes->size() == replacedCount
+                    && std::equal(replaced, replaced + replacedCount, keptBytes->data())))
+                return;
+            try {
+                result.keptWrittenMeanwhile
+                    = writeBackup(files, backupFolder, nameOf(slotPath), replaced, replacedCount, now, backups);
+            } catch (const BackupError& error) {
+                // Written, but its folder not flushed: it is there all the same. Otherwise nowhere to keep it.
+                result.keptWrittenMeanwhile = error.writtenPath;
+            }
+        };
         try {
             stillAsKept();
-            result.stamp = files.writeWhole(slotPath, data, count, stillAsKept);
+            result.stamp = files.writeWhole(slotPath, data, count, stillAsKept, keepReplaced);
             break;
         } catch (const SlotChangedDuringSave&) {
             if (round == MostRounds)
@@ -276,29 +304,42 @@ SlotReplacement replaceLoadedSlot(FileServices& files, const std::string& slotPa
                                   std::chrono::system_clock::time_point now)
 {
     // Without a backup folder there is nowhere to keep the lock either, and no backup: the answer to that decides.
-    std::unique_ptr<WriterLock> lock;
-    if (!backupFolder.empty()) {
+    const auto lockWriters = [&]() -> std::unique_ptr<WriterLock> {
+        if (backupFolder.empty())
+            return nullptr;
         // Beside the backup folder, which holds backups alone.
         const std::string lockFolder = backupFolder + ".locks";
-        bool folderThere = true;
         try {
             files.createFolder(lockFolder);
         } catch (const WriteError&) {
-            folderThere = false;
+            return nullptr;
         }
-        if (folderThere) {
-            lock = files.lockWriters(inFolder(lockFolder, nameOf(slotPath) + ".lock"));
-            if (!lock)
-                throw WriteError("another program of the editor's has been saving this slot for ten seconds and has "
-                                 "not finished; try again");
+        std::unique_ptr<WriterLock> lock = files.lockWriters(inFolder(lockFolder, nameOf(slotPath) + ".lock"));
+        if (!lock)
+            throw WriteError("another program of the editor's has been saving this slot for ten seconds and has "
+                             "not finished; try again");
+        return lock;
+    };
+    std::unique_ptr<WriterLock> lock = lockWriters();
+    if (!loaded)
+        return backUpAndReplace(files, slotPath, backupFolder, data, count, saveWithoutBackup, now);
+    // The slot as the player last agreed to replace it: as loaded, or as it was when the question was answered.
+    std::optional<FileStamp> agreed = *loaded;
+    for (;;) {
+        const std::optional<FileStamp> current = files.stamp(slotPath);
+        if (current == agreed)
+            return backUpAndReplace(files, slotPath, backupFolder, data, count, saveWithoutBackup, now);
+        // The question may wait for the player for minutes: other writers of ours are not kept waiting meanwhile.
+        // Whatever they write before the lock is taken again asks again.
+        lock.reset();
+        if (!overwriteChanged()) {
+            SlotReplacement left;
+            left.slotChanged = true;
+            return left;
         }
+        agreed = current;
+        lock = lockWriters();
     }
-    if (loaded && files.stamp(slotPath) != *loaded && !overwriteChanged()) {
-        SlotReplacement left;
-        left.slotChanged = true;
-        return left;
-    }
-    return backUpAndReplace(files, slotPath, backupFolder, data, count, saveWithoutBackup, now);
 }
 
 SlotReplacement restoreSlotBackup(FileServices& files, const std::string& slotPath, const std::string& backupFolder,

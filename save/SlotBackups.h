@@ -101,8 +101,10 @@ using OverwriteChanged = std::function<bool()>;
 // The one way in which the window and qvd save a slot. Under the slot's writers' lock (a file "<slot>.lock" in a folder
 // beside its backup folder, named after it with ".locks" added, so that two programs of ours take turns), checks that
 // the slot is still the file loaded, with the stamp `loaded` that the load took (no check when `loaded` is null, as for
-// a restore), asks `overwriteChanged` when it is not, then replaces it through backUpAndReplace. Returns replaced false
-// when an answer declined. Throws WriteError when another writer held the lock too long, and as backUpAndReplace does.
+// a restore), asks `overwriteChanged` when it is not, then replaces it through backUpAndReplace. The lock is let go
+// while the question waits for its answer; after a yes it is taken again, and a slot written meanwhile asks again.
+// Returns replaced false when an answer declined. Throws WriteError when another writer held the lock too long, and as
+// backUpAndReplace does.
 SlotReplacement replaceLoadedSlot(FileServices& files, const std::string& slotPath, const std::string& backupFolder,
                                   const std::optional<FileStamp>* loaded, const unsigned char* data, std::int64_t count,
                                   const OverwriteChanged& overwriteChanged, const SaveWithoutBackup& saveWithoutBackup,

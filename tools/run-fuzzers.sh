@@ -19,12 +19,14 @@ rm -rf "$corpus" "$findings"
 mkdir -p "$findings"
 "$fuzz_build/tests/fuzz/write_fuzz_seeds" "$corpus"
 
-# Each target's own options: the save loader mutates whole files, not the short inputs libFuzzer starts with.
+# Each target's own options: the save loader mutates whole files, not the short inputs libFuzzer starts with. The
+# import's inputs may grow to 64 KiB, past every limit of its own (64 levels of nesting, 256 cells a row, 100 refusals
+# listed) and up to a file nested 30,000 levels deep; libFuzzer lets them grow there gradually.
 declare -A target_options=(
     [fuzz_load]="-len_control=0"
     [fuzz_strtoint]=""
     [fuzz_codepage949]=""
-    [fuzz_import]="-max_len=8192"
+    [fuzz_import]="-max_len=65536"
 )
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 total_runs=0

@@ -24,9 +24,9 @@ std::string SystemFileServices::openFailureReason(const std::string& path)
 }
 
 FileStamp SystemFileServices::writeWhole(const std::string& path, const unsigned char* data, std::int64_t count,
-                                         const BeforeReplace& beforeReplace)
+                                         const BeforeReplace& beforeReplace, const KeepReplaced& keepReplaced)
 {
-    return writeFileSafely(path, data, count, beforeReplace);
+    return writeFileSafely(path, data, count, beforeReplace, keepReplaced);
 }
 
 std::optional<FileStamp> SystemFileServices::stamp(const std::string& path)

@@ -13,7 +13,8 @@ public:
     std::unique_ptr<InputFile> openForReading(const std::string& path) override;
     std::string openFailureReason(const std::string& path) override;
     FileStamp writeWhole(const std::string& path, const unsigned char* data, std::int64_t count,
-                         const BeforeReplace& beforeReplace = BeforeReplace()) override;
+                         const BeforeReplace& beforeReplace = BeforeReplace(),
+                         const KeepReplaced& keepReplaced = KeepReplaced()) override;
     std::optional<FileStamp> stamp(const std::string& path) override;
     std::optional<FileContent> readWhole(const std::string& path) override;
     bool holdsExactly(const std::string& path, const unsigned char* data, std::int64_t count) override;

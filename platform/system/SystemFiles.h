@@ -35,14 +35,23 @@ bool fileHoldsExactly(const std::string& path, const unsigned char* data, std::i
 //      on Linux, where the file system offers it, an unnamed one (O_TMPFILE), which a write killed on the way does
 //      not leave behind; elsewhere, and where it is refused, one named "<name>.qvd-editor-save-<random>.tmp";
 //   3. it is flushed to the disk once, given the file's permissions (and owner, where the system lets us), given a
-//      name of that form if it has none, and at once renamed over the file; a file that is a symbolic link keeps the
-//      link, and its target gets the bytes;
+//      name of that form if it has none, and at once put in the file's place; a file that is a symbolic link keeps
+//      the link, and its target gets the bytes. Where the system can, the file replaced comes back under a temporary
+//      name of ours, so that its bytes go to `keepReplaced` before it is removed: on Linux the two files exchange
+//      names (renameat2 with RENAME_EXCHANGE), on Windows ReplaceFileW keeps it under such a name. Where the file
+//      system refuses that (ntfs-3g, FAT, network file systems), the temporary file is renamed over the file;
 //   4. the folder is flushed to the disk, so that the rename itself survives a power cut.
 // Returns the stamp of the file now in the file's place. Throws WriteError when any step up to the rename fails: the
 // file is then as it was and the temporary file is gone. Throws FolderFlushError when only step 4 fails: the file
-// holds the new bytes. `beforeReplace`, when given, runs just before the rename (FileServices::writeWhole).
+// holds the new bytes. `beforeReplace`, when given, runs just before the rename or exchange
+// (FileServices::writeWhole).
 FileStamp writeFileSafely(const std::string& path, const unsigned char* data, std::int64_t count,
-                          const BeforeReplace& beforeReplace = BeforeReplace());
+                          const BeforeReplace& beforeReplace = BeforeReplace(),
+                          const KeepReplaced& keepReplaced = KeepReplaced());
+
+// Whether writeFileSafely may exchange the files where the file system can (it may, unless a test says otherwise to
+// try the rename that other file systems get).
+void allowExchangeOnReplace(bool allowed);
 
 // Makes the folder and the folders above it that are missing, readable by the user alone; throws WriteError with the
 // system's reason.

@@ -1,8 +1,10 @@
 #include "platform/system/SystemFiles.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -321,6 +323,28 @@ bool fileHoldsExactly(const std::string& path, const unsigned char* data, std::i
 
 namespace {
 
+std::atomic<bool> exchangeAllowed { true };
+
+// Exchanges the names of the two files, so that `target` is the temporary file and `temporary` the file that was
+// there. False when the system or the file system cannot (the target is then untouched), or the target has gone.
+bool exchangeFiles(const std::string& temporary, const std::string& target)
+{
+#ifdef RENAME_EXCHANGE
+    if (!exchangeAllowed)
+        return false;
+    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0)
+        return true;
+    // Refused by the kernel or the file system (FUSE, FAT, network file systems), or the target is gone.
+    if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == ENOTSUP || errno == ENOENT)
+        return false;
+    throw WriteError(reasonOf(errno));
+#else
+    (void)temporary;
+    (void)target;
+    return false;
+#endif
+}
+
 // Writes the bytes into the temporary file, flushes them, gives it the permissions (and owner) of the file it
 // replaces, names it if it is unnamed and renames it over `target` (an unnamed file for a new target takes the
 // target's name at once). Returns the stamp of the file now in the target's place: taken after the rename, for the
@@ -328,7 +352,7 @@ namespace {
 // untouched.
 std::optional<FileStamp> replaceThrough(TemporaryFile& temporary, const std::string& target, const unsigned char* data,
                                         std::int64_t count, const struct stat* existing,
-                                        const BeforeReplace& beforeReplace)
+                                        const BeforeReplace& beforeReplace, const KeepReplaced& keepReplaced)
 {
     writeAll(temporary.descriptor, data, count);
     if (existing) {
@@ -352,9 +376,21 @@ std::optional<FileStamp> replaceThrough(TemporaryFile& temporary, const std::str
         if (!temporary.linkIntoFolder())
             return std::nullopt;
         // Still held while it is renamed, so that no clean-up takes it in between.
-        if (::rename(temporary.path.c_str(), target.c_str()) != 0)
-            throw WriteError(reasonOf(errno));
-        temporary.inPlace = true;
+        if (existing && exchangeFiles(temporary.path, target)) {
+            temporary.inPlace = true;
+            // The temporary name holds the file replaced, with whatever any program wrote into it until this very
+            // moment: handed back before it goes. A write killed before its removal leaves it as a temporary file,
+            // which the next write's clean-up removes.
+            if (keepReplaced) {
+                if (const std::optional<FileContent> replaced = readFileWhole(temporary.path))
+                    keepReplaced(replaced->data(), replaced->size());
+            }
+            ::unlink(temporary.path.c_str());
+        } else {
+            if (::rename(temporary.path.c_str(), target.c_str()) != 0)
+                throw WriteError(reasonOf(errno));
+            temporary.inPlace = true;
+        }
     }
     struct stat info;
     // Should the system not tell, an empty stamp: the next save then asks, as for another program's write.
@@ -366,7 +402,7 @@ std::optional<FileStamp> replaceThrough(TemporaryFile& temporary, const std::str
 } // namespace
 
 FileStamp writeFileSafely(const std::string& path, const unsigned char* data, std::int64_t count,
-                          const BeforeReplace& beforeReplace)
+                          const BeforeReplace& beforeReplace, const KeepReplaced& keepReplaced)
 {
     const std::string target = targetOf(path);
     const std::string folder = folderOf(target);
@@ -391,15 +427,22 @@ FileStamp writeFileSafely(const std::string& path, const unsigned char* data, st
     std::optional<FileStamp> written;
     {
         TemporaryFile temporary(folder, name, mode, true);
-        written = replaceThrough(temporary, target, data, count, exists ? &existing : nullptr, beforeReplace);
+        written
+            = replaceThrough(temporary, target, data, count, exists ? &existing : nullptr, beforeReplace, keepReplaced);
     }
     // An unnamed file that the system would not name: the same again through a named one.
     if (!written) {
         TemporaryFile temporary(folder, name, mode, false);
-        written = replaceThrough(temporary, target, data, count, exists ? &existing : nullptr, beforeReplace);
+        written
+            = replaceThrough(temporary, target, data, count, exists ? &existing : nullptr, beforeReplace, keepReplaced);
     }
     flushFolder(folder, *written);
     return *written;
+}
+
+void allowExchangeOnReplace(bool allowed)
+{
+    exchangeAllowed = allowed;
 }
 
 void createFolders(const std::string& path)

@@ -1,6 +1,7 @@
 #include "platform/system/SystemFiles.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -341,6 +342,70 @@ void takeOverAttributes(HANDLE temporary, const WIN32_FILE_ATTRIBUTE_DATA& slot)
     if (!::SetFileInformationByHandle(temporary, FileBasicInfo, &info, sizeof info)) { }
 }
 
+std::atomic<bool> exchangeAllowed { true };
+
+// Flushes the folder's entries to the disk, after a step that has no write-through of its own. File systems that keep
+// nothing of a folder to flush (FAT) refuse as for any function they lack: there is nothing to do then.
+void flushFolder(const std::wstring& folder, const FileStamp& written)
+{
+    const HANDLE handle
+        = ::CreateFileW(folder.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        throw FolderFlushError(reasonOf(::GetLastError()), written);
+    const DWORD error = ::FlushFileBuffers(handle) ? ERROR_SUCCESS : ::GetLastError();
+    ::CloseHandle(handle);
+    if (error != ERROR_SUCCESS && error != ERROR_INVALID_FUNCTION && error != ERROR_NOT_SUPPORTED)
+        throw FolderFlushError(reasonOf(error), written);
+}
+
+// What came of putting the temporary file in the target's place through ReplaceFileW.
+enum class Exchange {
+    Done, // the temporary file is in the target's place, and the file replaced is under `replacedPath`
+    Refused, // the file system cannot: both files are as they were, for a rename to do the same
+};
+
+// Puts the temporary file in the place of `target` through ReplaceFileW, which keeps the file replaced under a
+// temporary name of ours beside it (`replacedPath`) instead of removing it: the very file that was there, with
+// whatever another program wrote into it up to that moment. Throws WriteError, leaving the target as it was, when it
+// is held or refused.
+Exchange exchangeFiles(const std::wstring& temporary, const std::wstring& target, const std::wstring& replacedPath)
+{
+    DWORD error = retryWhileHeld(
+        [&] {
+            return ::ReplaceFileW(target.c_str(), temporary.c_str(), replacedPath.c_str(),
+                                  REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr, nullptr)
+                != FALSE;
+        },
+        ERROR_ACCESS_DENIED);
+    switch (error) {
+    case ERROR_SUCCESS:
+        return Exchange::Done;
+    case ERROR_UNABLE_TO_MOVE_REPLACEMENT_2:
+        // The file replaced has gone to `replacedPath` and the temporary file kept its name: the target's name is
+        // free, and the temporary file takes it.
+        if (retryWhileHeld(
+                [&] { return ::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) != FALSE; })
+            == ERROR_SUCCESS)
+            return Exchange::Done;
+        // Nor that: the file replaced goes back to its name.
+        error = ::GetLastError();
+        retryWhileHeld(
+            [&] { return ::MoveFileExW(replacedPath.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) != FALSE; });
+        throw writeErrorOf(error);
+    case ERROR_ACCESS_DENIED:
+        if (heldAgainstRemoval(target) || heldAgainstRemoval(temporary))
+            throw writeErrorOf(ERROR_SHARING_VIOLATION);
+        throw writeErrorOf(error);
+    default:
+        // Both files kept their names: a file system without what ReplaceFileW takes (a network share, FAT) or a
+        // failure of its own, which the rename meets again if it is not about the file system.
+        if (isHold(error))
+            throw writeErrorOf(error);
+        return Exchange::Refused;
+    }
+}
+
 } // namespace
 
 std::unique_ptr<InputFile> openFileForReading(const std::string& path)
@@ -428,7 +493,7 @@ bool fileHoldsExactly(const std::string& path, const unsigned char* data, std::i
 }
 
 FileStamp writeFileSafely(const std::string& path, const unsigned char* data, std::int64_t count,
-                          const BeforeReplace& beforeReplace)
+                          const BeforeReplace& beforeReplace, const KeepReplaced& keepReplaced)
 {
     const std::wstring target = systemPath(targetOf(systemPath(path)));
     const std::wstring folder = folderOf(target);
@@ -459,6 +524,22 @@ FileStamp writeFileSafely(const std::string& path, const unsigned char* data, st
     // another program has open without sharing its removal makes the rename fail with access denied, so that is
     // waited out as a hold too; it is one when the slot or the temporary file cannot be opened for removal now.
     temporary.close();
+    if (exists && exchangeAllowed) {
+        const std::wstring replacedPath = systemPath(folder + L"\\" + widen(newTemporaryFileName(name)));
+        if (exchangeFiles(temporary.path, target, replacedPath) == Exchange::Done) {
+            temporary.renamed = true;
+            // The file replaced, handed back before it goes; should it not go now (a scanner holding it), the next
+            // save's clean-up removes it.
+            if (keepReplaced) {
+                if (const std::optional<FileContent> replaced = readFileWhole(narrow(replacedPath)))
+                    keepReplaced(replaced->data(), replaced->size());
+            }
+            retryWhileHeld([&] { return ::DeleteFileW(replacedPath.c_str()) != FALSE; });
+            const FileStamp inPlace = fileStampOf(narrow(target)).value_or(*written);
+            flushFolder(folder, inPlace);
+            return inPlace;
+        }
+    }
     error = retryWhileHeld(
         [&] {
             return ::MoveFileExW(temporary.path.c_str(), target.c_str(),
@@ -474,6 +555,11 @@ FileStamp writeFileSafely(const std::string& path, const unsigned char* data, st
     // The stamp of the file as it now stands in the slot's place, which the rename may have changed; the one taken
     // before it should the file not open just now.
     return fileStampOf(narrow(target)).value_or(*written);
+}
+
+void allowExchangeOnReplace(bool allowed)
+{
+    exchangeAllowed = allowed;
 }
 
 void createFolders(const std::string& path)

@@ -209,8 +209,13 @@ private slots:
     void noBackupMeansNoWriteUnlessAsked_data();
     void noBackupMeansNoWriteUnlessAsked();
     void importReadsBoundedInput();
+#ifdef PEAK_MEMORY_PROBE
+    void hostileImportsTakeLittleMemory_data();
+    void hostileImportsTakeLittleMemory();
+#endif
     void twoWritersLoseNoVersion();
     void windowAndQvdWritersLoseNoVersion();
+    void qvdWritesWhileTheWindowAsks();
     void exportNeverReplacesASave_data();
     void exportNeverReplacesASave();
     void refusedWriteSaysWhy_data();
@@ -220,7 +225,8 @@ private slots:
 #endif
 
 private:
-    Run qvd(const QStringList& arguments, const QByteArray& input = QByteArray());
+    // `through`: a program that starts qvd with the arguments after its own path (peak_memory_probe).
+    Run qvd(const QStringList& arguments, const QByteArray& input = QByteArray(), const QString& through = QString());
     QString slot() const
     {
         return fixture->path(QStringLiteral("Olvek01.qvd"));
@@ -262,11 +268,17 @@ void TestQvd::cleanup()
     fixture.reset();
 }
 
-Run TestQvd::qvd(const QStringList& arguments, const QByteArray& input)
+Run TestQvd::qvd(const QStringList& arguments, const QByteArray& input, const QString& through)
 {
     QProcess process;
     process.setWorkingDirectory(fixture->folder.path());
-    const bool started = startQvd(process, arguments);
+    bool started = false;
+    if (through.isEmpty()) {
+        started = startQvd(process, arguments);
+    } else {
+        process.start(through, QStringList { QStringLiteral(QVD_PROGRAM) } + arguments);
+        started = process.waitForStarted(60000);
+    }
     process.write(input);
     process.closeWriteChannel();
     if (started && !process.waitForFinished(60000))
@@ -1180,12 +1192,77 @@ void TestQvd::importReadsBoundedInput()
     QCOMPARE(filesAround(), before);
 }
 
+#ifdef PEAK_MEMORY_PROBE
+void TestQvd::hostileImportsTakeLittleMemory_data()
+{
+    QTest::addColumn<QString>("input"); // a file's name in the save folder, a path from "/", or "-" for the pipe
+    QTest::addColumn<QByteArray>("content"); // of the file, or fed to the pipe
+    QTest::addColumn<QString>("message");
+
+    const auto nested = [](int levels) {
+        return QByteArray("{\"general\": ") + QByteArray(levels, '[') + QByteArray(levels, ']') + "}";
+    };
+    QTest::newRow("JSON nested 30,000 levels") << "in.json" << nested(30000) << "nested more than 64 levels deep";
+    QTest::newRow("JSON nested 100,000 levels") << "in.json" << nested(100000) << "nested more than 64 levels deep";
+    // Two million rows, each refused: the text is read and planned a row at a time.
+    QByteArray largeCsv = "record,index,name,attack,level,status\r\n";
+    const QByteArray refusedRow = "knight,1,,70000,,\r\n";
+    largeCsv.reserve(largeCsv.size() + 2000000 * refusedRow.size());
+    for (int row = 0; row < 2000000; ++row)
+        largeCsv += refusedRow;
+    QTest::newRow("CSV of 38 MB") << "in.csv" << largeCsv << "... and ";
+    QTest::newRow("/dev/zero") << "/dev/zero" << QByteArray() << "/dev/zero is not a regular file";
+    QTest::newRow("endless standard input")
+        << "-" << QByteArray("record,index,level\r\n") + QByteArray(65 * 1024 * 1024, '\n')
+        << "<standard input> holds more than 64 MiB";
+}
+
+void TestQvd::hostileImportsTakeLittleMemory()
+{
+    // Hostile imports are refused, write nothing, and take memory within a small multiple of what they give qvd to
+    // read (64 MiB at most), on top of what qvd takes anyway.
+    QFETCH(QString, input);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    const QStringList before = filesAround();
+    // Files to import are made beside the save folder, not in it: the save folder is left as it was.
+    const QTemporaryDir inputs;
+    QStringList arguments { QStringLiteral("import"), slot(), input };
+    if (input == QLatin1String("-")) {
+        arguments << QStringLiteral("--format") << QStringLiteral("csv");
+    } else if (!input.startsWith(QLatin1Char('/'))) {
+        arguments[2] = inputs.filePath(input);
+        QVERIFY(writeBytes(arguments[2], content));
+    }
+    const qint64 given = input == QLatin1String("/dev/zero") ? 0 : content.size();
+    const Run run
+        = qvd(arguments, input == QLatin1String("-") ? content : QByteArray(), QStringLiteral(PEAK_MEMORY_PROBE));
+    const QRegularExpressionMatch peak
+        = QRegularExpression(QStringLiteral("\\npeak resident set: (\\d+) KiB\\n$")).match(QString::fromUtf8(run.err));
+    QVERIFY2(peak.hasMatch(), run.err.right(2000).constData());
+    const qint64 peakKiB = peak.captured(1).toLongLong();
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(message.toUtf8()), run.err.left(2000).constData());
+    QCOMPARE(readBytes(slot()), original);
+    QCOMPARE(filesAround(), before);
+    const qint64 boundKiB = 64 * 1024 + 3 * given / 1024;
+    qInfo("%s: %lld bytes given, peak memory %lld KiB (bound %lld KiB)", QTest::currentDataTag(),
+          static_cast<long long>(given), static_cast<long long>(peakKiB), static_cast<long long>(boundKiB));
+#ifndef __SANITIZE_ADDRESS__
+    // The sanitizer's own bookkeeping is no measure of qvd's.
+    QVERIFY(peakKiB > 0);
+    QVERIFY(peakKiB < boundKiB);
+#endif
+}
+#endif
+
 void TestQvd::twoWritersLoseNoVersion()
 {
     // Two qvd runs set the year of one slot at once, round after round. Whatever order they take turns in, a run
     // that says it wrote its version left it in the slot or in a backup, and a run that refused wrote nothing.
     constexpr int Rounds = 40;
     int written = 0;
+    int found = 0;
     int refused = 0;
     for (int round = 0; round < Rounds; ++round) {
         const int years[2] = { 3000 + 2 * round, 3001 + 2 * round };
@@ -1213,11 +1290,15 @@ void TestQvd::twoWritersLoseNoVersion()
         }
         QVERIFY(!reported.isEmpty());
         const QSet<int> kept = yearsKept();
-        for (const int year : reported)
+        for (const int year : reported) {
+            found += kept.contains(year) ? 1 : 0;
             QVERIFY2(kept.contains(year),
                      qPrintable(QStringLiteral("round %1: the version of year %2 is lost").arg(round).arg(year)));
+        }
     }
-    qInfo("two writers: %d rounds, %d versions written, all of them kept; %d runs refused", Rounds, written, refused);
+    qInfo("two writers: %d rounds, %d versions reported written, %d of them found in the slot or a backup; %d runs "
+          "refused",
+          Rounds, written, found, refused);
 }
 
 void TestQvd::windowAndQvdWritersLoseNoVersion()
@@ -1231,6 +1312,7 @@ void TestQvd::windowAndQvdWritersLoseNoVersion()
     fixture->boxes.answerAnyBoxWith(QStringLiteral("&Yes"));
     int qvdWritten = 0;
     int qvdRefused = 0;
+    int found = 0;
     for (int round = 0; round < Rounds; ++round) {
         const int windowYear = 4000 + 2 * round;
         const int qvdYear = 4001 + 2 * round;
@@ -1255,13 +1337,40 @@ void TestQvd::windowAndQvdWritersLoseNoVersion()
             ++qvdRefused;
         }
         const QSet<int> kept = yearsKept();
-        for (const int year : reported)
+        for (const int year : reported) {
+            found += kept.contains(year) ? 1 : 0;
             QVERIFY2(kept.contains(year),
                      qPrintable(QStringLiteral("round %1: the version of year %2 is lost").arg(round).arg(year)));
+        }
     }
-    qInfo("window and qvd: %d rounds, %d versions written (%d of them by qvd), all of them kept; %d qvd runs refused, "
-          "%d questions asked",
-          Rounds, Rounds + qvdWritten, qvdWritten, qvdRefused, int(fixture->boxes.seen.size()));
+    qInfo("window and qvd: %d rounds, %d versions reported written (%d of them by qvd), %d of them found in the slot "
+          "or a backup; %d qvd runs refused, %d questions asked",
+          Rounds, Rounds + qvdWritten, qvdWritten, found, qvdRefused, int(fixture->boxes.seen.size()));
+}
+
+void TestQvd::qvdWritesWhileTheWindowAsks()
+{
+    // The window asks before it overwrites a slot changed since Open, and the player may leave that question up for
+    // minutes: a qvd run meanwhile does not wait for it. Told Yes, the window sees that qvd wrote the slot since the
+    // question came, and asks again; after a second Yes both versions qvd wrote are kept.
+    fixture->start();
+    fixture->open();
+    fixture->control<QTabWidget>("PageControl1")->setCurrentIndex(0);
+    fixture->type("YearData", QStringLiteral("4000"));
+    QCOMPARE(qvd({ QStringLiteral("set"), slot(), QStringLiteral("year=4001") }).exitCode, 0);
+    Run during;
+    fixture->boxes.whileShown([&] { during = qvd({ QStringLiteral("set"), slot(), QStringLiteral("year=4002") }); });
+    fixture->boxes.answer(QStringLiteral("&Yes"));
+    fixture->boxes.answer(QStringLiteral("&Yes"));
+    fixture->click("Button2");
+    QVERIFY2(during.exitCode == 0, during.err.constData());
+    QCOMPARE(fixture->boxes.seen.size(), 2);
+    for (const SeenBox& box : fixture->boxes.seen)
+        QVERIFY2(box.text.contains(QStringLiteral("파일이 불러온 뒤에 바뀌었습니다")), qPrintable(box.text));
+    QCOMPARE(fieldOf(readBytes(slot()), RecordKind::General, "year", 0), 4000);
+    const QSet<int> kept = yearsKept();
+    QVERIFY(kept.contains(4001));
+    QVERIFY(kept.contains(4002));
 }
 
 void TestQvd::refusedWriteSaysWhy_data()

@@ -149,7 +149,8 @@ public:
     {
     }
     FileStamp writeWhole(const std::string& path, const unsigned char* data, std::int64_t count,
-                         const BeforeReplace& beforeReplace = BeforeReplace()) override
+                         const BeforeReplace& beforeReplace = BeforeReplace(),
+                         const KeepReplaced& keepReplaced = KeepReplaced()) override
     {
         const bool backup = QString::fromStdString(path).endsWith(QStringLiteral(".bak"));
         if (message == Message::WriteFailure && !backup)
@@ -160,7 +161,7 @@ public:
             throw WriteError("another program holds it", WriteFailure::HeldByAnotherProgram);
         if (message == Message::BackupQuestion && backup)
             throw WriteError("No space left on device");
-        const FileStamp written = SystemFileServices::writeWhole(path, data, count, beforeReplace);
+        const FileStamp written = SystemFileServices::writeWhole(path, data, count, beforeReplace, keepReplaced);
         if (message == Message::FolderFlushWarning && !backup)
             throw FolderFlushError("Input/output error", written);
         return written;

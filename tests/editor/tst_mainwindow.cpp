@@ -23,14 +23,15 @@ public:
     bool failing = true;
     int attempts = 0;
     FileStamp writeWhole(const std::string& path, const unsigned char* data, std::int64_t count,
-                         const BeforeReplace& beforeReplace = BeforeReplace()) override
+                         const BeforeReplace& beforeReplace = BeforeReplace(),
+                         const KeepReplaced& keepReplaced = KeepReplaced()) override
     {
         if (QString::fromStdString(path).endsWith(QStringLiteral(".bak")))
-            return SystemFileServices::writeWhole(path, data, count, beforeReplace);
+            return SystemFileServices::writeWhole(path, data, count, beforeReplace, keepReplaced);
         ++attempts;
         if (failing)
             throw WriteError("No space left on device");
-        return SystemFileServices::writeWhole(path, data, count, beforeReplace);
+        return SystemFileServices::writeWhole(path, data, count, beforeReplace, keepReplaced);
     }
 };
 

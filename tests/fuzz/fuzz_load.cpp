@@ -52,8 +52,8 @@ public:
     {
         return std::make_unique<InputBytes>(data, size);
     }
-    FileStamp writeWhole(const std::string&, const unsigned char* bytes, std::int64_t count,
-                         const BeforeReplace&) override
+    FileStamp writeWhole(const std::string&, const unsigned char* bytes, std::int64_t count, const BeforeReplace&,
+                         const KeepReplaced&) override
     {
         written.assign(bytes, bytes + count);
         return FileStamp { count, 0 };

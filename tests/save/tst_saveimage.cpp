@@ -41,7 +41,8 @@ public:
         };
         return std::make_unique<Input>(this);
     }
-    FileStamp writeWhole(const std::string&, const unsigned char*, std::int64_t, const BeforeReplace&) override
+    FileStamp writeWhole(const std::string&, const unsigned char*, std::int64_t, const BeforeReplace&,
+                         const KeepReplaced&) override
     {
         return {};
     }

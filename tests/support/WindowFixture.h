@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <memory>
 
 // Types text as key presses, one character each, as a keyboard layout that produces these characters would; unlike
@@ -75,6 +76,9 @@ public:
     // For a test where a box may come or not (another process races the window): the answer to every box that comes
     // while none is queued, instead of failing the test.
     void answerAnyBoxWith(const QString& button) { standingAnswer = button; }
+    // Runs `step` once, while the next box that comes is shown and before it is answered (another program acting
+    // while the window waits for the player).
+    void whileShown(std::function<void()> step) { nextBoxStep = std::move(step); }
     QList<SeenBox> seen;
 
 private:
@@ -98,6 +102,14 @@ private:
             record.defaultButton = box->defaultButton()->text();
         seen << record;
 
+        if (nextBoxStep) {
+            // Once: the box stays up meanwhile, and this poll is not run again until it is answered below.
+            timer.stop();
+            std::function<void()> step = std::move(nextBoxStep);
+            nextBoxStep = nullptr;
+            step();
+            timer.start(5);
+        }
         if (answers.empty() && !standingAnswer.isEmpty())
             answers.push_back(standingAnswer);
         if (answers.empty()) {
@@ -131,6 +143,7 @@ private:
     QTimer timer;
     std::deque<QString> answers;
     QString standingAnswer;
+    std::function<void()> nextBoxStep;
 };
 
 // A temporary folder that is the user's data folder (where the backups go) for as long as it lives, so that no test

@@ -4,6 +4,7 @@
 
 #include "WindowFixture.h"
 
+#include "platform/system/SystemFiles.h"
 #include "save/SaveFormat.h"
 #include "save/SlotBackups.h"
 
@@ -451,11 +452,12 @@ class SlotWriteRefused : public SystemFileServices
 {
 public:
     FileStamp writeWhole(const std::string& path, const unsigned char* data, std::int64_t count,
-                         const BeforeReplace& beforeReplace = BeforeReplace()) override
+                         const BeforeReplace& beforeReplace = BeforeReplace(),
+                         const KeepReplaced& keepReplaced = KeepReplaced()) override
     {
         if (QString::fromStdString(path).endsWith(QStringLiteral(".qvd")))
             throw WriteError("Permission denied");
-        return SystemFileServices::writeWhole(path, data, count, beforeReplace);
+        return SystemFileServices::writeWhole(path, data, count, beforeReplace, keepReplaced);
     }
 };
 
@@ -547,32 +549,51 @@ void TestBackups::onlyRegularFilesAreBackedUpOrReplaced()
 
 namespace {
 
-// Real files, and the game writing the slot during a save: after the save's new bytes are on the disk and just before
-// they take the slot's place, as often as asked.
+// Real files, and the game writing the slot during a save: after the save's new bytes are on the disk, just before
+// the save's last check that the slot is still the file it kept (or just after it, right before the new bytes take the
+// slot's place), as often as asked.
 class GameWritesDuringTheSave : public SystemFileServices
 {
 public:
     FileStamp writeWhole(const std::string& path, const unsigned char* data, std::int64_t count,
-                         const BeforeReplace& beforeReplace = BeforeReplace()) override
+                         const BeforeReplace& beforeReplace = BeforeReplace(),
+                         const KeepReplaced& keepReplaced = KeepReplaced()) override
     {
         if (!QString::fromStdString(path).endsWith(QStringLiteral(".qvd")))
-            return SystemFileServices::writeWhole(path, data, count, beforeReplace);
-        return SystemFileServices::writeWhole(path, data, count, [&] {
-            if (writesLeft > 0) {
-                --writesLeft;
-                ++year;
-                gameVersions << withYear(readBytes(QString::fromStdString(path)), year);
-                // As the game writes: in place, the same size.
-                QFile slot(QString::fromStdString(path));
-                if (!slot.open(QIODevice::ReadWrite) || slot.write(gameVersions.last()) != gameVersions.last().size())
-                    qFatal("the game's write failed");
-            }
-            beforeReplace();
-        });
+            return SystemFileServices::writeWhole(path, data, count, beforeReplace, keepReplaced);
+        return SystemFileServices::writeWhole(
+            path, data, count,
+            [&] {
+                ++lastMoments;
+                if (afterTheCheck)
+                    beforeReplace();
+                if (writesLeft > 0) {
+                    --writesLeft;
+                    ++year;
+                    gameVersions << withYear(readBytes(QString::fromStdString(path)), year);
+                    // As the game writes: in place, the same size.
+                    QFile slot(QString::fromStdString(path));
+                    if (!slot.open(QIODevice::ReadWrite)
+                        || slot.write(gameVersions.last()) != gameVersions.last().size())
+                        qFatal("the game's write failed");
+                }
+                if (!afterTheCheck)
+                    beforeReplace();
+            },
+            keepReplaced);
     }
     int writesLeft = 0;
+    bool afterTheCheck = false;
+    int lastMoments = 0; // the save's rounds that came to their last moment
     int year = 3000;
     QList<QByteArray> gameVersions;
+};
+
+// Lets the file calls exchange a slot with its new file, or not, for as long as it lives.
+struct ExchangeOnReplace
+{
+    explicit ExchangeOnReplace(bool allowed) { allowExchangeOnReplace(allowed); }
+    ~ExchangeOnReplace() { allowExchangeOnReplace(true); }
 };
 
 } // namespace
@@ -580,16 +601,26 @@ public:
 void TestBackups::gameWriteDuringTheSaveIsKept_data()
 {
     QTest::addColumn<int>("gameWrites");
+    QTest::addColumn<bool>("afterTheCheck");
+    QTest::addColumn<bool>("exchange");
     QTest::addColumn<bool>("saved");
-    QTest::newRow("once: kept, and the save goes on") << 1 << true;
-    QTest::newRow("twice: kept both times") << 2 << true;
-    QTest::newRow("on and on: every version kept, the save refused") << 100 << false;
+    QTest::newRow("once: kept, and the save goes on") << 1 << false << true << true;
+    QTest::newRow("twice: kept both times") << 2 << false << true << true;
+    QTest::newRow("on and on: every version kept, the save refused") << 100 << false << true << false;
+    // Past the last check only the exchange sees it: in the file handed back.
+    QTest::newRow("after the last check: kept from the file replaced") << 1 << true << true << true;
+    // As on a file system that cannot exchange two files (ntfs-3g, FAT): renamed, after the same checks.
+    QTest::newRow("renamed: once") << 1 << false << false << true;
+    QTest::newRow("renamed: on and on") << 100 << false << false << false;
 }
 
 void TestBackups::gameWriteDuringTheSaveIsKept()
 {
     QFETCH(int, gameWrites);
+    QFETCH(bool, afterTheCheck);
+    QFETCH(bool, exchange);
     QFETCH(bool, saved);
+    const ExchangeOnReplace exchangeOnReplace(exchange);
     QTemporaryDir folder;
     QTemporaryDir backups;
     const QString slotPath = folder.filePath("Olvek03.qvd");
@@ -600,6 +631,7 @@ void TestBackups::gameWriteDuringTheSaveIsKept()
     const QByteArray edited = withYear(original, 2001);
     GameWritesDuringTheSave files;
     files.writesLeft = gameWrites;
+    files.afterTheCheck = afterTheCheck;
     const auto never = [](const BackupError&) {
         return false;
     };
@@ -623,8 +655,16 @@ void TestBackups::gameWriteDuringTheSaveIsKept()
     // Every version the slot held is in it or in a backup: the original, and each of the game's but one the slot
     // still holds after a refused save.
     QVERIFY(kept.contains(original));
-    for (const QByteArray& version : files.gameVersions)
-        QVERIFY(kept.contains(version) || readBytes(slotPath) == version);
+    int found = 0;
+    for (const QByteArray& version : files.gameVersions) {
+        const bool there = kept.contains(version) || readBytes(slotPath) == version;
+        found += there ? 1 : 0;
+        QVERIFY(there);
+    }
+    qInfo("%d rounds of the save, %d versions written by the game, %d of them found in the slot or a backup; the "
+          "save's own %s",
+          files.lastMoments, int(files.gameVersions.size()), found, saved ? "written and reported" : "refused");
+    // The file replaced is gone from the save folder once kept.
     QCOMPARE(folderEntries(folder.path()), QStringList({ "Olvek03.qvd" }));
 }
 

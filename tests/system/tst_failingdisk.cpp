@@ -6,6 +6,7 @@
 #include "FailingDisk.h"
 #include "WindowFixture.h"
 
+#include "platform/system/SystemFiles.h"
 #include "save/SaveFormat.h"
 
 #include <QTabWidget>
@@ -226,15 +227,27 @@ void TestFailingDisk::staleFileThatCannotBeRemovedDoesNotStopTheSave()
     QCOMPARE(readBytes(slot), withEdits(before));
     QStringList expected = others;
     expected << "Olvek01.qvd";
+    // Where the slot was exchanged with its new file, the file replaced, which holds the bytes kept in the backup,
+    // could not be removed either: it is one more temporary file of the slot's.
+    const QStringList entries = folderEntries(fixture.folder.path());
+    for (const QString& entry : entries) {
+        if (!others.contains(entry) && isTemporaryFileName(entry.toStdString(), "Olvek01.qvd")
+            && readBytes(fixture.path(entry)) == before)
+            expected << entry;
+    }
+    QVERIFY(expected.size() <= others.size() + 2);
     expected.sort();
-    QCOMPARE(folderEntries(fixture.folder.path()), expected);
+    QCOMPARE(entries, expected);
     for (const QString& name : others)
         QCOMPARE(readBytes(fixture.path(name)), name.toUtf8());
 
-    // Once it can be removed, the next save removes it, and only it.
+    // Once they can be removed, the next save removes the slot's temporary files, and only them.
     fixture.click("Button2");
     QVERIFY(fixture.boxes.seen.isEmpty());
+    expected = others;
     expected.removeOne(others[0]);
+    expected << "Olvek01.qvd";
+    expected.sort();
     QCOMPARE(folderEntries(fixture.folder.path()), expected);
 }
 
