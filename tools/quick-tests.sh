@@ -10,8 +10,9 @@ install_missing_packages "${required_packages[@]}" "${test_packages[@]}"
 build_dir="$project_root/build"
 cmake -S "$project_root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
-# A quick test's program is the target of its name; building it builds the helper programs it starts too.
-mapfile -t quick_tests < <(cd "$build_dir" && ctest -N -L quick | sed -n 's/^ *Test *#[0-9]*: \([^ ]*\).*/\1/p')
+# A quick test's program is the target of its name; building it builds the helper programs it starts too. The
+# documents' checks (label docs) are scripts, with no program to build.
+mapfile -t quick_tests < <(cd "$build_dir" && ctest -N -L quick -LE docs | sed -n 's/^ *Test *#[0-9]*: \([^ ]*\).*/\1/p')
 [ ${#quick_tests[@]} -gt 0 ] || { echo "no test is labelled quick" >&2; exit 1; }
 build_targets "$build_dir" "${quick_tests[@]}"
 

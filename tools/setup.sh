@@ -20,12 +20,13 @@ required_packages=(
 )
 
 # For the tests: a virtual X screen and real X input for the editor; the validators of the installed tree (menu
-# entry, file type, AppStream data, manual pages); the Debian package's dependencies and lintian; an NTFS file system
-# through FUSE for the test that kills saves (mkntfs and ntfs-3g, fusermount3); Wine's Tahoma (fonts-wine, outside
-# the system's font folders) for the test of the window's font where Tahoma is installed.
+# entry, file type, AppStream data, manual pages) and man, which finds and shows the installed Korean pages; the
+# Debian package's dependencies and lintian; an NTFS file system through FUSE for the test that kills saves (mkntfs
+# and ntfs-3g, fusermount3); Wine's Tahoma (fonts-wine, outside the system's font folders) for the test of the
+# window's font where Tahoma is installed.
 test_packages=(
     xvfb xdotool
-    desktop-file-utils shared-mime-info appstream groff-base
+    desktop-file-utils shared-mime-info appstream groff-base man-db
     dpkg-dev lintian
     ntfs-3g fuse3
     fonts-wine

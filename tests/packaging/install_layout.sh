@@ -6,7 +6,8 @@
 #     nothing else;
 #   - the AppStream data (appstreamcli validate --no-net) names the menu entry and the screenshots of docs/;
 #   - the command line qvd is installed beside the editor and runs;
-#   - every installed program has its manual page, which groff reads without a warning;
+#   - every installed program has its manual page, which groff reads without a warning, in English and in Korean;
+#     man -L ko finds the Korean one and shows it in Hangul (as it does under a Korean locale, where one is installed);
 #   - with START_PROBE (tests/support/StartProbe.cpp), the installed editor is started with arguments: --help,
 #     --version, refused arguments, a save folder, a slot, another file, and the menu's start in a folder without slots.
 #   install_layout.sh BUILD_DIR MAKE_SAMPLE_SAVE [START_PROBE]
@@ -28,7 +29,7 @@ fail() {
 need() {
     command -v "$1" >/dev/null || fail "$1 is missing (bash tools/run-tests.sh installs it)"
 }
-for tool in desktop-file-validate update-mime-database appstreamcli groff; do need "$tool"; done
+for tool in desktop-file-validate update-mime-database appstreamcli groff preconv man; do need "$tool"; done
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 editor="$prefix/bin/QVD_Editor"
@@ -82,6 +83,31 @@ for program in "$prefix"/bin/*; do
     [ -s "$page" ] || fail "no manual page for $(basename "$program")"
     warnings=$(gzip -dc "$page" | groff -man -Tutf8 -ww -z 2>&1)
     [ -z "$warnings" ] || fail "the manual page of $(basename "$program"): $warnings"
+done
+# The Korean pages, in UTF-8 as their first line tells man (groff -k reads them through preconv, as man does).
+for program in "$prefix"/bin/*; do
+    name="$(basename "$program")"
+    page="$prefix/share/man/ko/man1/$name.1.gz"
+    [ -s "$page" ] || fail "no Korean manual page for $name"
+    [ "$(gzip -dc "$page" | head -n 1)" = "'\\\" -*- coding: utf-8 -*-" ] \
+        || fail "the Korean manual page of $name does not say it is UTF-8 on its first line"
+    warnings=$(gzip -dc "$page" | groff -k -man -Tutf8 -ww -z 2>&1)
+    [ -z "$warnings" ] || fail "the Korean manual page of $name: $warnings"
+    # man looks in the installed tree's share/man, and in its ko/ folder first for -L ko. No Korean locale is needed:
+    # C.UTF-8 shows Hangul all the same.
+    found="$(MANPATH="$prefix/share/man" LC_ALL=C.UTF-8 man -L ko -w "$name")"
+    [ "$found" = "$page" ] || fail "man -L ko $name finds $found, not the Korean page"
+    MANPATH="$prefix/share/man" LC_ALL=C.UTF-8 MANWIDTH=100 man -L ko "$name" >"$work/page" 2>"$work/page.err" \
+        || { cat "$work/page.err" >&2; fail "man -L ko $name failed"; }
+    for heading in 이름 개요 설명 옵션 "종료 상태" 파일 예제; do
+        grep -qx "$heading" "$work/page" || { cat "$work/page" >&2; fail "man -L ko $name shows no heading $heading"; }
+    done
+    grep -q "^ *$name - .*쿼르발드" "$work/page" || fail "man -L ko $name does not name the program in Korean"
+    # Under a Korean locale man picks the Korean page without being asked, where the locale is installed.
+    if locale -a 2>/dev/null | grep -qix 'ko_KR\.utf-\?8'; then
+        MANPATH="$prefix/share/man" LC_ALL= LANG=ko_KR.UTF-8 MANWIDTH=100 man "$name" 2>&1 | grep -qx 설명 \
+            || fail "man $name under LANG=ko_KR.UTF-8 does not show the Korean page"
+    fi
 done
 
 # --- The installed editor, started with arguments -----------------------------------------------------------------

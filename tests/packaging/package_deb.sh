@@ -46,10 +46,12 @@ grep -qx '/usr/share/metainfo/.*\.metainfo\.xml' "$work/contents" || fail "the p
 # Nothing but the programs, their data and their documentation: no headers, libraries or build leftovers.
 unexpected=$(grep -v -e '/$' -e '^/usr/bin/' -e '^/usr/share/' "$work/contents" || true)
 [ -z "$unexpected" ] || fail "the package holds files beyond /usr/bin and /usr/share: $unexpected"
-# Every program has its manual page.
+# Every program has its manual page, in English and in Korean.
 for program in $(grep '^/usr/bin/.' "$work/contents"); do
     grep -qx "/usr/share/man/man1/$(basename "$program").1.gz" "$work/contents" \
         || fail "no manual page for $program"
+    grep -qx "/usr/share/man/ko/man1/$(basename "$program").1.gz" "$work/contents" \
+        || fail "no Korean manual page for $program"
 done
 
 # lintian warns when it runs as root; the package is checked all the same.
