@@ -21,6 +21,25 @@ std::int32_t entryValue(QWidget* control)
     }
 }
 
+// The largest number a number field holds; the smallest is 0.
+std::int32_t largestValue(const RecordField& field)
+{
+    return field.kind == ValueKind::Byte ? 0xFF : 0xFFFF;
+}
+
+// The entry's number when it fits the field: a number that does not is refused, never cut to its low bits.
+std::int32_t fieldValue(const FieldBinding& binding)
+{
+    const std::int32_t value = entryValue(binding.control);
+    if (value < 0 || value > largestValue(*binding.field))
+        throw RefusedEntry(QStringLiteral("%1: 0부터 %2까지의 수를 넣으십시오.")
+                               .arg(QString::fromUtf8(binding.field->label))
+                               .arg(largestValue(*binding.field))
+                               .toStdString(),
+                           binding.control);
+    return value;
+}
+
 // The selected entry's position, read from its text by the rule qvd reads a list value by (save/ListValues.h), so
 // that the window and qvd cannot take one text for different entries. Only entries of one text (two cities of one
 // name), which no text tells apart, are told apart by the selection.
@@ -39,7 +58,12 @@ int selectedPosition(const RecordField& field, const CompletingComboBox& box, in
 } // namespace
 
 RefusedEntry::RefusedEntry(const ConvertError& error, QWidget* control)
-    : ConvertError(error)
+    : RefusedEntry(std::string(error.what()), control)
+{
+}
+
+RefusedEntry::RefusedEntry(const std::string& message, QWidget* control)
+    : std::runtime_error(message)
     , refusedControl(control)
 {
 }
@@ -97,10 +121,10 @@ void commitFields(const FieldBindings& bindings, SaveBytes save, int recordOffse
         const int offset = recordOffset + binding.field->offset;
         switch (binding.field->kind) {
         case ValueKind::Byte:
-            writeByte(save, offset, entryValue(binding.control));
+            writeByte(save, offset, fieldValue(binding));
             break;
         case ValueKind::Word:
-            writeWord(save, offset, entryValue(binding.control));
+            writeWord(save, offset, fieldValue(binding));
             break;
         case ValueKind::ListPosition: {
             const auto* box = static_cast<const CompletingComboBox*>(binding.control);

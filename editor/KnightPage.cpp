@@ -62,3 +62,11 @@ void TForm1::Button4Click()
     ComboBox3->selectFromCode(KnightIndex);
     ParseKnight();
 }
+
+void TForm1::lockItemBoxes()
+{
+    for (QComboBox* box : { itemhave1, itemhave2, itemhave3, itemhave4, itemhave5, itemhave6, itemhave7 }) {
+        box->setEditable(false);
+        box->setEnabled(false);
+    }
+}

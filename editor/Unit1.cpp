@@ -13,8 +13,10 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QUndoStack>
 
 #include <stdexcept>
 
@@ -100,12 +102,16 @@ TForm1::TForm1(FileServices& files, QWidget* parent)
 {
     // The window's font first, so that the controls are created in it rather than changed to it afterwards.
     setFont(windowFont(WindowFontSize, false));
-    setupUi(this);
-    // The window may grow, every control keeping its place, but never hide the form's own controls.
-    setMinimumSize(size());
+    // The form as designed lies beneath the menu bar, its controls where the form places them.
+    formArea = new QWidget(this);
+    setupUi(formArea);
+    formArea->setObjectName(QStringLiteral("FormArea"));
+    setObjectName(QStringLiteral("TForm1"));
     // The folder the window works on follows the caption: the slot list and every Open and Save are that folder's.
-    setWindowTitle(QStringLiteral("%1 — %2").arg(windowTitle(), QDir::toNativeSeparators(QDir::currentPath())));
-    StatusBar1 = new QStatusBar(this);
+    // The modified mark follows the folder while the image differs from the slot.
+    setWindowTitle(
+        QStringLiteral("%1 — %2[*]").arg(formArea->windowTitle(), QDir::toNativeSeparators(QDir::currentPath())));
+    StatusBar1 = new QStatusBar(formArea);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
     statusPanel = new QLabel(StatusBar1);
@@ -117,7 +123,19 @@ TForm1::TForm1(FileServices& files, QWidget* parent)
     bindFields();
     setUpKeyboard();
     connectCommands();
+    editHistory = new QUndoStack(this);
+    setUpMenus();
+    lockItemBoxes();
+    // The window may grow, every control keeping its place, but never hide the form's own controls.
+    formArea->setMinimumSize(formArea->size());
+    setMinimumSize(formArea->width(), menuBarHeight() + formArea->height());
+    resize(minimumSize());
     FormCreate();
+}
+
+int TForm1::menuBarHeight() const
+{
+    return windowMenuBar->sizeHint().height();
 }
 
 TForm1::~TForm1() = default;
@@ -242,6 +260,7 @@ void TForm1::runWindowCommand(const std::function<void()>& command)
     });
     if (refused)
         showRefusedEntry(refused);
+    afterWindowCommand();
 }
 
 void TForm1::showRefusedEntry(QWidget* entry)
@@ -309,7 +328,9 @@ void TForm1::showEvent(QShowEvent* event)
 void TForm1::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    StatusBar1->setGeometry(0, height() - StatusBarHeight, width(), StatusBarHeight);
+    windowMenuBar->setGeometry(0, 0, width(), menuBarHeight());
+    formArea->setGeometry(0, menuBarHeight(), width(), height() - menuBarHeight());
+    StatusBar1->setGeometry(0, formArea->height() - StatusBarHeight, formArea->width(), StatusBarHeight);
 }
 
 void TForm1::Button1Click()
@@ -327,6 +348,7 @@ void TForm1::Button1Click()
     SaveData = std::move(loaded.data);
     SaveSize = loaded.size;
     slotStamp = loaded.stamp;
+    resetEditHistory();
 
     Button1->setEnabled(false);
     ComboBox1->setEnabled(false);
@@ -396,6 +418,7 @@ bool TForm1::saveToSlot()
         slotStamp = error.written;
         showFolderFlushWarning(name, QString::fromStdString(error.what()));
     }
+    rememberSavedBytes();
     return true;
 }
 
@@ -411,6 +434,7 @@ void TForm1::openSlot(const QString& name)
     }
     ComboBox1->selectFromCode(entry);
     runCommand([this] { Button1Click(); });
+    afterWindowCommand();
 }
 
 void TForm1::Button2Click()
@@ -427,8 +451,15 @@ void TForm1::releaseImage()
 
 void TForm1::Button3Click()
 {
+    if (FileCloseQuery())
+        closeSlot();
+}
+
+void TForm1::closeSlot()
+{
     releaseImage();
     FileLoaded = 0;
+    resetEditHistory();
     PageControl1->setEnabled(false);
     Button1->setEnabled(true);
     Button2->setEnabled(false);
