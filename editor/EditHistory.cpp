@@ -95,8 +95,8 @@ void TForm1::recordEdits()
     for (const FieldStep& step : changedFields(bytesOf(recordedBytes), image())) {
         storeValue(bytesOf(recordedBytes), *step.field, step.index, step.newValue);
         // Pushing runs the step's first redo, which leaves the image as the commit left it.
-        editHistory->push(new FieldChangeCommand(step, stepText(step),
-                                                 [this](const FieldStep& change, int value) { applyStep(change, value); }));
+        editHistory->push(new FieldChangeCommand(
+            step, stepText(step), [this](const FieldStep& change, int value) { applyStep(change, value); }));
     }
 }
 
@@ -158,11 +158,13 @@ QString TForm1::recordTitle(RecordKind record, int index) const
     case RecordKind::General:
         return QStringLiteral("일반 정보");
     case RecordKind::Knight:
-        return QStringLiteral("기사 %1 %2").arg(index).arg(
-            imageText(recordOffset(RecordKind::Knight, index) + KnightRecord::Name, KnightRecord::NameLength));
+        return QStringLiteral("기사 %1 %2")
+            .arg(index)
+            .arg(imageText(recordOffset(RecordKind::Knight, index) + KnightRecord::Name, KnightRecord::NameLength));
     case RecordKind::City:
-        return QStringLiteral("도시 %1 %2").arg(index).arg(
-            imageText(recordOffset(RecordKind::City, index) + CityRecord::Name, CityRecord::NameLength));
+        return QStringLiteral("도시 %1 %2")
+            .arg(index)
+            .arg(imageText(recordOffset(RecordKind::City, index) + CityRecord::Name, CityRecord::NameLength));
     }
     return QString();
 }

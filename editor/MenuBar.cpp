@@ -93,8 +93,7 @@ void TForm1::setUpMenus()
             runWindowCommand([this, handler] { (this->*handler)(); });
         };
     };
-    const auto item = [this](QMenu* menu, const char* name, const QString& text,
-                             const QList<QKeySequence>& shortcuts) {
+    const auto item = [this](QMenu* menu, const char* name, const QString& text, const QList<QKeySequence>& shortcuts) {
         QAction* action = menu->addAction(text);
         action->setObjectName(QLatin1String(name));
         action->setShortcuts(shortcuts);
@@ -102,13 +101,13 @@ void TForm1::setUpMenus()
         addAction(action);
         return action;
     };
-    const auto buttonItem = [&](QMenu* menu, const char* name, const QString& text, const QKeySequence& shortcut,
-                                QPushButton* button) {
-        QAction* action = item(menu, name, text, { shortcut });
-        new EnabledFollower(button, action);
-        connect(action, &QAction::triggered, button, &QPushButton::click);
-        return action;
-    };
+    const auto buttonItem
+        = [&](QMenu* menu, const char* name, const QString& text, const QKeySequence& shortcut, QPushButton* button) {
+              QAction* action = item(menu, name, text, { shortcut });
+              new EnabledFollower(button, action);
+              connect(action, &QAction::triggered, button, &QPushButton::click);
+              return action;
+          };
 
     QMenu* fileMenu = windowMenuBar->addMenu(QStringLiteral("파일(&F)"));
     fileMenu->setObjectName(QStringLiteral("FileMenu"));
@@ -120,7 +119,8 @@ void TForm1::setUpMenus()
 
     QMenu* editMenu = windowMenuBar->addMenu(QStringLiteral("편집(&E)"));
     editMenu->setObjectName(QStringLiteral("EditMenu"));
-    undoAction = item(editMenu, "EditUndoAction", QStringLiteral("되돌리기(&U)"), { QKeySequence(Qt::CTRL | Qt::Key_Z) });
+    undoAction
+        = item(editMenu, "EditUndoAction", QStringLiteral("되돌리기(&U)"), { QKeySequence(Qt::CTRL | Qt::Key_Z) });
     redoAction = item(editMenu, "EditRedoAction", QStringLiteral("다시 하기(&R)"),
                       { QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z) });
     undoAction->setEnabled(false);
@@ -149,20 +149,20 @@ void TForm1::setUpMenus()
     connect(about, &QAction::triggered, this, &TForm1::showAbout);
 
     // Page Up and Page Down step through the records of the page in front, as its Prev and Next do.
-    const auto recordKey = [this](const char* actionName, const QKeySequence& key, QPushButton* knightButton,
-                                  QPushButton* cityButton) {
-        auto* action = new QAction(this);
-        action->setObjectName(QLatin1String(actionName));
-        action->setShortcut(key);
-        addAction(action);
-        connect(action, &QAction::triggered, this, [this, knightButton, cityButton] {
-            if (PageControl1->currentWidget() == TabSheet2)
-                knightButton->click();
-            else if (PageControl1->currentWidget() == TabSheet3)
-                cityButton->click();
-        });
-        new EnabledFollower(PageControl1, action);
-    };
+    const auto recordKey
+        = [this](const char* actionName, const QKeySequence& key, QPushButton* knightButton, QPushButton* cityButton) {
+              auto* action = new QAction(this);
+              action->setObjectName(QLatin1String(actionName));
+              action->setShortcut(key);
+              addAction(action);
+              connect(action, &QAction::triggered, this, [this, knightButton, cityButton] {
+                  if (PageControl1->currentWidget() == TabSheet2)
+                      knightButton->click();
+                  else if (PageControl1->currentWidget() == TabSheet3)
+                      cityButton->click();
+              });
+              new EnabledFollower(PageControl1, action);
+          };
     recordKey("PreviousRecordAction", QKeySequence(Qt::Key_PageUp), Button5, Prev);
     recordKey("NextRecordAction", QKeySequence(Qt::Key_PageDown), Button4, Next);
 
@@ -179,8 +179,7 @@ void TForm1::showChanges()
     commitAllPages();
     recordEdits();
     std::vector<unsigned char> opened = openedBytes;
-    const SaveDifferences differences
-        = diffSaves(SaveBytes { opened.data(), std::int32_t(opened.size()) }, image());
+    const SaveDifferences differences = diffSaves(SaveBytes { opened.data(), std::int32_t(opened.size()) }, image());
     std::vector<ChangeRow> rows;
     for (const FieldDifference& difference : differences.fields) {
         const RecordField* field = findField(difference.kind, difference.key);
@@ -206,6 +205,6 @@ void TForm1::showChanges()
 
 void TForm1::showAbout()
 {
-    showMessage(QStringLiteral("%1 %2\n쿼르발드 세이브 파일 편집기").arg(QCoreApplication::applicationName(),
-                                                                      QStringLiteral(QVD_VERSION)));
+    showMessage(QStringLiteral("%1 %2\n쿼르발드 세이브 파일 편집기")
+                    .arg(QCoreApplication::applicationName(), QStringLiteral(QVD_VERSION)));
 }
