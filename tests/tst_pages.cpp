@@ -13,22 +13,6 @@
 
 namespace {
 
-// Where a field lies in the file: in the general block, in a knight's or a city's record (the first by default).
-int generalAt(const char* key)
-{
-    return fileOffset(generalField(key));
-}
-
-int knightAt(const char* key, int knight = 0)
-{
-    return fileOffset(knightField(key), knight);
-}
-
-int cityAt(const char* key, int city = 0)
-{
-    return fileOffset(cityField(key), city);
-}
-
 // Which page a control lives on, so a test can bring it to the front before typing into it.
 int pageOf(const char* control)
 {

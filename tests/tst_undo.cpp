@@ -11,21 +11,6 @@
 
 namespace {
 
-int generalAt(const char* key)
-{
-    return fileOffset(generalField(key));
-}
-
-int knightAt(const char* key, int knight = 0)
-{
-    return fileOffset(knightField(key), knight);
-}
-
-int cityAt(const char* key, int city = 0)
-{
-    return fileOffset(cityField(key), city);
-}
-
 int byteAt(const TForm1& window, int offset)
 {
     return window.SaveData[offset];
