@@ -132,24 +132,28 @@ void TForm1::applyStep(const FieldStep& step, int value)
     }
 }
 
-void TForm1::undoClick()
+void TForm1::stepThroughHistory(bool back)
 {
-    if (!editHistory->canUndo())
+    if (!(back ? editHistory->canUndo() : editHistory->canRedo()))
         return;
-    // The shown entries are committed first, as a move commits them: a refused one stops the undo.
+    // The shown entries are committed first, as a move commits them: a refused one stops the step. An entry
+    // committed just now is the newest step, which undo takes back and after which there is nothing to redo.
     commitAllPages();
     recordEdits();
-    editHistory->undo();
+    if (back)
+        editHistory->undo();
+    else
+        editHistory->redo();
+}
+
+void TForm1::undoClick()
+{
+    stepThroughHistory(true);
 }
 
 void TForm1::redoClick()
 {
-    if (!editHistory->canRedo())
-        return;
-    commitAllPages();
-    recordEdits();
-    // An entry committed just now is a new step, after which there is nothing left to redo.
-    editHistory->redo();
+    stepThroughHistory(false);
 }
 
 QString TForm1::recordTitle(RecordKind record, int index) const

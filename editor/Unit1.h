@@ -140,6 +140,8 @@ private:
     void recordEdits();
     // Stores a step's value and shows its record on its page, the field in focus.
     void applyStep(const FieldStep& step, int value);
+    // Undo (back) or redo, after committing the pages.
+    void stepThroughHistory(bool back);
     void undoClick();
     void redoClick();
     QString recordTitle(RecordKind record, int index) const;

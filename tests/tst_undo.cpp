@@ -57,7 +57,7 @@ private slots:
 private:
     TForm1* openSample();
     QAction* action(const char* name) const { return fixture->window->findChild<QAction*>(QLatin1String(name)); }
-    QUndoStack& history() const { return const_cast<QUndoStack&>(fixture->window->editSteps()); }
+    const QUndoStack& history() const { return fixture->window->editSteps(); }
     int page() const { return fixture->control<QTabWidget>("PageControl1")->currentIndex(); }
     void showPage(int index) { fixture->control<QTabWidget>("PageControl1")->setCurrentIndex(index); }
     // Presses a key combination in the window, where the focus is, as a keyboard would.
