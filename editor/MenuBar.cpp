@@ -133,10 +133,11 @@ void TForm1::setUpMenus()
     };
     connect(editHistory, &QUndoStack::canUndoChanged, undoAction, &QAction::setEnabled);
     connect(editHistory, &QUndoStack::canRedoChanged, redoAction, &QAction::setEnabled);
+    // (The history empties itself as the window goes, when only the actions are left to name.)
     connect(editHistory, &QUndoStack::undoTextChanged, undoAction,
-            [this, name](const QString& step) { name(undoAction, QStringLiteral("되돌리기(&U)"), step); });
+            [undo = undoAction, name](const QString& step) { name(undo, QStringLiteral("되돌리기(&U)"), step); });
     connect(editHistory, &QUndoStack::redoTextChanged, redoAction,
-            [this, name](const QString& step) { name(redoAction, QStringLiteral("다시 하기(&R)"), step); });
+            [redo = redoAction, name](const QString& step) { name(redo, QStringLiteral("다시 하기(&R)"), step); });
     editMenu->addSeparator();
     QAction* changes = item(editMenu, "EditChangesAction", QStringLiteral("바뀐 내용(&L)…"), {});
     // Available while a slot is open, as Save is.
