@@ -51,6 +51,7 @@ private slots:
     void refusedEntryStopsTheUndo();
     void fileCloseAsksOnlyWhenSomethingChanged_data();
     void fileCloseAsksOnlyWhenSomethingChanged();
+    void fileCloseStaysOpenWhenTheSaveDoesNotHappen();
     void changesListShowsEveryChangeSinceOpen();
     void itemBoxesTakeNoEntry();
 
@@ -509,6 +510,31 @@ void TestUndo::fileCloseAsksOnlyWhenSomethingChanged()
     } else {
         QVERIFY(!window->isWindowModified());
     }
+}
+
+void TestUndo::fileCloseStaysOpenWhenTheSaveDoesNotHappen()
+{
+    TForm1* window = openSample();
+    const int money = wordAt(*window, cityAt("money"));
+    showPage(2);
+    fixture->type("CityMoneyData", QString::number(otherValue(money, 65535)));
+    fixture->click("Next");
+    // The game saved the slot meanwhile; Yes to FileClose's question, then No to overwriting the game's save.
+    SampleSaveOptions game;
+    game.seed = 7;
+    const QByteArray gameBytes = sampleSaveBytes(game);
+    QVERIFY(writeAsAnotherProgram(fixture->path("Olvek01.qvd"), gameBytes, OtherWrite::MovesItsTime));
+    fixture->boxes.answer("&Yes");
+    fixture->boxes.answer("&No");
+    fixture->click("Button3");
+    QCOMPARE(fixture->boxes.seen.size(), 2);
+    QCOMPARE(fixture->boxes.seen[0].text, QString::fromUtf8("바뀐 내용을 저장하고 닫으시겠습니까?"));
+    QVERIFY(fixture->boxes.seen[1].text.contains(QString::fromUtf8("덮어쓰시겠습니까?")));
+    // Nothing written, nothing closed: the edits are still there to save or drop.
+    QCOMPARE(saved(), gameBytes);
+    QCOMPARE(window->FileLoaded, std::uint8_t(1));
+    QVERIFY(window->isWindowModified());
+    QCOMPARE(wordAt(*window, cityAt("money")), otherValue(money, 65535));
 }
 
 void TestUndo::changesListShowsEveryChangeSinceOpen()
