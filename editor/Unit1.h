@@ -83,8 +83,6 @@ public:
 
     // The window's edit history since the slot was opened: one step for each committed change of a field.
     const QUndoStack& editSteps() const { return *editHistory; }
-    // The slot's bytes as they were opened.
-    const std::vector<unsigned char>& openedSlotBytes() const { return openedBytes; }
 
     // The folders where a refused Save is explained as the system's protection (the system's own unless set).
     void setProtectedFolders(const ProtectedFolders& folders) { protectedFolders = folders; }
