@@ -13,8 +13,9 @@
 
 namespace {
 
-// An entry's value as qvd reads the same text (save/FieldEdits.h), stored as the window always has: its low bits,
-// which are the window's own conversion's result.
+// An entry's value as qvd reads the same text (save/FieldEdits.h). A text that is no integer is refused with the
+// conversion's own words; a number the field cannot hold (below 0, above 255 in one byte or 65535 in two) is refused
+// too, never cut to its low bits.
 std::int32_t entryValue(const RecordField& field, QWidget* control)
 {
     const std::string text = static_cast<const QLineEdit*>(control)->text().toStdString();
@@ -22,7 +23,15 @@ std::int32_t entryValue(const RecordField& field, QWidget* control)
     std::string problem;
     if (!readFieldText(field, {}, text, 0, value, problem))
         throw RefusedEntry(ConvertError(text), control);
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+    if (!fitsField(field, value)) {
+        const int largest = field.kind == ValueKind::Byte ? 0xFF : 0xFFFF;
+        throw RefusedEntry(QStringLiteral("%1: 0부터 %2까지의 수를 넣으십시오.")
+                               .arg(QString::fromUtf8(field.label))
+                               .arg(largest)
+                               .toStdString(),
+                           control);
+    }
+    return static_cast<std::int32_t>(value);
 }
 
 // The selected entry's position, read from its text by the rule qvd reads a list value by, so that the window and
@@ -43,7 +52,12 @@ int selectedPosition(const RecordField& field, const CompletingComboBox& box, in
 } // namespace
 
 RefusedEntry::RefusedEntry(const ConvertError& error, QWidget* control)
-    : ConvertError(error)
+    : RefusedEntry(std::string(error.what()), control)
+{
+}
+
+RefusedEntry::RefusedEntry(const std::string& message, QWidget* control)
+    : std::runtime_error(message)
     , refusedControl(control)
 {
 }

@@ -5,6 +5,8 @@
 #include "save/SaveImage.h"
 
 #include <initializer_list>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -30,12 +32,13 @@ FieldBindings bindRecordFields(RecordKind record,
 // Fills the drop-down of each list field whose entries are fixed with them; the city list is filled from the save.
 void fillFixedLists(const FieldBindings& bindings);
 
-// An entry that is not an integer, with the control that holds it, so that the window can take the player there to
-// retype it. The message is the conversion failure's own.
-class RefusedEntry : public ConvertError
+// An entry that is refused, with the control that holds it, so that the window can take the player there to retype
+// it: one that is not an integer, with the conversion failure's own message, or a number outside its field's range.
+class RefusedEntry : public std::runtime_error
 {
 public:
     RefusedEntry(const ConvertError& error, QWidget* control);
+    RefusedEntry(const std::string& message, QWidget* control);
     QWidget* control() const { return refusedControl; }
 
 private:
@@ -46,7 +49,8 @@ private:
 // selection.
 void showFields(const FieldBindings& bindings, SaveBytes save, int index);
 
-// Stores the controls' values in record `index`; throws RefusedEntry at the first entry that is not an integer. A
+// Stores the controls' values in record `index`; throws RefusedEntry at the first entry that is not an integer or does
+// not fit its field (0-255 in one byte, 0-65535 in two: nothing is cut to fit). A
 // drop-down's selected entry is stored as qvd reads its text (the entry's position); one left with no selection
 // by the user stores 255.
 // A drop-down that shows no selection because its stored index lay outside its list, and that the user left

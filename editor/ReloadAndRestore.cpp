@@ -54,7 +54,7 @@ bool TForm1::hasUnsavedEdits()
     } catch (const std::exception&) {
         return true;
     }
-    return committed != slotBytes;
+    return committed != savedBytes;
 }
 
 bool TForm1::settleUnsavedEdits(const QString& question)

@@ -14,9 +14,11 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
+#include <QUndoStack>
 
 #include <stdexcept>
 
@@ -67,12 +69,16 @@ TForm1::TForm1(FileServices& files, QWidget* parent)
 {
     // The window's font first, so that the controls are created in it rather than changed to it afterwards.
     setFont(windowFont(WindowFontSize, false));
-    setupUi(this);
-    // The window may grow, every control keeping its place, but never hide the form's own controls.
-    setMinimumSize(size());
+    // The form as designed lies beneath the menu bar, its controls where the form places them.
+    formArea = new QWidget(this);
+    setupUi(formArea);
+    formArea->setObjectName(QStringLiteral("FormArea"));
+    setObjectName(QStringLiteral("TForm1"));
     // The folder the window works on follows the caption: the slot list and every Open and Save are that folder's.
-    setWindowTitle(QStringLiteral("%1 — %2").arg(windowTitle(), QDir::toNativeSeparators(QDir::currentPath())));
-    StatusBar1 = new QStatusBar(this);
+    // The modified mark follows the folder while the image differs from the slot.
+    setWindowTitle(
+        QStringLiteral("%1 — %2[*]").arg(formArea->windowTitle(), QDir::toNativeSeparators(QDir::currentPath())));
+    StatusBar1 = new QStatusBar(formArea);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
     statusPanel = new QLabel(StatusBar1);
@@ -93,7 +99,19 @@ TForm1::TForm1(FileServices& files, QWidget* parent)
     bindFields();
     setUpKeyboard();
     connectCommands();
+    editHistory = new QUndoStack(this);
+    setUpMenus();
+    lockItemBoxes();
+    // The window may grow, every control keeping its place, but never hide the form's own controls.
+    formArea->setMinimumSize(formArea->size());
+    setMinimumSize(formArea->width(), menuBarHeight() + formArea->height());
+    resize(minimumSize());
     FormCreate();
+}
+
+int TForm1::menuBarHeight() const
+{
+    return windowMenuBar->sizeHint().height();
 }
 
 TForm1::~TForm1() = default;
@@ -290,6 +308,7 @@ void TForm1::runWindowCommand(const std::function<void()>& command)
     });
     if (refused)
         showRefusedEntry(refused);
+    afterWindowCommand();
 }
 
 void TForm1::showRefusedEntry(QWidget* entry)
@@ -357,7 +376,9 @@ void TForm1::showEvent(QShowEvent* event)
 void TForm1::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    StatusBar1->setGeometry(0, height() - StatusBarHeight, width(), StatusBarHeight);
+    windowMenuBar->setGeometry(0, 0, width(), menuBarHeight());
+    formArea->setGeometry(0, menuBarHeight(), width(), height() - menuBarHeight());
+    StatusBar1->setGeometry(0, formArea->height() - StatusBarHeight, formArea->width(), StatusBarHeight);
 }
 
 bool TForm1::readSlot(const QString& name, LoadedSave& loaded)
@@ -378,7 +399,7 @@ void TForm1::takeImage(LoadedSave&& loaded)
     SaveData = std::move(loaded.data);
     SaveSize = loaded.size;
     slotStamp = loaded.stamp;
-    slotBytes.assign(SaveData.get(), SaveData.get() + SaveSize);
+    resetEditHistory();
 }
 
 void TForm1::showSlotStatus(const QString& name)
@@ -459,7 +480,6 @@ bool TForm1::saveToSlot()
         if (!replaced.replaced)
             return false;
         slotStamp = replaced.stamp;
-        slotBytes.assign(SaveData.get(), SaveData.get() + SaveSize);
         showSign(backupSign(QStringLiteral("저장했습니다."), replaced.backup));
         if (!replaced.keptWrittenMeanwhile.empty())
             showMessage(QStringLiteral("저장하는 동안 다른 프로그램(게임 등)이 %1 파일에 썼습니다. 편집한 내용으로 "
@@ -472,9 +492,9 @@ bool TForm1::saveToSlot()
     } catch (const FolderFlushError& error) {
         // The slot holds the new bytes: the save happened, only its place on the disk is not yet certain.
         slotStamp = error.written;
-        slotBytes.assign(SaveData.get(), SaveData.get() + SaveSize);
         showFolderFlushWarning(name, QString::fromStdString(error.what()));
     }
+    rememberSavedBytes();
     return true;
 }
 
@@ -499,6 +519,7 @@ void TForm1::openSlot(const QString& name)
     }
     ComboBox1->selectFromCode(entry);
     runCommand([this] { Button1Click(); });
+    afterWindowCommand();
 }
 
 void TForm1::Button2Click()
@@ -511,13 +532,19 @@ void TForm1::releaseImage()
     SaveData.reset();
     SaveSize = 0;
     slotStamp.reset();
-    slotBytes.clear();
 }
 
 void TForm1::Button3Click()
 {
+    if (FileCloseQuery())
+        closeSlot();
+}
+
+void TForm1::closeSlot()
+{
     releaseImage();
     FileLoaded = 0;
+    resetEditHistory();
     PageControl1->setEnabled(false);
     Button1->setEnabled(true);
     Button2->setEnabled(false);
@@ -573,4 +600,14 @@ void TForm1::endProgram()
     ending = true;
     hide();
     emit programEnded();
+}
+
+// The knight page's item boxes show nothing of the save and store nothing: they keep their place in the form but take
+// no entry, so that no one types an item there believing it is kept.
+void TForm1::lockItemBoxes()
+{
+    for (QComboBox* box : { itemhave1, itemhave2, itemhave3, itemhave4, itemhave5, itemhave6, itemhave7 }) {
+        box->setEditable(false);
+        box->setEnabled(false);
+    }
 }

@@ -16,9 +16,13 @@
 #include <vector>
 
 class BackupsDialog;
+class QAction;
 class QLabel;
+class QMenuBar;
 class QStatusBar;
 class QTimer;
+class QUndoStack;
+struct FieldStep;
 
 // What a Save refused in a folder the system protects adds: that it is protected, and where the game's slots are.
 QString protectedFolderNote(const QString& folder, const QString& virtualStore);
@@ -91,6 +95,9 @@ public:
     // Which control shows each field of a record kind, in commit order.
     const FieldBindings& fieldBindings(RecordKind record) const;
 
+    // The window's edit history since the slot was opened: one step for each committed change of a field.
+    const QUndoStack& editSteps() const { return *editHistory; }
+
     // The folders where a refused Save is explained as the system's protection (the system's own unless set).
     void setProtectedFolders(const ProtectedFolders& folders) { protectedFolders = folders; }
 
@@ -153,6 +160,42 @@ private:
     // The sign of a command that replaced the slot: what was done, and what became of the bytes it replaced.
     static QString backupSign(const QString& done, BackupOutcome backup);
     void endProgram();
+    int menuBarHeight() const;
+    // The knight page's item boxes hold nothing of the save: they keep their place but take no entry.
+    void lockItemBoxes();
+    // FileClose itself, once the question let it close.
+    void closeSlot();
+
+    // The menu bar and its commands (MenuBar.cpp).
+    void setUpMenus();
+    void showChanges();
+    void showAbout();
+
+    // The edit history and the marks of what changed (EditHistory.cpp).
+    bool holdsImage() const;
+    // Starts the history afresh on the image as it is now (the slot's bytes as opened), or empty with no slot open.
+    void resetEditHistory();
+    // The image as written by Save is the slot's bytes from now on.
+    void rememberSavedBytes();
+    bool differsFromSlot() const;
+    void commitAllPages();
+    // One step for each field the window's commits changed since the last step.
+    void recordEdits();
+    // Stores a step's value and shows its record on its page, the field in focus.
+    void applyStep(const FieldStep& step, int value);
+    // Undo (back) or redo, after committing the pages.
+    void stepThroughHistory(bool back);
+    void undoClick();
+    void redoClick();
+    QString recordTitle(RecordKind record, int index) const;
+    QString fieldValueText(const RecordField& field, int value) const;
+    QString stepText(const FieldStep& step) const;
+    // Marks the shown fields whose value differs from the slot as opened (dynamic property "changed").
+    void markChangedFields();
+    // After each of the window's commands: new steps, the marks, the title's modified mark.
+    void afterWindowCommand();
+    // FileClose asks only when the slot would lose something; returns whether it may close.
+    bool FileCloseQuery();
 
     FileServices& files;
     ProtectedFolders protectedFolders = ProtectedFolders::ofSystem();
@@ -162,10 +205,17 @@ private:
     bool ending = false;
     // The slot as it was on disk when opened or last saved, to notice another program writing it meanwhile.
     std::optional<FileStamp> slotStamp;
-    // The slot's bytes as opened or last saved: what the image differs from when there are unsaved edits.
-    std::vector<unsigned char> slotBytes;
     QLabel* signLabel = nullptr;
     QTimer* signTimer = nullptr;
+
+    QWidget* formArea = nullptr; // the form beneath the menu bar, laid out as designed
+    QMenuBar* windowMenuBar = nullptr;
+    QAction* undoAction = nullptr;
+    QAction* redoAction = nullptr;
+    QUndoStack* editHistory = nullptr;
+    std::vector<unsigned char> openedBytes; // the slot as opened
+    std::vector<unsigned char> savedBytes; // the slot as opened or last saved
+    std::vector<unsigned char> recordedBytes; // the image as the edit history last saw it
 
     FieldBindings generalFields;
     FieldBindings knightFields;

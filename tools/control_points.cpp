@@ -51,6 +51,9 @@ int main(int argc, char** argv)
         return 1;
     }
     printControls(window, window, scale);
+    // The form's own controls lie in the form beneath the menu bar.
+    if (const auto* form = window.findChild<QWidget*>(QStringLiteral("FormArea"), Qt::FindDirectChildrenOnly))
+        printControls(window, *form, scale);
     QTabBar* tabs = pages->tabBar();
     for (int tab = 0; tab < pages->count(); ++tab)
         printPoint(QStringLiteral("PageControl1.tab%1").arg(tab),

@@ -5,7 +5,9 @@
 #     not the focus, so it stays as it was), Next, change a city's money, Save, Exit, Yes: exactly the edited bytes
 #     of that slot change, and the other slots stay as they were;
 #   - Open, change fields, Exit answered Cancel (the program stays, with the file loaded), then Return on the still
-#     focused Exit button, answered No: the slot stays as it was.
+#     focused Exit button, answered No: the slot stays as it was;
+#   - Open, change a knight's attack, Next, Ctrl+Z (the attack taken back, knight 0 shown again), change its action
+#     points, FileClose answered Yes: the slot holds the action points only.
 # The backups go into a data folder of the test's own, never the user's.
 # Controls are found by the positions the window's own layout gives them (tools/control_points.cpp), and fields in
 # the slot by the save library's field table (tools/field_offset.cpp); the program has nothing in it for this test.
@@ -197,5 +199,32 @@ xdo key Return
 answer_box Confirm alt+n
 wait_for_editor_to_end
 expect_same_files "$folder.before/Olvek01.qvd" "$folder/Olvek01.qvd"
+
+echo "Ctrl+Z takes back a committed change on another record; FileClose asks, and Yes saves what is left"
+folder="$work/undo-close"
+make_slots "$folder" 01
+slot="$folder/Olvek01.qvd"
+expected="$work/expected-undo.qvd"
+cp "$slot" "$expected"
+attack="$(new_value "$slot" "$attack_at" 432)"
+action_points="$(new_value "$slot" "$action_points_at" 555)"
+put_word "$expected" "$action_points_at" "$action_points"
+start_editor "$folder"
+click Button1
+click PageControl1.tab1
+type_into AtkData "$attack"
+# Next commits knight 0 and shows knight 1; the undo key, with the focus on Next, brings knight 0 back as it was.
+click Button4
+focus_window "$window"
+xdo key ctrl+z
+type_into SPdata "$action_points"
+click Button3
+answer_box Confirm alt+y
+wait_until "FileClose to save $slot" files_differ "$folder.before/Olvek01.qvd" "$slot"
+expect_same_files "$expected" "$slot"
+# Closed: Exit ends at once, with nothing to ask.
+click Button6
+wait_for_editor_to_end
+expect_same_files "$expected" "$slot"
 
 echo "PASS"

@@ -51,10 +51,11 @@ void TestApplication::titlesTheProgram()
 
     WindowFixture fixture;
     TForm1* window = fixture.start();
-    // The caption first, then the folder the window works on; nothing is appended to it.
+    // The caption first, then the folder the window works on; nothing is appended to it but the place of the
+    // modified mark, which shows nothing while nothing changed.
     const QString title = QString::fromUtf8("Quorvald (쿼르발드) Editor Ver 0.2 Beta — ")
         + QDir::toNativeSeparators(QDir::currentPath());
-    QCOMPARE(window->windowTitle(), title);
+    QCOMPARE(window->windowTitle(), title + QStringLiteral("[*]"));
     QCOMPARE(window->windowHandle()->title(), title);
     fixture.boxes.answer("OK");
     fixture.open();

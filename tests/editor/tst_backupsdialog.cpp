@@ -18,16 +18,6 @@ namespace {
 
 const QString Slot = QStringLiteral("Olvek01.qvd");
 
-int knightAt(const char* key, int knight)
-{
-    return fileOffset(knightField(key), knight);
-}
-
-int cityAt(const char* key, int city)
-{
-    return fileOffset(cityField(key), city);
-}
-
 int wordAt(const QByteArray& bytes, int offset)
 {
     return quint8(bytes[offset]) | quint8(bytes[offset + 1]) << 8;

@@ -133,11 +133,16 @@ void TestMainWindow::windowAsCreated()
 {
     WindowFixture fixture;
     TForm1* window = fixture.start();
-    // The caption, then the folder the window works on.
+    // The caption, then the folder the window works on, then the place of the modified mark, which shows nothing
+    // while nothing changed.
     QCOMPARE(window->windowTitle(),
              QString::fromUtf8("Quorvald (쿼르발드) Editor Ver 0.2 Beta — ")
-                 + QDir::toNativeSeparators(QDir::currentPath()));
-    QCOMPARE(window->size(), QSize(603, 574));
+                 + QDir::toNativeSeparators(QDir::currentPath()) + QStringLiteral("[*]"));
+    QVERIFY(!window->isWindowModified());
+    // The form beneath the menu bar.
+    QCOMPARE(fixture.control("FormArea")->size(), QSize(603, 574));
+    QCOMPARE(fixture.control("FormArea")->pos(), QPoint(0, fixture.control("MenuBar")->height()));
+    QCOMPARE(window->size(), QSize(603, 574 + fixture.control("MenuBar")->height()));
     QCOMPARE(window->FileLoaded, std::uint8_t(0));
 
     auto* pages = fixture.control<QTabWidget>("PageControl1");
@@ -168,18 +173,24 @@ void TestMainWindow::controlsKeepTheirPlaceOnResize()
     const QRect open = fixture.control("Button1")->geometry();
     QCOMPARE(open, QRect(287, 35, 75, 21));
     QCOMPARE(fixture.control("StatusBar1")->geometry(), QRect(0, 555, 603, 19));
-    window->resize(800, 700);
+    // The menu bar above the form takes its own height; the form's controls are placed within the form.
+    const int menu = fixture.control("MenuBar")->height();
+    QVERIFY(menu > 0);
+    window->resize(800, 700 + menu);
+    QCOMPARE(fixture.control("MenuBar")->geometry(), QRect(0, 0, 800, menu));
+    QCOMPARE(fixture.control("FormArea")->geometry(), QRect(0, menu, 800, 700));
     QCOMPARE(fixture.control("Button1")->geometry(), open);
     QCOMPARE(fixture.control("PageControl1")->geometry(), QRect(0, 62, 601, 492));
     QCOMPARE(fixture.control("StatusBar1")->geometry(), QRect(0, 681, 800, 19));
 
     // Smaller than the form it does not go, so that no control is ever hidden, FileClose and Exit among them.
-    QCOMPARE(window->minimumSize(), QSize(603, 574));
+    QCOMPARE(window->minimumSize(), QSize(603, 574 + menu));
     window->resize(300, 200);
-    QCOMPARE(window->size(), QSize(603, 574));
+    QCOMPARE(window->size(), QSize(603, 574 + menu));
     QCOMPARE(fixture.control("StatusBar1")->geometry(), QRect(0, 555, 603, 19));
+    QWidget* form = fixture.control("FormArea");
     for (const char* name : { "Button1", "Button2", "Button3", "Button6", "ComboBox1", "PageControl1" })
-        QVERIFY2(window->rect().contains(fixture.control(name)->geometry()), name);
+        QVERIFY2(form->rect().contains(fixture.control(name)->geometry()), name);
 }
 
 void TestMainWindow::listsOnlyTheTwentySlotsInOrder()
@@ -323,7 +334,10 @@ void TestMainWindow::fileCloseThenOpenAgain()
     fixture.click("Button4"); // Next knight
     fixture.click("Next"); // next city
     fixture.type("YearData", "1999");
+    // The year changed, so FileClose asks; No drops the change.
+    fixture.boxes.answer("&No");
     fixture.click("Button3");
+    QCOMPARE(fixture.boxes.seen.size(), 1);
 
     QCOMPARE(window->FileLoaded, std::uint8_t(0));
     QVERIFY(!window->SaveData);

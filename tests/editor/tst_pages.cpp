@@ -13,22 +13,6 @@
 
 namespace {
 
-// Where a field lies in the file: in the general block, in a knight's or a city's record (the first by default).
-int generalAt(const char* key)
-{
-    return fileOffset(generalField(key));
-}
-
-int knightAt(const char* key, int knight = 0)
-{
-    return fileOffset(knightField(key), knight);
-}
-
-int cityAt(const char* key, int city = 0)
-{
-    return fileOffset(cityField(key), city);
-}
-
 // Which page a control lives on, so a test can bring it to the front before typing into it.
 int pageOf(const char* control)
 {
@@ -65,6 +49,8 @@ private slots:
     void roadOfOneEdit();
     void storesEntries_data();
     void storesEntries();
+    void numbersOutsideTheFieldAreRefused_data();
+    void numbersOutsideTheFieldAreRefused();
     void valuesRoundTripThroughReopen_data();
     void valuesRoundTripThroughReopen();
     void showsStoredValues();
@@ -161,25 +147,20 @@ void TestPages::storesEntries_data()
     QTest::addColumn<int>("offset");
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("year") << QByteArray("YearData") << "2001" << generalAt("year") << QByteArray("\xD1\x07");
-    QTest::newRow("level 300 wraps to 44")
-        << QByteArray("LevelData") << "300" << knightAt("level") << QByteArray("\x2C");
-    QTest::newRow("experience 256 wraps to 0")
-        << QByteArray("ExpData") << "256" << knightAt("experience") << QByteArray("\x00", 1);
+    QTest::newRow("level 255") << QByteArray("LevelData") << "255" << knightAt("level") << QByteArray("\xFF");
     QTest::newRow("action points 1000") << QByteArray("SPdata") << "1000" << knightAt("action_points")
                                         << QByteArray("\xE8\x03");
     QTest::newRow("occupation") << QByteArray("occupyData") << "7" << knightAt("occupation") << QByteArray("\x07");
     QTest::newRow("max magic, last statistic")
         << QByteArray("MaxmpData") << "513" << knightAt("max_magic_points") << QByteArray("\x01\x02");
     QTest::newRow("money 65535") << QByteArray("CityMoneyData") << "65535" << cityAt("money") << QByteArray("\xFF\xFF");
-    QTest::newRow("wights 65536 wraps") << QByteArray("CityWite") << "65536" << cityAt("wights")
-                                        << QByteArray("\x00\x00", 2);
     QTest::newRow("hexadecimal with $") << QByteArray("AtkData") << "$C8" << knightAt("attack")
                                         << QByteArray("\xC8\x00", 2);
     QTest::newRow("hexadecimal with 0x") << QByteArray("CityDefData") << "0x1F4" << cityAt("defence")
                                          << QByteArray("\xF4\x01");
-    QTest::newRow("negative") << QByteArray("intdata") << "-1" << knightAt("intelligence") << QByteArray("\xFF\x00", 2);
-    QTest::newRow("signed hexadecimal") << QByteArray("FastData") << "-0x100" << knightAt("agility")
-                                        << QByteArray("\x00\xFF", 2);
+    QTest::newRow("zero") << QByteArray("intdata") << "0" << knightAt("intelligence") << QByteArray("\x00\x00", 2);
+    QTest::newRow("signed hexadecimal") << QByteArray("FastData") << "+0x100" << knightAt("agility")
+                                        << QByteArray("\x00\x01", 2);
     QTest::newRow("leading blanks") << QByteArray("CityFoodData") << "  42" << cityAt("food")
                                     << QByteArray("\x2A\x00", 2);
 }
@@ -197,6 +178,44 @@ void TestPages::storesEntries()
     QByteArray expected = original;
     expected.replace(offset, bytes.size(), bytes);
     QCOMPARE(saved(), expected);
+}
+
+// A number the field cannot hold is refused, never cut to its low bits: the command stops as for a non-number, with
+// the field's label and range, and nothing is stored.
+void TestPages::numbersOutsideTheFieldAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("control");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("level 300") << QByteArray("LevelData") << "300" << knightAt("level")
+                               << QString::fromUtf8("레벨: 0부터 255까지의 수를 넣으십시오.");
+    QTest::newRow("experience 256") << QByteArray("ExpData") << "256" << knightAt("experience")
+                                    << QString::fromUtf8("경험치: 0부터 255까지의 수를 넣으십시오.");
+    QTest::newRow("wights 65536") << QByteArray("CityWite") << "65536" << cityAt("wights")
+                                  << QString::fromUtf8("와이트: 0부터 65535까지의 수를 넣으십시오.");
+    QTest::newRow("negative") << QByteArray("intdata") << "-1" << knightAt("intelligence")
+                              << QString::fromUtf8("지력: 0부터 65535까지의 수를 넣으십시오.");
+    QTest::newRow("signed hexadecimal") << QByteArray("FastData") << "-0x100" << knightAt("agility")
+                                        << QString::fromUtf8("민첩성: 0부터 65535까지의 수를 넣으십시오.");
+}
+
+void TestPages::numbersOutsideTheFieldAreRefused()
+{
+    QFETCH(QByteArray, control);
+    QFETCH(QString, entry);
+    QFETCH(int, offset);
+    QFETCH(QString, message);
+    openSample();
+    type(control.constData(), entry);
+    fixture->boxes.answer("OK");
+    fixture->click("Button2");
+    QCOMPARE(fixture->boxes.seen.size(), 1);
+    QCOMPARE(fixture->boxes.seen[0].text, message);
+    QCOMPARE(fixture->boxes.seen[0].icon, QMessageBox::Critical);
+    QCOMPARE(fixture->window->SaveData[offset], static_cast<unsigned char>(original[offset]));
+    QCOMPARE(saved(), original);
+    QCOMPARE(focusedName(fixture->window.get()), QString::fromLatin1(control));
 }
 
 void TestPages::valuesRoundTripThroughReopen_data()
@@ -742,6 +761,9 @@ void TestPages::returnPressesTheFocusedButton()
     QCOMPARE(QApplication::focusWidget(), pressed);
     if (button == "Button6")
         fixture->boxes.answer("Cancel");
+    // FileClose asks, as the year changed; No drops the change.
+    if (button == "Button3")
+        fixture->boxes.answer("&No");
     QTest::keyClick(pressed, Qt::Key(key));
     QCOMPARE(clicked.count(), 1);
     if (button == "Button1")
@@ -809,11 +831,8 @@ void TestPages::tabFollowsThePageAsItReads_data()
         "MaxmpData", "SPdata", "MaxHealthData",
         "occupyData", "MPData",
         "CityData",                   // y 294
-        "itemhave1", "itemhave5",     // y 321
+        // The item boxes, which take no entry, are passed over.
         "KnightStatusData",           // y 337
-        "itemhave2", "itemhave6",     // y 348
-        "itemhave3", "itemhave7",     // y 375
-        "itemhave4",                  // y 402
         "Button5", "Button4",
     } + fileButtons;
     QTest::newRow("cities") << 2 << QStringList {

@@ -723,8 +723,8 @@ void TestProgramStart::worksOnTheGameFolderInTheVirtualStore()
     }
     QCOMPARE(fixture.listed(), expected);
     // The folder worked on is in the window's caption.
-    QVERIFY(
-        fixture.window->windowTitle().endsWith(QStringLiteral(" — ") + QDir::toNativeSeparators(QDir::currentPath())));
+    QVERIFY(fixture.window->windowTitle().endsWith(QStringLiteral(" — ") + QDir::toNativeSeparators(QDir::currentPath())
+                                                   + QStringLiteral("[*]")));
     // A slot given is opened, from the folder worked on.
     const bool slotGiven = !given.isEmpty() && given != QLatin1String("@");
     QCOMPARE(fixture.window->FileLoaded, std::uint8_t(slotGiven ? 1 : 0));

@@ -110,6 +110,7 @@ struct Control
 {
     QString text;
     bool valid = true;
+    QString refusal; // the error box's text for an entry that is not valid
     std::int32_t value = 0;
     int index = -1;
     bool touched = false;
@@ -182,7 +183,8 @@ struct Model
         }
     }
 
-    // The page commits its controls into the image in order; returns the refused entry's text when one is refused.
+    // The page commits its controls into the image in order; returns the refused entry's error text when one is
+    // refused.
     std::optional<QString> commit(int page)
     {
         const Page& layout = Pages[page];
@@ -192,7 +194,7 @@ struct Model
             const Control& control = state.controls[i];
             const int offset = recordOffset(page) + field.offset;
             if (field.kind != Kind::Index && !control.valid)
-                return control.text;
+                return control.refusal;
             const auto pattern = static_cast<std::uint32_t>(control.value);
             switch (field.kind) {
             case Kind::Byte:
@@ -262,7 +264,7 @@ const char* const BadTexts[]
 
 // An entry for a number field: its text and the number it must stand for. Built from the number, so the model
 // never parses text.
-Control randomEntry(Random& random, Kind kind, bool allowRefused)
+Control randomText(Random& random, Kind kind, bool allowRefused)
 {
     Control entry;
     const int top = kind == Kind::Byte ? 255 : 65535;
@@ -273,7 +275,7 @@ Control randomEntry(Random& random, Kind kind, bool allowRefused)
         entry.value = static_cast<std::int32_t>(random.between(0, top));
         entry.text = QString::number(entry.value);
         break;
-    case 3: // too large for the field: only its low bytes are kept
+    case 3: // too large for the field
         entry.value = static_cast<std::int32_t>(random.between(top + 1, INT_MAX));
         entry.text = QString::number(entry.value);
         break;
@@ -311,6 +313,25 @@ Control randomEntry(Random& random, Kind kind, bool allowRefused)
         break;
     }
     return entry;
+}
+
+// An entry for the number field of that label: one that is not an integer, or a number the field cannot hold, is
+// refused, the latter with the field's label and range.
+Control randomEntry(Random& random, Kind kind, const QString& label, bool allowRefused)
+{
+    const int top = kind == Kind::Byte ? 255 : 65535;
+    for (;;) {
+        Control entry = randomText(random, kind, allowRefused);
+        if (!entry.valid) {
+            entry.refusal = QStringLiteral("'%1' is not a valid integer value.").arg(entry.text);
+        } else if (entry.value < 0 || entry.value > top) {
+            if (!allowRefused)
+                continue;
+            entry.valid = false;
+            entry.refusal = QStringLiteral("%1: 0부터 %2까지의 수를 넣으십시오.").arg(label).arg(top);
+        }
+        return entry;
+    }
 }
 
 // Which page a number field or a drop-down is on, and where in its table.
@@ -369,6 +390,17 @@ private:
     bool agree(std::optional<QString> refused, qsizetype boxesBefore);
     bool fail(const QString& what);
     void showTab(int page) { fixture->control<QTabWidget>("PageControl1")->setCurrentIndex(page); }
+    // The window's label of the field its control shows.
+    QString labelOf(const char* control) const
+    {
+        for (const RecordKind record : { RecordKind::General, RecordKind::Knight, RecordKind::City }) {
+            for (const FieldBinding& binding : fixture->window->fieldBindings(record)) {
+                if (binding.control->objectName() == QLatin1String(control))
+                    return QString::fromUtf8(binding.field->label);
+            }
+        }
+        return QString();
+    }
     void typeIntoBox(const char* name, const QString& text);
     void log(const QString& step) { steps << step; }
 
@@ -511,13 +543,14 @@ bool TestRoundTrip::typeNumber(Random& random)
     static const std::vector<FieldRef> numbers = fieldsOfKind(false);
     const FieldRef ref = numbers[random.below(int(numbers.size()))];
     const Field& field = Pages[ref.page].fields[ref.field];
-    const Control entry = randomEntry(random, field.kind, true);
+    const Control entry = randomEntry(random, field.kind, labelOf(field.control), true);
     log(QStringLiteral("type '%1' into %2").arg(entry.text, QLatin1String(field.control)));
     showTab(ref.page);
     fixture->type(field.control, entry.text);
     Control& control = model.pages[ref.page].controls[ref.field];
     control.text = entry.text;
     control.valid = entry.valid;
+    control.refusal = entry.refusal;
     control.value = entry.value;
     ++edits;
     return true;
@@ -690,7 +723,7 @@ void TestRoundTrip::fixRefusedEntries(Random& random)
             if (control.valid)
                 continue;
             const Field& field = Pages[page].fields[i];
-            control = randomEntry(random, field.kind, false);
+            control = randomEntry(random, field.kind, labelOf(field.control), false);
             log(QStringLiteral("type '%1' into %2").arg(control.text, QLatin1String(field.control)));
             showTab(page);
             fixture->type(field.control, control.text);
@@ -709,7 +742,7 @@ bool TestRoundTrip::agree(std::optional<QString> refused, qsizetype boxesBefore)
                         .arg(seen.size() - boxesBefore)
                         .arg(refused ? 1 : 0));
     if (refused) {
-        const QString expected = QStringLiteral("'%1' is not a valid integer value.").arg(*refused);
+        const QString& expected = *refused;
         if (seen.last().text != expected || seen.last().icon != QMessageBox::Critical)
             return fail(
                 QStringLiteral("the box said \"%1\", the model expected \"%2\"").arg(seen.last().text, expected));

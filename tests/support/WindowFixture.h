@@ -24,6 +24,22 @@
 #include <functional>
 #include <memory>
 
+// Where a field lies in the file: in the general block, in a knight's or a city's record (the first by default).
+inline int generalAt(const char* key)
+{
+    return fileOffset(generalField(key));
+}
+
+inline int knightAt(const char* key, int knight = 0)
+{
+    return fileOffset(knightField(key), knight);
+}
+
+inline int cityAt(const char* key, int city = 0)
+{
+    return fileOffset(cityField(key), city);
+}
+
 // Types text as key presses, one character each, as a keyboard layout that produces these characters would; unlike
 // QTest::keyClicks this takes Hangul too.
 inline void typeCharacters(QWidget* widget, const QString& text)

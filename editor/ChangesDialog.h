@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <vector>
+
+class QTableWidget;
+
+// One changed field as the changes list shows it.
+struct ChangeRow
+{
+    QString record; // "기사 3", "도시 0", "일반 정보"
+    QString name; // the record's name; empty for the general block
+    QString field; // the window's label
+    QString oldValue;
+    QString newValue;
+};
+
+// 바뀐 내용: every field of the open slot that differs from the slot as it was opened, one row each.
+class ChangesDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    ChangesDialog(const std::vector<ChangeRow>& rows, QWidget* parent);
+
+private:
+    QTableWidget* table;
+};
