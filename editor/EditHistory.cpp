@@ -93,8 +93,9 @@ void TForm1::recordEdits()
 {
     if (!holdsImage())
         return;
-    for (const FieldStep& step : changedFields(bytesOf(recordedBytes), image(),
-                                                [this](RecordKind record) -> const FieldBindings& { return fieldBindings(record); })) {
+    for (const FieldStep& step :
+         changedFields(bytesOf(recordedBytes), image(),
+                       [this](RecordKind record) -> const FieldBindings& { return fieldBindings(record); })) {
         writeField(bytesOf(recordedBytes), *step.field, step.index, step.newValue);
         // Pushing runs the step's first redo, which leaves the image as the commit left it.
         editHistory->push(new FieldChangeCommand(
@@ -200,8 +201,7 @@ void TForm1::markChangedFields()
     for (const auto& [bindings, index] : shown) {
         for (const FieldBinding& binding : *bindings) {
             const bool changed = holdsImage() && std::size_t(SaveSize) == openedBytes.size()
-                && readField(image(), *binding.field, index)
-                    != readField(bytesOf(openedBytes), *binding.field, index);
+                && readField(image(), *binding.field, index) != readField(bytesOf(openedBytes), *binding.field, index);
             markControl(binding.control, changed);
         }
     }

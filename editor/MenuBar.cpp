@@ -3,9 +3,9 @@
 
 #include "editor/Unit1.h"
 
-#include "save/SaveDiff.h"
 #include "editor/ChangesDialog.h"
 #include "platform/toolkit/MessageBoxes.h"
+#include "save/SaveDiff.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -114,6 +114,12 @@ void TForm1::setUpMenus()
     buttonItem(fileMenu, "FileOpenAction", QStringLiteral("열기(&O)"), QKeySequence(Qt::CTRL | Qt::Key_O), Button1);
     buttonItem(fileMenu, "FileSaveAction", QStringLiteral("저장(&S)"), QKeySequence(Qt::CTRL | Qt::Key_S), Button2);
     buttonItem(fileMenu, "FileCloseAction", QStringLiteral("닫기(&C)"), QKeySequence(Qt::CTRL | Qt::Key_W), Button3);
+    // Reloading is for an open slot, as closing it is; the backups are there for the slot in the list, open or not.
+    QAction* reload = item(fileMenu, "FileReloadAction", QStringLiteral("다시 불러오기(&R)"), {});
+    new EnabledFollower(Button3, reload);
+    connect(reload, &QAction::triggered, this, command(&TForm1::reloadSlot));
+    QAction* backups = item(fileMenu, "FileBackupsAction", QStringLiteral("백업(&B)…"), {});
+    connect(backups, &QAction::triggered, this, [this] { runWindowCommand([this] { showBackups(); }); });
     fileMenu->addSeparator();
     buttonItem(fileMenu, "FileExitAction", QStringLiteral("끝내기(&X)"), QKeySequence(Qt::CTRL | Qt::Key_Q), Button6);
 

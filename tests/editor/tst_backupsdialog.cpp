@@ -5,11 +5,13 @@
 
 #include "WindowFixture.h"
 
-#include "save/SaveRecords.h"
 #include "editor/BackupsDialog.h"
 #include "save/SaveFormat.h"
+#include "save/SaveRecords.h"
 #include "save/SlotBackups.h"
 
+#include <QAction>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -171,6 +173,7 @@ private slots:
     void reloadAsksAboutUnsavedEdits_data();
     void reloadAsksAboutUnsavedEdits();
     void reloadOfAGoneSlotKeepsTheEdits();
+    void menuItemsReloadAndShowBackups();
     void signAfterSaveLeavesTheStatusPanel_data();
     void signAfterSaveLeavesTheStatusPanel();
 };
@@ -494,6 +497,36 @@ void TestBackupsDialog::reloadOfAGoneSlotKeepsTheEdits()
     fixture.boxes.answer("&Yes");
     fixture.click("Button2");
     QCOMPARE(wordAt(readBytes(fixture.path(Slot)), fileOffset(generalField("year"))), 2001);
+}
+
+// 파일 → 다시 불러오기 and 파일 → 백업… run the same window functions: the reload reads the game's new bytes, the
+// backups item opens the dialog, with a slot open and without one.
+void TestBackupsDialog::menuItemsReloadAndShowBackups()
+{
+    WindowFixture fixture;
+    fixture.writeSlot(Slot);
+    TForm1* window = fixture.start();
+    auto* reload = window->findChild<QAction*>(QStringLiteral("FileReloadAction"));
+    auto* backups = window->findChild<QAction*>(QStringLiteral("FileBackupsAction"));
+    QVERIFY(reload && backups);
+    QVERIFY(!reload->isEnabled());
+    QVERIFY(backups->isEnabled());
+    backups->trigger();
+    auto* dialog = window->findChild<BackupsDialog*>();
+    QVERIFY(dialog);
+    dialog->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    fixture.open();
+    QVERIFY(reload->isEnabled());
+    const int year = fileOffset(generalField("year"));
+    QVERIFY(writeBytes(fixture.path(Slot), withWord(readBytes(fixture.path(Slot)), year, 1999)));
+    reload->trigger();
+    QCOMPARE(fixture.control<QLineEdit>("YearData")->text(), QStringLiteral("1999"));
+    QVERIFY(!window->isWindowModified());
+    QVERIFY(fixture.boxes.seen.isEmpty());
+    backups->trigger();
+    QVERIFY(window->findChild<BackupsDialog*>());
 }
 
 void TestBackupsDialog::signAfterSaveLeavesTheStatusPanel_data()

@@ -104,6 +104,9 @@ void TestUndo::menuItemsFollowTheirButtons_data()
                           << QByteArray("Button2");
     QTest::newRow("close") << QByteArray("FileCloseAction") << QString::fromUtf8("닫기(&C)") << "Ctrl+W"
                            << QByteArray("Button3");
+    QTest::newRow("reload") << QByteArray("FileReloadAction") << QString::fromUtf8("다시 불러오기(&R)") << ""
+                            << QByteArray("Button3");
+    QTest::newRow("backups") << QByteArray("FileBackupsAction") << QString::fromUtf8("백업(&B)…") << "" << QByteArray();
     QTest::newRow("exit") << QByteArray("FileExitAction") << QString::fromUtf8("끝내기(&X)") << "Ctrl+Q"
                           << QByteArray("Button6");
     QTest::newRow("changes") << QByteArray("EditChangesAction") << QString::fromUtf8("바뀐 내용(&L)…") << ""
@@ -143,7 +146,9 @@ void TestUndo::menuItemsFollowTheirButtons()
     // With no slot open, once open, and again after FileClose.
     const auto followsItsButton = [&](bool expectedForHistory) {
         if (button.isEmpty())
-            return action == "HelpAboutAction" ? item->isEnabled() : item->isEnabled() == expectedForHistory;
+            return action == "HelpAboutAction" || action == "FileBackupsAction"
+                ? item->isEnabled()
+                : item->isEnabled() == expectedForHistory;
         return item->isEnabled() == fixture->control(button.constData())->isEnabled();
     };
     QVERIFY(followsItsButton(false));
