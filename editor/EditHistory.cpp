@@ -220,16 +220,5 @@ bool TForm1::FileCloseQuery()
         return true;
     // The shown entries count as changes: committed first, as a move commits them, a refused one stops the close.
     commitAllPages();
-    if (!differsFromSlot())
-        return true;
-    switch (askYesNoCancel(QStringLiteral("Confirm"), QStringLiteral("바뀐 내용을 저장하고 닫으시겠습니까?"))) {
-    case ConfirmAnswer::Yes:
-        // A save that did not happen keeps the slot, and the edits, open.
-        return saveToSlot();
-    case ConfirmAnswer::No:
-        return true;
-    case ConfirmAnswer::Cancel:
-        break;
-    }
-    return false;
+    return settleUnsavedEdits(QStringLiteral("바뀐 내용을 저장하고 닫으시겠습니까?"));
 }
