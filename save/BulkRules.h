@@ -35,6 +35,7 @@ struct RecordFilter
     const RecordField* field = nullptr; // nullptr with !all: the record's name
     FilterOperator op = FilterOperator::Equal;
     std::string value; // as given, trimmed
+    std::string text; // the whole filter as given, trimmed, for messages: "location=차사성"
 };
 
 // What a change sets its field to.
