@@ -235,9 +235,8 @@ std::string noSuchFieldMessage(RecordKind kind, const std::string& name)
 
 bool looksLikeRule(const std::string& text)
 {
-    const std::size_t open = text.find('[');
-    RecordKind kind = RecordKind::General;
-    return open != std::string::npos && recordKindNamed(text.substr(0, open), kind);
+    const std::size_t open = text.find_first_of("[:=");
+    return open != std::string::npos && text[open] == '[';
 }
 
 bool parseRule(const std::string& text, BulkRule& rule, std::string& problem)

@@ -86,7 +86,8 @@ bool namesRecordName(RecordKind kind, const std::string& name);
 // "a knight has no field 'xyz' (status, level, ...)": the message for a name that is no field of the kind.
 std::string noSuchFieldMessage(RecordKind kind, const std::string& name);
 
-// Whether the text begins a rule rather than `set`'s older forms: a kind's name followed by `[`.
+// Whether the text is meant as a rule rather than as one of `set`'s older forms (`knight:3.level=5`, `year=1250`):
+// it has a `[` before any `:` or `=`.
 bool looksLikeRule(const std::string& text);
 
 // Parses `KIND[FILTER]....FIELD=VALUE`. Returns false with the reason in `problem`.
