@@ -75,6 +75,8 @@ struct BulkResult
     std::string problem; // why, in English: "would leave 0-255 for knights 3 사나, 17 아벨 (2 records)"
     std::vector<int> refusedRecords; // the records a range refusal concerns, all of them, in record order
     std::vector<FieldEdit> edits;
+    std::vector<int> records; // every record the change was evaluated on, changed or not, in record order; none
+                              // when refused
 };
 
 // The field of the kind that `name` names: its key or its Korean label; nullptr when none.

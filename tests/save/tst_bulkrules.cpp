@@ -48,10 +48,12 @@ void TestBulkRules::rules()
     BulkRule rule;
     std::string problem;
     BulkResult result;
-    if (parseRule(expected.rule, rule, problem))
+    if (parseRule(expected.rule, rule, problem)) {
         result = evaluateRule(save(), rule);
-    else
-        result = BulkResult { true, problem, {}, {} };
+    } else {
+        result.refused = true;
+        result.problem = problem;
+    }
     QCOMPARE(result.refused, expected.refusal != nullptr);
     QCOMPARE(result.problem, std::string(expected.refusal ? expected.refusal : ""));
     QCOMPARE(int(result.edits.size()), expected.editCount);
