@@ -288,7 +288,8 @@ bool parseFilter(RecordKind kind, const std::string& text, RecordFilter& filter,
     }
     filter.op = op->op;
     filter.value = trimmed(inside.substr(at + std::char_traits<char>::length(op->text)));
-    if (filter.value.empty()) {
+    // An empty name is a value: `[name=]` finds the records without one.
+    if (filter.value.empty() && !namesRecordName(kind, name)) {
         problem = "[" + inside + "]: the filter has no value";
         return false;
     }

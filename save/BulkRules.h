@@ -17,10 +17,10 @@
 //  - KIND is a record kind's name or plural ("knight", "knights", "city", "general").
 //  - each FILTER is `*` (every record) or `FIELD OP VALUE` with OP one of = != < <= > >=; a record passes when it
 //    passes every filter. FIELD is a field's key or its Korean label (`health` or `체력`), or `name` (also the
-//    name's own key and label, `이름`) for the record's name, which takes only = and !=. VALUE is a number as the
-//    window reads one (decimal, `$` or `0x` hexadecimal), for a list field one of its entries or "#N" (any byte N,
-//    so that out-of-list bytes can be found), or another field of the same record (`[health<max_health]`), or `max`
-//    or `min`. On a list field `<` and `>` compare positions in the list, the order its drop-down shows.
+//    name's own key and label, `이름`) for the record's name, which takes only = and != (`[name=]`: no name). VALUE is
+//    a number as the window reads one (decimal, `$` or `0x` hexadecimal), for a list field one of its entries or "#N"
+//    (any byte N, so that out-of-list bytes can be found), or another field of the same record (`[health<max_health]`),
+//    or `max` or `min`. On a list field `<` and `>` compare positions in the list, the order its drop-down shows.
 //  - FIELD=VALUE is the change: VALUE as in a filter, or `+N` / `-N` (relative to the field's value now). `max` and
 //    `min` are the field's range: 0 and 255 or 65535, or the list's first and last position.
 // A change that would take any record's field outside its range refuses the whole rule, naming the records once.

@@ -77,6 +77,10 @@ inline const BulkRuleCase BulkRuleCases[] = {
     { "by name, hexadecimal", "knight[name=가윤].attack=$3E8", 1, "knight 17 attack 218>1000", nullptr },
     { "a shared name, label, minus", "knight[이름=진타].level=-1", 2, "knight 26 level 74>73; knight 137 level 18>17",
       nullptr },
+    { "no name", "knight[name=].level=+1", 5,
+      "knight 7 level 74>75; knight 57 level 41>42; knight 107 level 31>32; knight 157 level 56>57; "
+      "knight 207 level 56>57",
+      nullptr },
     { "name unequal, hexadecimal filter", "knight[name!=진타][level>=0x63].level=98", 4,
       "knight 19 level 99>98; knight 48 level 99>98; knight 54 level 99>98; knight 147 level 99>98", nullptr },
     { "filter by another field and a city", "knight[health<max_health][location=자가성].health=max", 10,
