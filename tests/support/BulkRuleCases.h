@@ -35,6 +35,28 @@ inline std::string bulkEditsText(const std::vector<FieldEdit>& edits, std::size_
     return text;
 }
 
+// A rule's texts as the window takes them: the kind, the filters for the table's filter box, and the field and
+// value for its bulk change. False for a rule that has no such parts.
+struct BulkRuleParts
+{
+    std::string kind;
+    std::string filters; // "[status=현역(IDLE)][level<10]"
+    std::string field;
+    std::string value;
+};
+
+inline bool bulkRuleParts(const std::string& rule, BulkRuleParts& parts)
+{
+    const std::size_t open = rule.find('[');
+    const std::size_t close = rule.find("].");
+    const std::size_t equals = close == std::string::npos ? close : rule.find('=', close);
+    if (open == std::string::npos || close == std::string::npos || close < open || equals == std::string::npos)
+        return false;
+    parts = { rule.substr(0, open), rule.substr(open, close + 1 - open), rule.substr(close + 2, equals - close - 2),
+              rule.substr(equals + 1) };
+    return true;
+}
+
 struct BulkRuleCase
 {
     const char* tag;
