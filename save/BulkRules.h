@@ -22,10 +22,19 @@
 //    (any byte N, so that out-of-list bytes can be found), or another field of the same record (`[health<max_health]`),
 //    or `max` or `min`. On a list field `<` and `>` compare positions in the list, the order its drop-down shows.
 //  - FIELD=VALUE is the change: VALUE as in a filter, or `+N` / `-N` (relative to the field's value now). `max` and
-//    `min` are the field's range: 0 and 255 or 65535, or the list's first and last position.
+//    `min` are the field's range: 0 and 255 or 65535, or the list's first and last position. A list field's entry
+//    is that entry even where it reads as `max` or as a field's name (a city so named); `#N` is always the byte.
 // A change that would take any record's field outside its range refuses the whole rule, naming the records once.
 
-enum class FilterOperator { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual, NameContains };
+enum class FilterOperator {
+    Equal,
+    NotEqual,
+    Less,
+    LessOrEqual,
+    Greater,
+    GreaterOrEqual,
+    NameContains, // a filter box's bare text: the record's name contains it
+};
 
 // One filter, as parsed: what it compares, and the value's text, which is read against a save when evaluated (a
 // list's entries may be the save's own city names).
