@@ -4,7 +4,9 @@
 #include "cli/TerminalTable.h"
 #include "platform/system/BackupFolder.h"
 #include "platform/system/SystemFileServices.h"
+#include "save/BulkRules.h"
 #include "save/FieldEdits.h"
+#include "save/ListValues.h"
 #include "save/SaveDiff.h"
 #include "save/SaveImage.h"
 #include "save/SaveRecords.h"
@@ -512,6 +514,34 @@ int importCommand(Streams io, const std::string& slot, const std::string& file, 
     return finishEdits(io, files, slot, loaded, plan, options);
 }
 
+namespace {
+
+// A rule's edits, or its refusal once for all the records it concerns.
+void giveRule(EditCollector& edits, const std::string& text, const std::string& place)
+{
+    BulkRule rule;
+    std::string problem;
+    if (!parseRule(text, rule, problem)) {
+        edits.refuse(place, problem);
+        return;
+    }
+    const BulkResult result = evaluateRule(edits.save(), rule);
+    if (result.refused) {
+        edits.refuse(place, result.problem);
+        return;
+    }
+    const std::vector<std::string> entries = listEntries(*rule.change.field, edits.save());
+    for (const FieldEdit& edit : result.edits) {
+        // A list field's byte by its explicit form, which no entry's text can be taken for.
+        const GivenValue given = edit.field->kind == ValueKind::ListPosition
+            ? GivenValue { GivenValue::Kind::Text, listPositionText(entries, edit.newValue), 0 }
+            : GivenValue { GivenValue::Kind::Number, std::string(), edit.newValue };
+        edits.give(edit.kind, edit.index, *edit.field, given, place);
+    }
+}
+
+} // namespace
+
 int setCommand(Streams io, const std::string& slot, const std::vector<std::string>& assignments,
                const WriteOptions& options)
 {
@@ -524,6 +554,10 @@ int setCommand(Streams io, const std::string& slot, const std::vector<std::strin
     for (std::size_t i = 0; i < assignments.size(); ++i) {
         const std::string& assignment = assignments[i];
         const std::string place = "argument " + std::to_string(i + 1) + " (" + assignment + ")";
+        if (looksLikeRule(assignment)) {
+            giveRule(edits, assignment, place);
+            continue;
+        }
         const std::size_t equals = assignment.find('=');
         if (equals == std::string::npos) {
             edits.refuse(place, "expected FIELD=VALUE, KIND:INDEX.FIELD=VALUE or KIND:NAME.FIELD=VALUE");
@@ -549,15 +583,9 @@ int setCommand(Streams io, const std::string& slot, const std::vector<std::strin
             who = rest.substr(0, dot);
             key = rest.substr(dot + 1);
         }
-        const RecordField* field = findField(kind, key);
+        const RecordField* field = fieldByName(kind, key);
         if (!field) {
-            std::string keys;
-            for (const RecordField& known : fieldsOf(kind))
-                keys += std::string(keys.empty() ? "" : ", ") + known.key;
-            edits.refuse(place,
-                         std::string(kind == RecordKind::General ? "the general block"
-                                                                 : "a " + std::string(recordKindName(kind)))
-                             + " has no field '" + key + "' (" + keys + ")");
+            edits.refuse(place, noSuchFieldMessage(kind, key));
             continue;
         }
         std::vector<int> found { 0 };

@@ -104,7 +104,8 @@ When anything is refused, every refusal is listed with its file, line and column
     setting
         ->add_option("assignments", assignments,
                      "FIELD=VALUE for the general block (year=1999), knight:INDEX.FIELD=VALUE, "
-                     "knight:NAME.FIELD=VALUE, city:..., or knight:*.FIELD=VALUE for every knight")
+                     "knight:NAME.FIELD=VALUE, city:..., knight:*.FIELD=VALUE for every knight, or a rule "
+                     "KIND[FILTER]...FIELD=VALUE")
         ->required();
     setting->add_flag("--dry-run", write.dryRun, "say what would change, write nothing");
     setting->add_flag("--json", write.json, "list the changes as JSON");
@@ -117,7 +118,19 @@ as the window reads its drop-down, in this order:
   2. #N, the byte N itself: month=#3 is position 3, shown as "04";
   3. any other integer N: position N (status=5), unless an entry reads as N at another position: month=3 could be
      "03" or #3, and is refused as ambiguous.
-A position outside the list is taken only when the slot holds it already. The ranges are those of import.)"));
+A position outside the list is taken only when the slot holds it already. The ranges are those of import. A field
+is named by its key or by its Korean label, as show prints them (health or 체력).
+
+A rule changes every record of a kind that passes its filters, each in brackets:
+  knight[*].FIELD=VALUE                  every knight (city[*], general[*] likewise)
+  knight[FIELD OP VALUE]...FIELD=VALUE   the knights that pass every filter; OP is = != < <= > >=
+A filter compares a field with a number, a list entry or #N (any byte N), another field of the same record, max or
+min; on a list field < and > compare positions in the list. [name=NAME] (or 이름) compares the name, by = and !=.
+A rule's VALUE may be what a filter's may, or +N / -N, added to the field's value now; max and min are the field's
+range (255 or 65535, a list's last position; 0). If any record's field would leave its range, the whole rule is
+refused once, with the records it concerns. Quote a rule for the shell:
+  qvd set SLOT 'knight[location=차사성].health=max_health' 'knight[status=현역(IDLE)][level<50].level=+10'
+  qvd set SLOT 'city[nation=보르케].money=max' 'city[*].food=30000')"));
 
     CLI::App* diff = app.add_subcommand("diff", "Lists every difference between two saves");
     std::string first;
