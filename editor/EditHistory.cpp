@@ -212,6 +212,7 @@ void TForm1::afterWindowCommand()
     recordEdits();
     markChangedFields();
     setWindowModified(differsFromSlot());
+    refreshTables();
 }
 
 bool TForm1::FileCloseQuery()
