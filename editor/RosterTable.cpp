@@ -106,9 +106,10 @@ QVariant RosterModel::data(const QModelIndex& index, int role) const
     if (index.column() == NameColumn)
         return QString::fromStdString(readName(save, recordNameField(recordKind), record));
     const int value = readField(save, *field, record);
-    if (role == SortRole || field->kind != ValueKind::ListPosition)
-        return value;
-    return valueText(*field, value);
+    if (field->kind == ValueKind::ListPosition && role != SortRole)
+        return valueText(*field, value);
+    // Typed over as text, as the form's entries are ("$3E8" is a number too).
+    return role == Qt::EditRole ? QVariant(QString::number(value)) : QVariant(value);
 }
 
 QVariant RosterModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -147,7 +148,12 @@ bool RosterModel::setData(const QModelIndex& index, const QVariant& value, int r
     int newValue = 0;
     QString refusal;
     if (!readEntryText(*field, entriesOf(*field), text.toStdString(), current, newValue, refusal)) {
-        showMessage(refusal);
+        // The box takes the focus from the cell's editor, which hands its text in once more as it goes: said once.
+        if (!sayingRefusal) {
+            sayingRefusal = true;
+            showErrorBox(refusal);
+            sayingRefusal = false;
+        }
         return false;
     }
     if (newValue == current)
