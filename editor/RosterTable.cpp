@@ -221,6 +221,9 @@ bool RosterFilterModel::setFilterText(const QString& text, QString& problem)
 
 void RosterFilterModel::refilter()
 {
+    // With no filter every record passes whatever the image holds; the sort follows the cells by itself.
+    if (filters.empty() && passing.empty())
+        return;
     std::string problem;
     if (!findPassing(filters, problem))
         passing.clear();

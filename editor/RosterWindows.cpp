@@ -104,7 +104,7 @@ void TForm1::applyTableEdits(const std::vector<FieldEdit>& edits, const QString&
         recordEdits();
         editHistory->beginMacro(stepName);
         applyEdits(image(), edits);
-        recordEdits();
+        recordEdits(false);
         editHistory->endMacro();
         ParseKnight();
         ParseCity();
@@ -116,9 +116,13 @@ void TForm1::refreshTables()
     for (RosterWindow* table : { knightTable, cityTable }) {
         if (!table)
             continue;
-        if (!holdsImage())
+        // A table put away reads the image again when it is shown.
+        if (!holdsImage()) {
             table->hide();
-        table->refresh();
+            table->refresh();
+        } else if (table->isVisible()) {
+            table->refresh();
+        }
     }
 }
 

@@ -195,8 +195,9 @@ private:
     void rememberSavedBytes();
     bool differsFromSlot() const;
     void commitAllPages();
-    // One step for each field the window's commits changed since the last step.
-    void recordEdits();
+    // One step for each field the window's commits changed since the last step; unnamed within a step of many, which
+    // goes by its own name.
+    void recordEdits(bool named = true);
     // Stores a step's value and shows its record on its page, the field in focus.
     void applyStep(const FieldStep& step, int value);
     // Undo (back) or redo, after committing the pages.
