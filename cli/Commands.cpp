@@ -530,13 +530,37 @@ void giveRule(EditCollector& edits, const std::string& text, const std::string& 
         edits.refuse(place, result.problem);
         return;
     }
-    const std::vector<std::string> entries = listEntries(*rule.change.field, edits.save());
-    for (const FieldEdit& edit : result.edits) {
+    // Every record the rule concerns takes its value, changed or not, so that another argument that gives one of
+    // them another value is seen; such records are refused together, as the rule.
+    const RecordField& field = *rule.change.field;
+    std::vector<int> values;
+    std::vector<int> disagreeing;
+    std::string earlierPlace;
+    auto edit = result.edits.begin();
+    for (const int index : result.records) {
+        const bool changes = edit != result.edits.end() && edit->index == index;
+        values.push_back(changes ? (edit++)->newValue : readField(edits.save(), field, index));
+        int earlier = 0;
+        std::string place;
+        if (edits.givenBefore(rule.kind, index, field, earlier, place) && earlier != values.back()) {
+            disagreeing.push_back(index);
+            if (earlierPlace.empty())
+                earlierPlace = place;
+        }
+    }
+    if (!disagreeing.empty()) {
+        edits.refuse(place,
+                     std::string(field.key) + " of " + recordsListed(edits.save(), rule.kind, disagreeing)
+                         + " is given another value already, at " + earlierPlace);
+        return;
+    }
+    const std::vector<std::string> entries = listEntries(field, edits.save());
+    for (std::size_t i = 0; i < values.size(); ++i) {
         // A list field's byte by its explicit form, which no entry's text can be taken for.
-        const GivenValue given = edit.field->kind == ValueKind::ListPosition
-            ? GivenValue { GivenValue::Kind::Text, listPositionText(entries, edit.newValue), 0 }
-            : GivenValue { GivenValue::Kind::Number, std::string(), edit.newValue };
-        edits.give(edit.kind, edit.index, *edit.field, given, place);
+        const GivenValue given = field.kind == ValueKind::ListPosition
+            ? GivenValue { GivenValue::Kind::Text, listPositionText(entries, values[i]), 0 }
+            : GivenValue { GivenValue::Kind::Number, std::string(), values[i] };
+        edits.give(rule.kind, result.records[i], field, given, place);
     }
 }
 

@@ -288,7 +288,8 @@ bool parseFilter(RecordKind kind, const std::string& text, RecordFilter& filter,
     }
     filter.op = op->op;
     filter.value = trimmed(inside.substr(at + std::char_traits<char>::length(op->text)));
-    if (filter.value.empty()) {
+    // An empty name is a value: `[name=]` finds the records without one.
+    if (filter.value.empty() && !namesRecordName(kind, name)) {
         problem = "[" + inside + "]: the filter has no value";
         return false;
     }
@@ -397,6 +398,10 @@ bool selectRecords(SaveBytes save, RecordKind kind, const std::vector<RecordFilt
 bool recordPasses(SaveBytes save, RecordKind kind, int index, const std::vector<RecordFilter>& filters,
                   std::string& problem)
 {
+    if (index < 0 || index >= recordCount(kind)) {
+        problem = "there is no " + std::string(recordKindName(kind)) + " " + std::to_string(index);
+        return false;
+    }
     std::vector<ReadFilter> read;
     return readFilters(save, kind, filters, read, problem) && passes(save, kind, index, read);
 }
@@ -428,11 +433,12 @@ BulkResult evaluateChange(SaveBytes save, const std::vector<int>& records, const
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
     for (const int index : sorted) {
         if (index < 0 || index >= recordCount(kind)) {
-            result = BulkResult {
-                true, "there is no " + std::string(recordKindName(kind)) + " " + std::to_string(index), {}, {}
-            };
-            return result;
+            BulkResult refused;
+            refused.refused = true;
+            refused.problem = "there is no " + std::string(recordKindName(kind)) + " " + std::to_string(index);
+            return refused;
         }
+        result.records.push_back(index);
         const int current = readField(save, field, index);
         std::int64_t wanted = given;
         switch (value.kind) {
@@ -461,6 +467,7 @@ BulkResult evaluateChange(SaveBytes save, const std::vector<int>& records, const
     if (!result.refusedRecords.empty()) {
         result.refused = true;
         result.edits.clear();
+        result.records.clear();
         result.problem
             = "would leave " + fieldRange(field) + " for " + recordsListed(save, kind, result.refusedRecords);
     }

@@ -17,15 +17,24 @@
 //  - KIND is a record kind's name or plural ("knight", "knights", "city", "general").
 //  - each FILTER is `*` (every record) or `FIELD OP VALUE` with OP one of = != < <= > >=; a record passes when it
 //    passes every filter. FIELD is a field's key or its Korean label (`health` or `체력`), or `name` (also the
-//    name's own key and label, `이름`) for the record's name, which takes only = and !=. VALUE is a number as the
-//    window reads one (decimal, `$` or `0x` hexadecimal), for a list field one of its entries or "#N" (any byte N,
-//    so that out-of-list bytes can be found), or another field of the same record (`[health<max_health]`), or `max`
-//    or `min`. On a list field `<` and `>` compare positions in the list, the order its drop-down shows.
+//    name's own key and label, `이름`) for the record's name, which takes only = and != (`[name=]`: no name). VALUE is
+//    a number as the window reads one (decimal, `$` or `0x` hexadecimal), for a list field one of its entries or "#N"
+//    (any byte N, so that out-of-list bytes can be found), or another field of the same record (`[health<max_health]`),
+//    or `max` or `min`. On a list field `<` and `>` compare positions in the list, the order its drop-down shows.
 //  - FIELD=VALUE is the change: VALUE as in a filter, or `+N` / `-N` (relative to the field's value now). `max` and
-//    `min` are the field's range: 0 and 255 or 65535, or the list's first and last position.
+//    `min` are the field's range: 0 and 255 or 65535, or the list's first and last position. A list field's entry
+//    is that entry even where it reads as `max` or as a field's name (a city so named); `#N` is always the byte.
 // A change that would take any record's field outside its range refuses the whole rule, naming the records once.
 
-enum class FilterOperator { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual, NameContains };
+enum class FilterOperator {
+    Equal,
+    NotEqual,
+    Less,
+    LessOrEqual,
+    Greater,
+    GreaterOrEqual,
+    NameContains, // a filter box's bare text: the record's name contains it
+};
 
 // One filter, as parsed: what it compares, and the value's text, which is read against a save when evaluated (a
 // list's entries may be the save's own city names).
@@ -75,6 +84,8 @@ struct BulkResult
     std::string problem; // why, in English: "would leave 0-255 for knights 3 사나, 17 아벨 (2 records)"
     std::vector<int> refusedRecords; // the records a range refusal concerns, all of them, in record order
     std::vector<FieldEdit> edits;
+    std::vector<int> records; // every record the change was evaluated on, changed or not, in record order; none
+                              // when refused
 };
 
 // The field of the kind that `name` names: its key or its Korean label; nullptr when none.

@@ -1,7 +1,6 @@
 #include "save/FieldEdits.h"
 
 #include "platform/toolkit/IntConvert.h"
-#include "save/SaveRecords.h"
 #include "save/ListValues.h"
 #include "save/SaveRecords.h"
 
@@ -120,6 +119,17 @@ void EditCollector::give(RecordKind kind, int index, const RecordField& field, c
         return;
     }
     values.emplace(key, Given { value, place, values.size() });
+}
+
+bool EditCollector::givenBefore(RecordKind kind, int index, const RecordField& field, int& value,
+                                std::string& place) const
+{
+    const auto earlier = values.find(std::make_tuple(int(kind), index, &field));
+    if (earlier == values.end())
+        return false;
+    value = earlier->second.value;
+    place = earlier->second.place;
+    return true;
 }
 
 EditPlan EditCollector::plan() const

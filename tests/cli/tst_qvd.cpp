@@ -777,12 +777,19 @@ void TestQvd::setRulesBesideOlderForms()
     QCOMPARE(changedFields(before, after), 3);
     QCOMPARE(QJsonDocument::fromJson(set.out).object()[QLatin1String("changes")].toArray().size(), 3);
 
-    // A rule and another argument that disagree are refused as two older forms would be.
+    // A rule and another argument that give a record's field different values are refused, once for the rule, even
+    // where the rule's value is the one the slot holds.
     const Run disagree = qvd({ QStringLiteral("set"), slot(), QStringLiteral("knight:17.attack=5"),
-                               QStringLiteral("knight[name=가윤].attack=6") });
+                               QStringLiteral("knight[name=가윤].attack=1000") });
     QCOMPARE(disagree.exitCode, 1);
-    QVERIFY2(disagree.err.contains("argument 2 (knight[name=가윤].attack=6): knight 17 attack is given 5 already"),
+    QVERIFY2(disagree.err.contains("argument 2 (knight[name=가윤].attack=1000): attack of knight 17 가윤 is given "
+                                   "another value already, at argument 1 (knight:17.attack=5)\n"),
              disagree.err.constData());
+    const Run rules = qvd({ QStringLiteral("set"), slot(), QStringLiteral("knight[*].level=1"),
+                            QStringLiteral("knight[level<10].level=2") });
+    QCOMPARE(rules.exitCode, 1);
+    QCOMPARE(rules.err.count('\n'), 2);
+    QVERIFY2(rules.err.contains("argument 2 (knight[level<10].level=2): level of knights "), rules.err.constData());
     QCOMPARE(readBytes(slot()), after);
 }
 

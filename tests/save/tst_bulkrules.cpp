@@ -23,6 +23,7 @@ private slots:
     void refusalKeepsEveryRecord();
 
 private:
+    void checkWindowsWay(const std::string& rule, const BulkResult& expected);
     SaveBytes save() { return SaveBytes { bytes.data(), std::int32_t(bytes.size()) }; }
 
     std::vector<unsigned char> bytes;
@@ -48,16 +49,49 @@ void TestBulkRules::rules()
     BulkRule rule;
     std::string problem;
     BulkResult result;
-    if (parseRule(expected.rule, rule, problem))
+    if (parseRule(expected.rule, rule, problem)) {
         result = evaluateRule(save(), rule);
-    else
-        result = BulkResult { true, problem, {}, {} };
+    } else {
+        result.refused = true;
+        result.problem = problem;
+    }
     QCOMPARE(result.refused, expected.refusal != nullptr);
     QCOMPARE(result.problem, std::string(expected.refusal ? expected.refusal : ""));
     QCOMPARE(int(result.edits.size()), expected.editCount);
     QCOMPARE(bulkEditsText(result.edits, 6), std::string(expected.firstEdits));
     // Evaluating changes nothing in the save itself.
     QVERIFY(bytes == before);
+    if (problem.empty())
+        checkWindowsWay(expected.rule, result);
+}
+
+void TestBulkRules::checkWindowsWay(const std::string& text, const BulkResult& expected)
+{
+    // The window's way to the same change: the filters typed in a table's filter box, the records it shows, and a
+    // bulk change of a field to a value on them.
+    BulkRuleParts parts;
+    QVERIFY(bulkRuleParts(text, parts));
+    RecordKind kind = RecordKind::General;
+    QVERIFY(recordKindNamed(parts.kind, kind));
+    std::vector<RecordFilter> filters;
+    std::vector<int> shown;
+    std::string problem;
+    QVERIFY2(parseFilterText(kind, parts.filters, filters, problem), problem.c_str());
+    BulkResult result;
+    if (selectRecords(save(), kind, filters, shown, problem)) {
+        BulkChange change;
+        change.field = fieldByName(kind, parts.field);
+        QVERIFY(change.field);
+        QVERIFY2(parseValueExpression(*change.field, parts.value, change.value, problem), problem.c_str());
+        result = evaluateChange(save(), shown, change);
+    } else {
+        result.refused = true;
+        result.problem = problem;
+    }
+    QCOMPARE(result.refused, expected.refused);
+    QCOMPARE(result.problem, expected.problem);
+    QCOMPARE(bulkEditsText(result.edits, result.edits.size()), bulkEditsText(expected.edits, expected.edits.size()));
+    QCOMPARE(result.refusedRecords, expected.refusedRecords);
 }
 
 void TestBulkRules::filterTexts_data()

@@ -35,6 +35,28 @@ inline std::string bulkEditsText(const std::vector<FieldEdit>& edits, std::size_
     return text;
 }
 
+// A rule's texts as the window takes them: the kind, the filters for the table's filter box, and the field and
+// value for its bulk change. False for a rule that has no such parts.
+struct BulkRuleParts
+{
+    std::string kind;
+    std::string filters; // "[status=현역(IDLE)][level<10]"
+    std::string field;
+    std::string value;
+};
+
+inline bool bulkRuleParts(const std::string& rule, BulkRuleParts& parts)
+{
+    const std::size_t open = rule.find('[');
+    const std::size_t close = rule.find("].");
+    const std::size_t equals = close == std::string::npos ? close : rule.find('=', close);
+    if (open == std::string::npos || close == std::string::npos || close < open || equals == std::string::npos)
+        return false;
+    parts = { rule.substr(0, open), rule.substr(open, close + 1 - open), rule.substr(close + 2, equals - close - 2),
+              rule.substr(equals + 1) };
+    return true;
+}
+
 struct BulkRuleCase
 {
     const char* tag;
@@ -76,6 +98,10 @@ inline const BulkRuleCase BulkRuleCases[] = {
       nullptr },
     { "by name, hexadecimal", "knight[name=가윤].attack=$3E8", 1, "knight 17 attack 218>1000", nullptr },
     { "a shared name, label, minus", "knight[이름=진타].level=-1", 2, "knight 26 level 74>73; knight 137 level 18>17",
+      nullptr },
+    { "no name", "knight[name=].level=+1", 5,
+      "knight 7 level 74>75; knight 57 level 41>42; knight 107 level 31>32; knight 157 level 56>57; "
+      "knight 207 level 56>57",
       nullptr },
     { "name unequal, hexadecimal filter", "knight[name!=진타][level>=0x63].level=98", 4,
       "knight 19 level 99>98; knight 48 level 99>98; knight 54 level 99>98; knight 147 level 99>98", nullptr },
