@@ -747,10 +747,11 @@ void TestRosterTables::bulkRulesThroughTheTable_data()
 {
     QTest::addColumn<int>("caseIndex");
     for (int i = 0; i < int(std::size(BulkRuleCases)); ++i) {
-        // The rules the table can take: of knights or cities, readable as written.
-        BulkRule rule;
-        std::string problem;
-        if (parseRule(BulkRuleCases[i].rule, rule, problem) && rule.kind != RecordKind::General)
+        // The rules the table can take: of knights or cities, with a field its bulk change offers.
+        BulkRuleParts parts;
+        RecordKind kind = RecordKind::General;
+        if (bulkRuleParts(BulkRuleCases[i].rule, parts) && recordKindNamed(parts.kind, kind)
+            && kind != RecordKind::General && fieldByName(kind, parts.field))
             QTest::newRow(BulkRuleCases[i].tag) << i;
     }
 }
@@ -759,16 +760,14 @@ void TestRosterTables::bulkRulesThroughTheTable()
 {
     QFETCH(int, caseIndex);
     const BulkRuleCase& given = BulkRuleCases[caseIndex];
+    // The rule's filters in the filter box, its field and value in the bulk change.
+    BulkRuleParts parts;
+    QVERIFY(bulkRuleParts(given.rule, parts));
     BulkRule rule;
-    std::string problem;
-    QVERIFY(parseRule(given.rule, rule, problem));
-    // The rule's filters in the filter box, its value in the bulk change's value box.
-    QString filter;
-    for (const RecordFilter& part : rule.filters)
-        filter += QStringLiteral("[%1]").arg(QString::fromStdString(part.text));
-    const std::string text = given.rule;
-    const std::size_t change = text.find('=', text.rfind(']'));
-    const QString value = QString::fromStdString(text.substr(change + 1));
+    QVERIFY(recordKindNamed(parts.kind, rule.kind));
+    rule.change.field = fieldByName(rule.kind, parts.field);
+    const QString filter = QString::fromStdString(parts.filters);
+    const QString value = QString::fromStdString(parts.value);
 
     openSample();
     RosterWindow* table = openTable(rule.kind);
