@@ -14,6 +14,16 @@
 
 #include <utility>
 
+namespace {
+
+void fillRow(QTableWidget* table, int row, const QStringList& cells)
+{
+    for (int column = 0; column < cells.size(); ++column)
+        table->setItem(row, column, new QTableWidgetItem(cells[column]));
+}
+
+} // namespace
+
 BulkChangeDialog::BulkChangeDialog(RecordKind kind, std::vector<int> chosen, const RosterHooks& hooks, QWidget* parent)
     : QDialog(parent)
     , kind(kind)
@@ -122,8 +132,7 @@ void BulkChangeDialog::listEdits()
         const QStringList cells
             = { QString::number(edit.index), recordText(edit.index), QString::fromUtf8(edit.field->label),
                 names.valueText(*edit.field, edit.oldValue), names.valueText(*edit.field, edit.newValue) };
-        for (int column = 0; column < cells.size(); ++column)
-            previewTable->setItem(row, column, new QTableWidgetItem(cells[column]));
+        fillRow(previewTable, row, cells);
     }
 }
 
@@ -143,8 +152,7 @@ void BulkChangeDialog::listRefusal(const BulkResult& result)
         const QStringList cells
             = { QString::number(index), recordText(index), QString::fromUtf8(field->label),
                 names.valueText(*field, readField(hooks.image(), *field, index)), QStringLiteral("범위 밖") };
-        for (int column = 0; column < cells.size(); ++column)
-            previewTable->setItem(row, column, new QTableWidgetItem(cells[column]));
+        fillRow(previewTable, row, cells);
     }
 }
 
