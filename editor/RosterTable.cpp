@@ -277,6 +277,12 @@ RosterWindow::RosterWindow(RecordKind kind, RosterHooks givenHooks, QWidget* par
     table->verticalHeader()->hide();
     table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    // Wide enough for the longest label, and the name for a long one; the player may widen any column.
+    table->horizontalHeader()->setDefaultSectionSize(
+        table->fontMetrics().horizontalAdvance(QStringLiteral("마법방어력"))
+        + 3 * table->fontMetrics().averageCharWidth() + 12);
+    table->setColumnWidth(RosterModel::NameColumn,
+                          table->fontMetrics().horizontalAdvance(QStringLiteral("마차마로아다준타현")) + 16);
     // Double-clicking a row shows its record in the form.
     connect(table, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         const QModelIndex source = filtered->mapToSource(index);
