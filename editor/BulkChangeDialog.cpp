@@ -9,20 +9,54 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include <utility>
 
 namespace {
 
-void fillRow(QTableWidget* table, int row, const QStringList& cells)
-{
-    for (int column = 0; column < cells.size(); ++column)
-        table->setItem(row, column, new QTableWidgetItem(cells[column]));
-}
+constexpr int PreviewColumns = 5;
 
 } // namespace
+
+PreviewRows::PreviewRows(QObject* parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+int PreviewRows::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(rows.size());
+}
+
+int PreviewRows::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : PreviewColumns;
+}
+
+QVariant PreviewRows::data(const QModelIndex& index, int role) const
+{
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= int(rows.size()))
+        return QVariant();
+    return rows[std::size_t(index.row())].value(index.column());
+}
+
+QVariant PreviewRows::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    static const QStringList headings = { QStringLiteral("번호"), QStringLiteral("이름"), QStringLiteral("필드"),
+                                          QStringLiteral("이전 값"), QStringLiteral("새 값") };
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    return headings.value(section);
+}
+
+void PreviewRows::show(std::vector<QStringList> shown)
+{
+    beginResetModel();
+    rows = std::move(shown);
+    endResetModel();
+}
 
 BulkChangeDialog::BulkChangeDialog(RecordKind kind, std::vector<int> chosen, const RosterHooks& hooks, QWidget* parent)
     : QDialog(parent)
@@ -51,10 +85,10 @@ BulkChangeDialog::BulkChangeDialog(RecordKind kind, std::vector<int> chosen, con
     problemLabel->setWordWrap(true);
     problemLabel->hide();
 
-    previewTable = new QTableWidget(0, 5, this);
+    previewRows = new PreviewRows(this);
+    previewTable = new QTableView(this);
     previewTable->setObjectName(QStringLiteral("BulkPreviewTable"));
-    previewTable->setHorizontalHeaderLabels({ QStringLiteral("번호"), QStringLiteral("이름"), QStringLiteral("필드"),
-                                              QStringLiteral("이전 값"), QStringLiteral("새 값") });
+    previewTable->setModel(previewRows);
     previewTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     previewTable->verticalHeader()->hide();
     previewTable->horizontalHeader()->setStretchLastSection(true);
@@ -100,7 +134,7 @@ bool BulkChangeDialog::preview()
 {
     edits.clear();
     applyButton->setEnabled(false);
-    previewTable->setRowCount(0);
+    previewRows->show({});
     const RecordField* field = fieldByName(kind, fieldBox->currentData().toString().toStdString());
     BulkChange change;
     change.field = field;
@@ -126,14 +160,11 @@ bool BulkChangeDialog::preview()
 
 void BulkChangeDialog::listEdits()
 {
-    previewTable->setRowCount(int(edits.size()));
-    for (int row = 0; row < int(edits.size()); ++row) {
-        const FieldEdit& edit = edits[std::size_t(row)];
-        const QStringList cells
-            = { QString::number(edit.index), recordText(edit.index), QString::fromUtf8(edit.field->label),
-                names.valueText(*edit.field, edit.oldValue), names.valueText(*edit.field, edit.newValue) };
-        fillRow(previewTable, row, cells);
-    }
+    std::vector<QStringList> rows;
+    for (const FieldEdit& edit : edits)
+        rows.push_back({ QString::number(edit.index), recordText(edit.index), QString::fromUtf8(edit.field->label),
+                         names.valueText(*edit.field, edit.oldValue), names.valueText(*edit.field, edit.newValue) });
+    previewRows->show(std::move(rows));
 }
 
 void BulkChangeDialog::listRefusal(const BulkResult& result)
@@ -146,14 +177,11 @@ void BulkChangeDialog::listRefusal(const BulkResult& result)
     problemLabel->show();
     // The rows the refusal concerns, with the value each holds now.
     const RecordField* field = fieldByName(kind, fieldBox->currentData().toString().toStdString());
-    previewTable->setRowCount(int(result.refusedRecords.size()));
-    for (int row = 0; row < int(result.refusedRecords.size()); ++row) {
-        const int index = result.refusedRecords[std::size_t(row)];
-        const QStringList cells
-            = { QString::number(index), recordText(index), QString::fromUtf8(field->label),
-                names.valueText(*field, readField(hooks.image(), *field, index)), QStringLiteral("범위 밖") };
-        fillRow(previewTable, row, cells);
-    }
+    std::vector<QStringList> rows;
+    for (const int index : result.refusedRecords)
+        rows.push_back({ QString::number(index), recordText(index), QString::fromUtf8(field->label),
+                         names.valueText(*field, readField(hooks.image(), *field, index)), QStringLiteral("범위 밖") });
+    previewRows->show(std::move(rows));
 }
 
 void BulkChangeDialog::apply()

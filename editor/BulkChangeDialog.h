@@ -2,7 +2,9 @@
 
 #include "editor/RosterTable.h"
 
+#include <QAbstractTableModel>
 #include <QDialog>
+#include <QStringList>
 
 #include <vector>
 
@@ -10,7 +12,25 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
+class QTableView;
+
+// The rows of a bulk change's preview: number, name, field, old and new value.
+class PreviewRows : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    explicit PreviewRows(QObject* parent);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    void show(std::vector<QStringList> shown);
+
+private:
+    std::vector<QStringList> rows;
+};
 
 // One change to one field of many records at once: a value, the field's maximum or minimum, +N or -N, or another
 // field of the same record (`최대체력`), read by the bulk rules' own parser. Every change is listed before it is
@@ -41,7 +61,8 @@ private:
     QComboBox* fieldBox = nullptr;
     QLineEdit* valueBox = nullptr;
     QLabel* problemLabel = nullptr;
-    QTableWidget* previewTable = nullptr;
+    QTableView* previewTable = nullptr;
+    PreviewRows* previewRows = nullptr;
     QPushButton* previewButton = nullptr;
     QPushButton* applyButton = nullptr;
     std::vector<FieldEdit> edits; // the previewed change

@@ -98,6 +98,8 @@ void TForm1::showRecordFromTable(RecordKind kind, int index)
 
 void TForm1::applyTableEdits(const std::vector<FieldEdit>& edits, const QString& stepName)
 {
+    if (edits.empty())
+        return;
     runWindowCommand([&] {
         commitAllPages();
         // What the form's commit changed is its own steps, before the bulk change's one.
@@ -106,8 +108,11 @@ void TForm1::applyTableEdits(const std::vector<FieldEdit>& edits, const QString&
         applyEdits(image(), edits);
         recordEdits(false);
         editHistory->endMacro();
-        ParseKnight();
-        ParseCity();
+        // The edits are all of one kind: its page shows them.
+        if (edits.front().kind == RecordKind::Knight)
+            ParseKnight();
+        else
+            ParseCity();
     });
 }
 

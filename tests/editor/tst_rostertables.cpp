@@ -17,7 +17,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTableWidget>
 #include <QUndoStack>
 
 Q_DECLARE_METATYPE(RecordKind)
@@ -670,13 +669,13 @@ void TestRosterTables::bulkChangeOnFilteredRows()
 
     BulkChangeDialog* dialog = previewBulkChange(table, field, value);
     QVERIFY(dialog);
-    auto* preview = dialog->findChild<QTableWidget*>(QStringLiteral("BulkPreviewTable"));
+    QAbstractItemModel* preview = dialog->findChild<QTableView*>(QStringLiteral("BulkPreviewTable"))->model();
     QCOMPARE(preview->rowCount(), int(changes.size()));
     for (int row = 0; row < preview->rowCount(); ++row) {
         const auto [record, newValue] = changes[std::size_t(row)];
         QStringList cellsShown;
         for (int column = 0; column < preview->columnCount(); ++column)
-            cellsShown << preview->item(row, column)->text();
+            cellsShown << preview->index(row, column).data().toString();
         QCOMPARE(cellsShown,
                  QStringList({ QString::number(record), QString::fromStdString(recordName(image(), kind, record)),
                                QString::fromUtf8(field.label), expectedText(field, readField(image(), field, record)),
@@ -723,10 +722,10 @@ void TestRosterTables::bulkChangeLeavingARangeIsRefusedWhole()
                  QStringLiteral("would leave 0-255 for knights 1 마온하벨, 37 빈윤온, 227 타현라 (3 records)")),
              qPrintable(problem->text()));
     // The rows it concerns, and nothing to apply.
-    auto* preview = dialog->findChild<QTableWidget*>(QStringLiteral("BulkPreviewTable"));
+    QAbstractItemModel* preview = dialog->findChild<QTableView*>(QStringLiteral("BulkPreviewTable"))->model();
     QStringList refused;
     for (int row = 0; row < preview->rowCount(); ++row)
-        refused << preview->item(row, 0)->text();
+        refused << preview->index(row, 0).data().toString();
     QCOMPARE(refused, QStringList({ "1", "37", "227" }));
     auto* apply = dialog->findChild<QPushButton*>(QStringLiteral("BulkApply"));
     QVERIFY(!apply->isEnabled());
@@ -794,7 +793,7 @@ void TestRosterTables::bulkRulesThroughTheTable()
         QVERIFY(!apply->isEnabled());
         return;
     }
-    QCOMPARE(dialog->findChild<QTableWidget*>(QStringLiteral("BulkPreviewTable"))->rowCount(), given.editCount);
+    QCOMPARE(dialog->findChild<QTableView*>(QStringLiteral("BulkPreviewTable"))->model()->rowCount(), given.editCount);
     QCOMPARE(apply->isEnabled(), given.editCount > 0);
     QTest::mouseClick(apply, Qt::LeftButton);
     const std::vector<FieldEdit> made = differences(bytesOf(before), image(), rule.kind);

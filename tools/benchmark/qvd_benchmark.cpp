@@ -654,6 +654,7 @@ struct TableCells
     QStringList headers;
     std::vector<QStringList> rows;
     std::vector<std::vector<QVariant>> numbers; // invalid for a text cell
+    std::vector<int> widths; // of the columns, as the knight table sets them
 };
 
 struct PlainTable
@@ -696,6 +697,8 @@ PlainTable showPlainTable(const TableCells& cells, int filterColumn)
     plain.view->setSelectionBehavior(QAbstractItemView::SelectRows);
     plain.view->verticalHeader()->hide();
     plain.view->verticalHeader()->setDefaultSectionSize(plain.view->fontMetrics().height() + 6);
+    for (int column = 0; column < int(cells.widths.size()); ++column)
+        plain.view->setColumnWidth(column, cells.widths[std::size_t(column)]);
     layout->addWidget(plain.view, 1);
     layout->addWidget(new QPushButton(QStringLiteral("일괄 변경(&B)…")));
     plain.window->resize(1000, 600);
@@ -723,8 +726,11 @@ TableCells cellsOf(const RosterWindow& table)
 {
     TableCells cells;
     const QAbstractItemModel& model = *table.model();
-    for (int column = 0; column < model.columnCount(); ++column)
+    const auto* view = table.findChild<QTableView*>(QStringLiteral("RosterTable"));
+    for (int column = 0; column < model.columnCount(); ++column) {
         cells.headers << model.headerData(column, Qt::Horizontal).toString();
+        cells.widths.push_back(view->columnWidth(column));
+    }
     for (int row = 0; row < model.rowCount(); ++row) {
         QStringList texts;
         std::vector<QVariant> numbers;
