@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSettings>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -62,7 +63,7 @@ int RosterModel::columnOf(const RecordField& field) const
 const std::vector<std::string>& RosterModel::entriesOf(const RecordField& field) const
 {
     static const std::vector<std::string> none;
-    static std::vector<std::vector<std::string>> fixed = [] {
+    static const std::vector<std::vector<std::string>> fixed = [] {
         std::vector<std::vector<std::string>> lists(std::size(Fields));
         for (std::size_t position = 0; position < std::size(Fields); ++position) {
             const FieldList* list = Fields[position].list;
@@ -136,8 +137,11 @@ Qt::ItemFlags RosterModel::flags(const QModelIndex& index) const
 bool RosterModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
     const RecordField* field = fieldAt(index.column());
-    if (role != Qt::EditRole || !field || index.row() >= rows || !holdsImage())
+    // A box said on the way (a refusal here, or of the form's own entry) takes the focus from the cell's editor,
+    // which hands its text in once more as it goes: taken once.
+    if (role != Qt::EditRole || !field || index.row() >= rows || !holdsImage() || settingData)
         return false;
+    const QScopedValueRollback<bool> once(settingData, true);
     const int record = index.row();
     const int current = readField(hooks.image(), *field, record);
     // A list cell shows its entry's text and is read back by the drop-down's rule; a byte outside the list shows as
@@ -148,12 +152,7 @@ bool RosterModel::setData(const QModelIndex& index, const QVariant& value, int r
     int newValue = 0;
     QString refusal;
     if (!readEntryText(*field, entriesOf(*field), text.toStdString(), current, newValue, refusal)) {
-        // The box takes the focus from the cell's editor, which hands its text in once more as it goes: said once.
-        if (!sayingRefusal) {
-            sayingRefusal = true;
-            showErrorBox(refusal);
-            sayingRefusal = false;
-        }
+        showErrorBox(refusal);
         return false;
     }
     if (newValue == current)

@@ -79,7 +79,7 @@ private:
     std::vector<const RecordField*> fields;
     std::vector<std::string> cities; // the location list's entries
     int rows = 0;
-    bool sayingRefusal = false;
+    bool settingData = false;
 };
 
 // The rows the filter box lets through, sorted by any column through the model's sort role. Which records pass is

@@ -85,6 +85,7 @@ private slots:
     void cellEditIsOneStepShownInTheForm_data();
     void cellEditIsOneStepShownInTheForm();
     void formCommitShowsInTheTable();
+    void formsRefusedEntryStopsTheCellEdit();
     void tableEditIsNotOverwrittenByTheFormsEntry();
     void doubleClickShowsTheRecordInTheForm_data();
     void doubleClickShowsTheRecordInTheForm();
@@ -501,6 +502,23 @@ void TestRosterTables::formCommitShowsInTheTable()
     // And an undo of the form's step shows in the table too.
     action("EditUndoAction")->trigger();
     QCOMPARE(cellText(knights, 0, knightField("level")), QString::number(readField(image(), knightField("level"), 0)));
+}
+
+void TestRosterTables::formsRefusedEntryStopsTheCellEdit()
+{
+    openSample();
+    fixture->control<QTabWidget>("PageControl1")->setCurrentIndex(1);
+    fixture->type("AtkData", QStringLiteral("abc"));
+    RosterWindow* knights = openTable(RecordKind::Knight);
+    const QByteArray before = imageBytes();
+    // The form's entry is committed first, as a move commits it: refused, it stops the table's change, said once.
+    fixture->boxes.answer("OK");
+    editCell(knights, 5, knightField("level"), QStringLiteral("60"));
+    QCOMPARE(fixture->boxes.seen.size(), 1);
+    QCOMPARE(fixture->boxes.seen[0].text, QStringLiteral("'abc' is not a valid integer value."));
+    QCOMPARE(imageBytes(), before);
+    QCOMPARE(history().count(), 0);
+    QCOMPARE(fixture->control<QLineEdit>("AtkData")->text(), QStringLiteral("abc"));
 }
 
 void TestRosterTables::tableEditIsNotOverwrittenByTheFormsEntry()
