@@ -89,7 +89,7 @@ void TForm1::commitAllPages()
     flushCurrentCity();
 }
 
-void TForm1::recordEdits()
+void TForm1::recordEdits(bool named)
 {
     if (!holdsImage())
         return;
@@ -98,8 +98,9 @@ void TForm1::recordEdits()
                        [this](RecordKind record) -> const FieldBindings& { return fieldBindings(record); })) {
         writeField(bytesOf(recordedBytes), *step.field, step.index, step.newValue);
         // Pushing runs the step's first redo, which leaves the image as the commit left it.
-        editHistory->push(new FieldChangeCommand(
-            step, stepText(step), [this](const FieldStep& change, int value) { applyStep(change, value); }));
+        editHistory->push(
+            new FieldChangeCommand(step, named ? stepText(step) : QString(),
+                                   [this](const FieldStep& change, int value) { applyStep(change, value); }));
     }
 }
 
@@ -212,6 +213,7 @@ void TForm1::afterWindowCommand()
     recordEdits();
     markChangedFields();
     setWindowModified(differsFromSlot());
+    refreshTables();
 }
 
 bool TForm1::FileCloseQuery()

@@ -13,25 +13,14 @@
 
 namespace {
 
-// An entry's value as qvd reads the same text (save/FieldEdits.h). A text that is no integer is refused with the
-// conversion's own words; a number the field cannot hold (below 0, above 255 in one byte or 65535 in two) is refused
-// too, never cut to its low bits.
 std::int32_t entryValue(const RecordField& field, QWidget* control)
 {
     const std::string text = static_cast<const QLineEdit*>(control)->text().toStdString();
-    std::int64_t value = 0;
-    std::string problem;
-    if (!readFieldText(field, {}, text, 0, value, problem))
-        throw RefusedEntry(ConvertError(text), control);
-    if (!fitsField(field, value)) {
-        const int largest = field.kind == ValueKind::Byte ? 0xFF : 0xFFFF;
-        throw RefusedEntry(QStringLiteral("%1: 0부터 %2까지의 수를 넣으십시오.")
-                               .arg(QString::fromUtf8(field.label))
-                               .arg(largest)
-                               .toStdString(),
-                           control);
-    }
-    return static_cast<std::int32_t>(value);
+    int value = 0;
+    QString refusal;
+    if (!readEntryText(field, {}, text, 0, value, refusal))
+        throw RefusedEntry(refusal.toStdString(), control);
+    return value;
 }
 
 // The selected entry's position, read from its text by the rule qvd reads a list value by, so that the window and
@@ -50,6 +39,31 @@ int selectedPosition(const RecordField& field, const CompletingComboBox& box, in
 }
 
 } // namespace
+
+bool readEntryText(const RecordField& field, const std::vector<std::string>& entries, const std::string& text,
+                   int current, int& value, QString& refusal)
+{
+    std::int64_t read = 0;
+    std::string problem;
+    if (!readFieldText(field, entries, text, current, read, problem)) {
+        // A number field's text that is no integer gets the conversion failure's own words.
+        refusal = field.kind == ValueKind::ListPosition
+            ? QStringLiteral("%1: '%2'은(는) 목록에 없는 값입니다.")
+                  .arg(QString::fromUtf8(field.label), QString::fromStdString(text))
+            : QString::fromUtf8(ConvertError(text).what());
+        return false;
+    }
+    if (!fitsField(field, read) && read != current) {
+        const int largest = field.kind == ValueKind::ListPosition ? field.list->count - 1
+            : field.kind == ValueKind::Byte                       ? 0xFF
+                                                                  : 0xFFFF;
+        refusal
+            = QStringLiteral("%1: 0부터 %2까지의 수를 넣으십시오.").arg(QString::fromUtf8(field.label)).arg(largest);
+        return false;
+    }
+    value = static_cast<int>(read);
+    return true;
+}
 
 RefusedEntry::RefusedEntry(const ConvertError& error, QWidget* control)
     : RefusedEntry(std::string(error.what()), control)

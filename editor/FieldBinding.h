@@ -4,6 +4,8 @@
 #include "save/SaveFormat.h"
 #include "save/SaveImage.h"
 
+#include <QString>
+
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
@@ -44,6 +46,12 @@ public:
 private:
     QWidget* refusedControl;
 };
+
+// Reads an entry's text for the field as the form does (save/FieldEdits.h's rule; a list field against `entries`, the
+// list as its drop-down shows it): false, with the window's message in `refusal`, for a text that is no value of the
+// field or a number outside its range. The value the field holds now (`current`) always passes.
+bool readEntryText(const RecordField& field, const std::vector<std::string>& entries, const std::string& text,
+                   int current, int& value, QString& refusal);
 
 // Shows the fields of record `index` of the bindings' kind in their controls; a list index outside its list shows no
 // selection.

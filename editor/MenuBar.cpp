@@ -150,6 +150,18 @@ void TForm1::setUpMenus()
     new EnabledFollower(Button2, changes);
     connect(changes, &QAction::triggered, this, command(&TForm1::showChanges));
 
+    // The tables of every record, while a slot is open.
+    QMenu* viewMenu = windowMenuBar->addMenu(QStringLiteral("보기(&V)"));
+    viewMenu->setObjectName(QStringLiteral("ViewMenu"));
+    new EnabledFollower(Button2, viewMenu->menuAction());
+    QAction* knights = item(viewMenu, "ViewKnightsAction", QStringLiteral("기사 목록(&K)"), {});
+    new EnabledFollower(Button2, knights);
+    connect(knights, &QAction::triggered, this,
+            [this] { runWindowCommand([this] { showTable(RecordKind::Knight); }); });
+    QAction* cities = item(viewMenu, "ViewCitiesAction", QStringLiteral("도시 목록(&C)"), {});
+    new EnabledFollower(Button2, cities);
+    connect(cities, &QAction::triggered, this, [this] { runWindowCommand([this] { showTable(RecordKind::City); }); });
+
     QMenu* helpMenu = windowMenuBar->addMenu(QStringLiteral("도움말(&H)"));
     helpMenu->setObjectName(QStringLiteral("HelpMenu"));
     QAction* about = item(helpMenu, "HelpAboutAction", QStringLiteral("정보(&A)"), {});

@@ -45,6 +45,8 @@ void RecordPage::init(std::initializer_list<CompletingComboBox*> otherLists)
 void RecordPage::show()
 {
     name->setText(nameOf(cursor.index));
+    if (number)
+        number->setText(QStringLiteral("%1 / %2").arg(cursor.index + 1).arg(cursor.count));
     showFields(fields, image(), cursor.index);
 }
 

@@ -41,15 +41,18 @@ public:
     void selectorChanged();
     void previous();
     void next();
+    // Commits the shown record, then shows record `index` and names it in the selector.
+    void moveTo(int index);
+    // Where the page shows which record of how many it shows ("5 / 247").
+    void setNumberLabel(QLabel* label) { number = label; }
 
 private:
     QString nameOf(int index) const;
-    // Commits the shown record, then shows record `index` and names it in the selector.
-    void moveTo(int index);
 
     RecordKind kind;
     CompletingComboBox* selector;
     QLabel* name;
+    QLabel* number = nullptr;
     const FieldBindings& fields;
     Cursor cursor;
     std::function<SaveBytes()> image;

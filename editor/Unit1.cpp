@@ -102,6 +102,7 @@ TForm1::TForm1(FileServices& files, QWidget* parent)
     editHistory = new QUndoStack(this);
     setUpMenus();
     lockItemBoxes();
+    setUpRecordNumbers();
     // The window may grow, every control keeping its place, but never hide the form's own controls.
     formArea->setMinimumSize(formArea->size());
     setMinimumSize(formArea->width(), menuBarHeight() + formArea->height());
@@ -114,7 +115,11 @@ int TForm1::menuBarHeight() const
     return windowMenuBar->sizeHint().height();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // The tables go first, while the image they show is still there.
+    closeTables();
+}
 
 void TForm1::applyFonts()
 {

@@ -2,6 +2,7 @@
 
 #include "editor/FieldBinding.h"
 #include "editor/RecordPage.h"
+#include "editor/RosterTable.h"
 #include "editor/ui_Unit1.h"
 #include "platform/system/SaveFolderLocation.h"
 #include "save/FileServices.h"
@@ -16,6 +17,7 @@
 #include <vector>
 
 class BackupsDialog;
+class RosterWindow;
 class QAction;
 class QLabel;
 class QMenuBar;
@@ -91,6 +93,10 @@ public:
     // shown; asks first when there are unsaved edits: Yes saves them, No drops them, Cancel keeps them and reads
     // nothing.
     void reloadSlot();
+
+    // The table of every knight or every city (보기 → 기사 목록, 도시 목록), shown and in front; nullptr while no
+    // slot is open.
+    RosterWindow* showTable(RecordKind kind);
 
     // Which control shows each field of a record kind, in commit order.
     const FieldBindings& fieldBindings(RecordKind record) const;
@@ -171,6 +177,16 @@ private:
     void showChanges();
     void showAbout();
 
+    // The roster tables (RosterWindows.cpp): the form's side of a table's edits, and its record numbers.
+    void setUpRecordNumbers();
+    RosterHooks tableHooks();
+    bool storeTableValue(RecordKind kind, int index, const RecordField& field, int value);
+    void showRecordFromTable(RecordKind kind, int index);
+    void applyTableEdits(const std::vector<FieldEdit>& edits, const QString& stepName);
+    // Every open table reads the image again; with no slot open they are put away.
+    void refreshTables();
+    void closeTables();
+
     // The edit history and the marks of what changed (EditHistory.cpp).
     bool holdsImage() const;
     // Starts the history afresh on the image as it is now (the slot's bytes as opened), or empty with no slot open.
@@ -179,8 +195,9 @@ private:
     void rememberSavedBytes();
     bool differsFromSlot() const;
     void commitAllPages();
-    // One step for each field the window's commits changed since the last step.
-    void recordEdits();
+    // One step for each field the window's commits changed since the last step; unnamed within a step of many, which
+    // goes by its own name.
+    void recordEdits(bool named = true);
     // Stores a step's value and shows its record on its page, the field in focus.
     void applyStep(const FieldStep& step, int value);
     // Undo (back) or redo, after committing the pages.
@@ -216,6 +233,9 @@ private:
     std::vector<unsigned char> openedBytes; // the slot as opened
     std::vector<unsigned char> savedBytes; // the slot as opened or last saved
     std::vector<unsigned char> recordedBytes; // the image as the edit history last saw it
+
+    RosterWindow* knightTable = nullptr;
+    RosterWindow* cityTable = nullptr;
 
     FieldBindings generalFields;
     FieldBindings knightFields;

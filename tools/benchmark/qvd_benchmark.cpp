@@ -1,11 +1,13 @@
 // Measures the editor's operations on its real window against floors that do only the part of the same work no
 // editor of this file can avoid, in the same window and the same process, and prints the ratios.
-//   qvd_benchmark [--quick] [--folder DIR] [--only open,knight,city,save,growth,startup,memory]
+//   qvd_benchmark [--quick] [--folder DIR] [--only open,knight,city,save,tables,bulk,growth,startup,memory]
 //                 [--document docs/benchmark.md]
 // With --document the table of figures also goes into that document, between the markers for this number of cores.
 // Each action is timed from a settled window (no events pending) until the events it posted, its repaint among
 // them, have been delivered. Editor and floor runs alternate, and each figure is a median of many runs.
 
+#include "editor/BulkChangeDialog.h"
+#include "editor/RosterTable.h"
 #include "editor/Unit1.h"
 #include "platform/system/SystemFileServices.h"
 #include "platform/system/SystemFiles.h"
@@ -22,17 +24,24 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QProcess>
+#include <QPushButton>
 #include <QSaveFile>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
 #include <QStorageInfo>
 #include <QSysInfo>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdio>
@@ -616,6 +625,228 @@ Comparison measureSave(Bench& bench, int runs)
     return save;
 }
 
+// --- The roster tables -----------------------------------------------------------------------------------------
+
+// The plain table the knight table is measured against: a QTableView over Qt's own item model holding the same
+// strings (a number cell also its number, to sort by), behind a proxy that filters by one column's number, in a
+// window with the same filter box, count and button.
+class LevelFilter : public QSortFilterProxyModel
+{
+public:
+    int column = 0;
+    int below = -1; // -1: every row passes
+
+    void setBelow(int limit)
+    {
+        below = limit;
+        invalidateFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override
+    {
+        return below < 0 || sourceModel()->index(row, column, parent).data(Qt::UserRole).toInt() < below;
+    }
+};
+
+struct TableCells
+{
+    QStringList headers;
+    std::vector<QStringList> rows;
+    std::vector<std::vector<QVariant>> numbers; // invalid for a text cell
+    std::vector<int> widths; // of the columns, as the knight table sets them
+};
+
+struct PlainTable
+{
+    std::unique_ptr<QWidget> window;
+    QTableView* view = nullptr;
+    LevelFilter* filter = nullptr;
+};
+
+PlainTable showPlainTable(const TableCells& cells, int filterColumn)
+{
+    PlainTable plain;
+    plain.window = std::make_unique<QWidget>(nullptr, Qt::Window);
+    auto* model = new QStandardItemModel(int(cells.rows.size()), int(cells.headers.size()), plain.window.get());
+    model->setHorizontalHeaderLabels(cells.headers);
+    for (int row = 0; row < int(cells.rows.size()); ++row) {
+        for (int column = 0; column < cells.headers.size(); ++column) {
+            auto* item = new QStandardItem(cells.rows[std::size_t(row)][column]);
+            const QVariant& number = cells.numbers[std::size_t(row)][std::size_t(column)];
+            item->setData(number.isValid() ? number : QVariant(cells.rows[std::size_t(row)][column]), Qt::UserRole);
+            model->setItem(row, column, item);
+        }
+    }
+    model->setSortRole(Qt::UserRole);
+    plain.filter = new LevelFilter;
+    plain.filter->setParent(plain.window.get());
+    plain.filter->column = filterColumn;
+    plain.filter->setSourceModel(model);
+    plain.filter->setSortRole(Qt::UserRole);
+    auto* layout = new QVBoxLayout(plain.window.get());
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("필터:")));
+    row->addWidget(new QLineEdit, 1);
+    row->addWidget(new QLabel(QStringLiteral("%1 / %1").arg(cells.rows.size())));
+    layout->addLayout(row);
+    plain.view = new QTableView;
+    plain.view->setModel(plain.filter);
+    plain.view->setSortingEnabled(true);
+    plain.view->sortByColumn(0, Qt::AscendingOrder);
+    plain.view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    plain.view->verticalHeader()->hide();
+    plain.view->verticalHeader()->setDefaultSectionSize(plain.view->fontMetrics().height() + 6);
+    for (int column = 0; column < int(cells.widths.size()); ++column)
+        plain.view->setColumnWidth(column, cells.widths[std::size_t(column)]);
+    layout->addWidget(plain.view, 1);
+    layout->addWidget(new QPushButton(QStringLiteral("일괄 변경(&B)…")));
+    plain.window->resize(1000, 600);
+    plain.window->show();
+    return plain;
+}
+
+RosterHooks benchmarkHooks(TForm1& form)
+{
+    RosterHooks hooks;
+    hooks.image = [&form] {
+        return SaveBytes { form.SaveData.get(), form.SaveSize };
+    };
+    hooks.storeValue = [](RecordKind, int, const RecordField&, int) {
+        return false;
+    };
+    hooks.showRecord = [](RecordKind, int) {
+    };
+    hooks.applyEdits = [](const std::vector<FieldEdit>&, const QString&) {
+    };
+    return hooks;
+}
+
+TableCells cellsOf(const RosterWindow& table)
+{
+    TableCells cells;
+    const QAbstractItemModel& model = *table.model();
+    const auto* view = table.findChild<QTableView*>(QStringLiteral("RosterTable"));
+    for (int column = 0; column < model.columnCount(); ++column) {
+        cells.headers << model.headerData(column, Qt::Horizontal).toString();
+        cells.widths.push_back(view->columnWidth(column));
+    }
+    for (int row = 0; row < model.rowCount(); ++row) {
+        QStringList texts;
+        std::vector<QVariant> numbers;
+        for (int column = 0; column < model.columnCount(); ++column) {
+            texts << model.index(row, column).data().toString();
+            const QVariant sortKey = model.index(row, column).data(RosterModel::SortRole);
+            numbers.push_back(sortKey.typeId() == QMetaType::Int ? sortKey : QVariant());
+        }
+        cells.rows.push_back(texts);
+        cells.numbers.push_back(numbers);
+    }
+    return cells;
+}
+
+std::vector<Comparison> measureTables(Bench& bench, int runs)
+{
+    openFirstSlot(bench);
+    TForm1& form = *bench.form;
+    const RosterHooks hooks = benchmarkHooks(form);
+    const int level = [&] {
+        RosterWindow probe(RecordKind::Knight, hooks, nullptr);
+        return probe.model()->columnOf(knightField("level"));
+    }();
+    const int health = level + int(&knightField("health") - &knightField("level"));
+    TableCells cells;
+    {
+        RosterWindow probe(RecordKind::Knight, hooks, nullptr);
+        cells = cellsOf(probe);
+    }
+
+    Comparison open(QStringLiteral("Knight table opened (247 × 18)"),
+                    QStringLiteral("a plain QTableView over Qt's item model of the same strings, behind a proxy, in a "
+                                   "window of the same widgets"),
+                    1.2);
+    std::unique_ptr<RosterWindow> editorTable;
+    PlainTable plainTable;
+    const Action closeBoth = [&] {
+        editorTable.reset();
+        plainTable.window.reset();
+    };
+    alternate(
+        open, runs, closeBoth,
+        [&] {
+            editorTable = std::make_unique<RosterWindow>(RecordKind::Knight, hooks, nullptr);
+            editorTable->show();
+        },
+        closeBoth, [&] { plainTable = showPlainTable(cells, level); });
+
+    editorTable = std::make_unique<RosterWindow>(RecordKind::Knight, hooks, nullptr);
+    editorTable->show();
+    plainTable = showPlainTable(cells, level);
+    // Side by side, both in full view, so that each redraw is drawn.
+    editorTable->move(0, 0);
+    plainTable.window->move(editorTable->frameGeometry().right() + 1, 0);
+    auto* editorView = editorTable->findChild<QTableView*>(QStringLiteral("RosterTable"));
+    auto* filterBox = editorTable->findChild<QLineEdit*>(QStringLiteral("RosterFilter"));
+
+    Comparison sort(QStringLiteral("Knight table sorted by 체력 and redrawn"),
+                    QStringLiteral("the plain table sorted by the same column's numbers"), 1.2);
+    // Each side turns its own order every run, so that every run sorts.
+    int editorSorts = 0;
+    int plainSorts = 0;
+    const Action nothing = [] {
+    };
+    alternate(
+        sort, runs, nothing,
+        [&] { editorView->sortByColumn(health, ++editorSorts % 2 ? Qt::DescendingOrder : Qt::AscendingOrder); },
+        nothing,
+        [&] { plainTable.view->sortByColumn(health, ++plainSorts % 2 ? Qt::DescendingOrder : Qt::AscendingOrder); });
+
+    Comparison filter(QStringLiteral("Knight table filtered by 레벨<50 and back, redrawn"),
+                      QStringLiteral("the plain table's proxy filtering the same column's numbers"), 1.2);
+    int editorFilters = 0;
+    int plainFilters = 0;
+    alternate(
+        filter, runs, nothing, [&] { filterBox->setText(++editorFilters % 2 ? QStringLiteral("레벨<50") : QString()); },
+        nothing, [&] { plainTable.filter->setBelow(++plainFilters % 2 ? 50 : -1); });
+    closeBoth();
+    return { open, sort, filter };
+}
+
+Comparison measureBulkSave(Bench& bench, int runs)
+{
+    Comparison bulk(QStringLiteral("Bulk change of every knight's 체력, then Save"),
+                    QStringLiteral("Save alone, of one edit"), 1.2);
+    openFirstSlot(bench);
+    TForm1& form = *bench.form;
+    bench.pages->setCurrentWidget(bench.control("TabSheet1"));
+    RosterWindow* table = form.showTable(RecordKind::Knight);
+    auto* year = bench.control<QLineEdit>("YearData");
+    int edits = 0;
+    BulkChangeDialog* dialog = nullptr;
+    // Outside the clock: the dialog opened on every knight, its value typed and previewed, as the player leaves it
+    // before pressing 적용; the Save alone gets its one edit.
+    const Action prepareBulk = [&] {
+        dialog = table->openBulkChange();
+        auto* field = dialog->findChild<QComboBox*>(QStringLiteral("BulkField"));
+        field->setCurrentIndex(field->findData(QStringLiteral("health")));
+        dialog->findChild<QLineEdit*>(QStringLiteral("BulkValue"))->setText(QString::number(1000 + ++edits % 2));
+        dialog->preview();
+    };
+    const Action bulkSave = [&] {
+        dialog->findChild<QAbstractButton*>(QStringLiteral("BulkApply"))->click();
+        bench.click("Button2");
+    };
+    const Action prepareSave = [&] {
+        year->setText(QString::number(2000 + ++edits % 2));
+    };
+    const Action save = [&] {
+        bench.click("Button2");
+    };
+    alternate(bulk, runs, prepareBulk, bulkSave, prepareSave, save);
+    table->close();
+    return bulk;
+}
+
 struct Growth
 {
     int size;
@@ -944,6 +1175,8 @@ int main(int argc, char** argv)
     };
     // The backups every Save keeps go into the benchmark's own folder, never into the user's data folder.
     qputenv("XDG_DATA_HOME", folder.filePath(QStringLiteral("data")).toLocal8Bit());
+    // And the tables' remembered geometry into its own settings.
+    qputenv("XDG_CONFIG_HOME", folder.filePath(QStringLiteral("config")).toLocal8Bit());
     for (const auto& [size, name] : slotFiles) {
         if (!folder.isValid() || !writeSlot(folder.filePath(name), size, 7)) {
             std::fprintf(stderr, "cannot write sample slots under %s\n", qPrintable(parent));
@@ -954,7 +1187,9 @@ int main(int argc, char** argv)
     // A message box would wait for a player that is not there: end instead.
     QTimer watchdog;
     QObject::connect(&watchdog, &QTimer::timeout, [] {
-        if (QWidget* box = QApplication::activeModalWidget()) {
+        // (The bulk change's own dialog stays open between its preview and 적용, as the player leaves it.)
+        QWidget* box = QApplication::activeModalWidget();
+        if (box && !qobject_cast<BulkChangeDialog*>(box)) {
             std::fprintf(stderr, "unexpected message box: %s\n", qPrintable(box->windowTitle()));
             std::_Exit(3);
         }
@@ -980,6 +1215,12 @@ int main(int argc, char** argv)
             results.push_back(measureCityMove(bench, runs.moves));
         if (wanted("save"))
             results.push_back(measureSave(bench, runs.save));
+        if (wanted("tables")) {
+            for (Comparison& table : measureTables(bench, runs.moves))
+                results.push_back(table);
+        }
+        if (wanted("bulk"))
+            results.push_back(measureBulkSave(bench, runs.save));
         if (wanted("growth"))
             growth = measureGrowth(bench, slotFiles, runs.growth);
     }

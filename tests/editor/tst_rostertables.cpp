@@ -1,0 +1,823 @@
+// The knight and city tables (보기 → 기사 목록, 도시 목록): their cells against the save, sorting and the filter box,
+// a cell's edit and the form showing one image, the bulk change with its preview and its refusal, and the record
+// pages' numbers, driven through the real widgets.
+
+#include "BulkRuleCases.h"
+#include "WindowFixture.h"
+
+#include "editor/BulkChangeDialog.h"
+#include "editor/RosterTable.h"
+#include "save/BulkRules.h"
+#include "save/SaveRecords.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QUndoStack>
+
+Q_DECLARE_METATYPE(RecordKind)
+Q_DECLARE_METATYPE(SampleSaveOptions)
+
+namespace {
+
+const char* const Slot = "Olvek01.qvd";
+
+// What a cell of the field shows for a value, worked out from the save format and the sample's own city names
+// rather than from the table.
+QString expectedText(const RecordField& field, int value)
+{
+    if (field.kind != ValueKind::ListPosition)
+        return QString::number(value);
+    const std::vector<std::string> cities = sampleCityNames(1);
+    const int count = field.list->count;
+    if (value >= count)
+        return QStringLiteral("(%1)").arg(value);
+    return QString::fromUtf8(field.list->entries ? field.list->entries[value] : cities[std::size_t(value)].c_str());
+}
+
+// The fields of the kind whose values differ between two images, record by record, as the bulk rules' cases write
+// them.
+std::vector<FieldEdit> differences(SaveBytes before, SaveBytes after, RecordKind kind)
+{
+    std::vector<FieldEdit> edits;
+    for (int index = 0; index < recordCount(kind); ++index) {
+        for (const RecordField& field : fieldsOf(kind)) {
+            const int oldValue = readField(before, field, index);
+            const int newValue = readField(after, field, index);
+            if (oldValue != newValue)
+                edits.push_back({ kind, index, &field, oldValue, newValue });
+        }
+    }
+    return edits;
+}
+
+// A copy of a save's bytes, only read.
+SaveBytes bytesOf(const QByteArray& bytes)
+{
+    return SaveBytes { reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.constData())),
+                       std::int32_t(bytes.size()) };
+}
+
+} // namespace
+
+class TestRosterTables : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void viewMenuIsThereWhileASlotIsOpen();
+    void cellsShowEveryFieldOfTheSave_data();
+    void cellsShowEveryFieldOfTheSave();
+    void headerClickSortsNumbersAsNumbers_data();
+    void headerClickSortsNumbersAsNumbers();
+    void filterBoxLetsThroughWhatTheRulesSelect_data();
+    void filterBoxLetsThroughWhatTheRulesSelect();
+    void refusedCellSaysWhyAndStoresNothing_data();
+    void refusedCellSaysWhyAndStoresNothing();
+    void cellEditIsOneStepShownInTheForm_data();
+    void cellEditIsOneStepShownInTheForm();
+    void formCommitShowsInTheTable();
+    void formsRefusedEntryStopsTheCellEdit();
+    void tableEditIsNotOverwrittenByTheFormsEntry();
+    void doubleClickShowsTheRecordInTheForm_data();
+    void doubleClickShowsTheRecordInTheForm();
+    void recordPagesShowTheRecordsNumber();
+    void tableKeepsItsGeometry();
+    void bulkChangeOnFilteredRows_data();
+    void bulkChangeOnFilteredRows();
+    void bulkChangeLeavingARangeIsRefusedWhole();
+    void bulkRulesThroughTheTable_data();
+    void bulkRulesThroughTheTable();
+
+private:
+    void openSample(const SampleSaveOptions& options = bulkRuleSampleOptions());
+    RosterWindow* openTable(RecordKind kind);
+    QTableView* view(RosterWindow* table) const { return table->findChild<QTableView*>(QStringLiteral("RosterTable")); }
+    QModelIndex cellOf(RosterWindow* table, int record, const RecordField& field) const;
+    QString cellText(RosterWindow* table, int record, const RecordField& field) const
+    {
+        return cellOf(table, record, field).data().toString();
+    }
+    // Types over a cell and presses Enter, as a player would.
+    void editCell(RosterWindow* table, int record, const RecordField& field, const QString& text);
+    void setFilter(RosterWindow* table, const QString& text);
+    // Opens the bulk change by its button, with the field and the value filled in, and previews it.
+    BulkChangeDialog* previewBulkChange(RosterWindow* table, const RecordField& field, const QString& value);
+    QAction* action(const char* name) const { return fixture->window->findChild<QAction*>(QLatin1String(name)); }
+    const QUndoStack& history() const { return fixture->window->editSteps(); }
+    SaveBytes image() const { return SaveBytes { fixture->window->SaveData.get(), fixture->window->SaveSize }; }
+    QByteArray imageBytes() const
+    {
+        return QByteArray(reinterpret_cast<const char*>(fixture->window->SaveData.get()), fixture->window->SaveSize);
+    }
+
+    QTemporaryDir settingsFolder;
+    std::unique_ptr<WindowFixture> fixture;
+};
+
+void TestRosterTables::initTestCase()
+{
+    // The tables keep their geometry in the program's settings: here in a folder of the test's own.
+    QVERIFY(settingsFolder.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settingsFolder.path()));
+}
+
+void TestRosterTables::init()
+{
+    fixture = std::make_unique<WindowFixture>();
+}
+
+void TestRosterTables::cleanup()
+{
+    fixture.reset();
+}
+
+void TestRosterTables::openSample(const SampleSaveOptions& options)
+{
+    fixture->writeSlot(Slot, options);
+    fixture->start();
+    fixture->open();
+}
+
+RosterWindow* TestRosterTables::openTable(RecordKind kind)
+{
+    action(kind == RecordKind::Knight ? "ViewKnightsAction" : "ViewCitiesAction")->trigger();
+    auto* table = fixture->window->findChild<RosterWindow*>(kind == RecordKind::Knight ? "KnightTableWindow"
+                                                                                       : "CityTableWindow");
+    if (table)
+        table->findChild<QTableView*>(QStringLiteral("RosterTable"))->clearSelection();
+    return table;
+}
+
+QModelIndex TestRosterTables::cellOf(RosterWindow* table, int record, const RecordField& field) const
+{
+    return table->filterModel()->mapFromSource(table->model()->index(record, table->model()->columnOf(field)));
+}
+
+void TestRosterTables::editCell(RosterWindow* table, int record, const RecordField& field, const QString& text)
+{
+    QTableView* cells = view(table);
+    const QModelIndex cell = cellOf(table, record, field);
+    cells->scrollTo(cell);
+    cells->setCurrentIndex(cell);
+    cells->edit(cell);
+    auto* editor = cells->viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Delete);
+    typeCharacters(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The delegate hands the text in from the event loop, and the editor goes after it.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestRosterTables::setFilter(RosterWindow* table, const QString& text)
+{
+    auto* box = table->findChild<QLineEdit*>(QStringLiteral("RosterFilter"));
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    typeCharacters(box, text);
+}
+
+BulkChangeDialog* TestRosterTables::previewBulkChange(RosterWindow* table, const RecordField& field,
+                                                      const QString& value)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTest::mouseClick(table->findChild<QPushButton*>(QStringLiteral("RosterBulkChange")), Qt::LeftButton);
+    auto* dialog = table->findChild<BulkChangeDialog*>(QStringLiteral("BulkChangeDialog"));
+    if (!dialog)
+        return nullptr;
+    auto* fieldBox = dialog->findChild<QComboBox*>(QStringLiteral("BulkField"));
+    fieldBox->setCurrentIndex(fieldBox->findData(QString::fromUtf8(field.key)));
+    auto* valueBox = dialog->findChild<QLineEdit*>(QStringLiteral("BulkValue"));
+    valueBox->setFocus();
+    typeCharacters(valueBox, value);
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("BulkPreview")), Qt::LeftButton);
+    return dialog;
+}
+
+void TestRosterTables::viewMenuIsThereWhileASlotIsOpen()
+{
+    fixture->writeSlot(Slot);
+    fixture->start();
+    QStringList menus;
+    for (QAction* menu : fixture->control<QMenuBar>("MenuBar")->actions())
+        menus << menu->text();
+    QCOMPARE(menus,
+             QStringList({ QStringLiteral("파일(&F)"), QStringLiteral("편집(&E)"), QStringLiteral("보기(&V)"),
+                           QStringLiteral("도움말(&H)") }));
+    QCOMPARE(action("ViewKnightsAction")->text(), QStringLiteral("기사 목록(&K)"));
+    QCOMPARE(action("ViewCitiesAction")->text(), QStringLiteral("도시 목록(&C)"));
+    QVERIFY(!action("ViewKnightsAction")->isEnabled());
+    QVERIFY(!action("ViewCitiesAction")->isEnabled());
+
+    fixture->open();
+    QVERIFY(action("ViewKnightsAction")->isEnabled());
+    RosterWindow* knights = openTable(RecordKind::Knight);
+    QVERIFY(knights && knights->isVisible());
+    QCOMPARE(knights->windowTitle(), QStringLiteral("기사 목록"));
+
+    // Closing the slot puts the table away; reopening it shows it filled again.
+    fixture->click("Button3");
+    QVERIFY(!knights->isVisible());
+    QCOMPARE(knights->model()->rowCount(), 0);
+    QVERIFY(!action("ViewKnightsAction")->isEnabled());
+    fixture->open();
+    QCOMPARE(openTable(RecordKind::Knight)->model()->rowCount(), 247);
+}
+
+void TestRosterTables::cellsShowEveryFieldOfTheSave_data()
+{
+    QTest::addColumn<RecordKind>("kind");
+    QTest::addColumn<SampleSaveOptions>("options");
+    SampleSaveOptions outOfList;
+    outOfList.statusOutOfList = true;
+    outOfList.nationOutOfList = true;
+    outOfList.sizeOutOfList = true;
+    SampleSaveOptions otherSeed;
+    otherSeed.seed = 7;
+    QTest::newRow("knights") << RecordKind::Knight << SampleSaveOptions();
+    QTest::newRow("cities") << RecordKind::City << SampleSaveOptions();
+    QTest::newRow("knights, a status outside its list") << RecordKind::Knight << outOfList;
+    QTest::newRow("cities, a nation and a size outside their lists") << RecordKind::City << outOfList;
+    QTest::newRow("knights of another save") << RecordKind::Knight << otherSeed;
+}
+
+void TestRosterTables::cellsShowEveryFieldOfTheSave()
+{
+    QFETCH(RecordKind, kind);
+    QFETCH(SampleSaveOptions, options);
+    openSample(options);
+    RosterWindow* table = openTable(kind);
+    QAbstractItemModel* cells = table->filterModel();
+    const int fieldCount = int(fieldsOf(kind).end() - fieldsOf(kind).begin());
+    QCOMPARE(cells->rowCount(), recordCount(kind));
+    QCOMPARE(cells->columnCount(), 2 + fieldCount);
+    QCOMPARE(cells->headerData(0, Qt::Horizontal).toString(), QStringLiteral("번호"));
+    QCOMPARE(cells->headerData(1, Qt::Horizontal).toString(), QStringLiteral("이름"));
+
+    const std::vector<std::string> names
+        = kind == RecordKind::Knight ? sampleKnightNames(options.seed) : sampleCityNames(options.seed);
+    const QByteArray bytes = readBytes(fixture->path(Slot));
+    const SaveBytes save = bytesOf(bytes);
+    for (int row = 0; row < cells->rowCount(); ++row) {
+        QCOMPARE(cells->index(row, 0).data().toInt(), row);
+        QCOMPARE(cells->index(row, 1).data().toString(), QString::fromStdString(names[std::size_t(row)]));
+        int column = 2;
+        for (const RecordField& field : fieldsOf(kind)) {
+            QCOMPARE(cells->headerData(column, Qt::Horizontal).toString(), QString::fromUtf8(field.label));
+            const int value = readField(save, field, row);
+            const QString expected = field.record == RecordKind::Knight && field.list && !field.list->entries
+                ? QString::fromStdString(sampleCityNames(options.seed)[std::size_t(value)])
+                : expectedText(field, value);
+            if (cells->index(row, column).data().toString() != expected)
+                QFAIL(qPrintable(
+                    QStringLiteral("%1 %2: %3, not %4")
+                        .arg(row)
+                        .arg(QString::fromUtf8(field.key), cells->index(row, column).data().toString(), expected)));
+            ++column;
+        }
+    }
+    if (options.statusOutOfList && kind == RecordKind::Knight)
+        QCOMPARE(cellText(table, 0, knightField("status")), QStringLiteral("(21)"));
+    if (options.nationOutOfList && kind == RecordKind::City) {
+        QCOMPARE(cellText(table, 0, cityField("nation")), QStringLiteral("(9)"));
+        QCOMPARE(cellText(table, 0, cityField("size")), QStringLiteral("(9)"));
+    }
+}
+
+void TestRosterTables::headerClickSortsNumbersAsNumbers_data()
+{
+    QTest::addColumn<RecordKind>("kind");
+    QTest::addColumn<QByteArray>("key"); // empty: the name
+    QTest::newRow("health") << RecordKind::Knight << QByteArray("health");
+    QTest::newRow("level") << RecordKind::Knight << QByteArray("level");
+    QTest::newRow("status, by its position") << RecordKind::Knight << QByteArray("status");
+    QTest::newRow("money") << RecordKind::City << QByteArray("money");
+    QTest::newRow("knight names") << RecordKind::Knight << QByteArray();
+}
+
+void TestRosterTables::headerClickSortsNumbersAsNumbers()
+{
+    QFETCH(RecordKind, kind);
+    QFETCH(QByteArray, key);
+    openSample();
+    RosterWindow* table = openTable(kind);
+    const RecordField* field = key.isEmpty() ? nullptr : findField(kind, key.toStdString());
+    const int column = field ? table->model()->columnOf(*field) : RosterModel::NameColumn;
+    QHeaderView* header = view(table)->horizontalHeader();
+    const auto clickHeader = [&] {
+        view(table)->scrollTo(table->filterModel()->index(0, column));
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                        header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    };
+    QAbstractItemModel* rows = table->filterModel();
+    for (const Qt::SortOrder order : { Qt::AscendingOrder, Qt::DescendingOrder }) {
+        clickHeader();
+        if (header->sortIndicatorSection() != column || header->sortIndicatorOrder() != order)
+            clickHeader();
+        QCOMPARE(header->sortIndicatorSection(), column);
+        QCOMPARE(header->sortIndicatorOrder(), order);
+        for (int row = 1; row < rows->rowCount(); ++row) {
+            const int record = rows->index(row, 0).data().toInt();
+            const int before = rows->index(row - 1, 0).data().toInt();
+            if (field) {
+                // As numbers: 999 before 1000, which as texts would sort the other way.
+                const int a = readField(image(), *field, before);
+                const int b = readField(image(), *field, record);
+                QVERIFY2(order == Qt::AscendingOrder ? a <= b : a >= b, qPrintable(QStringLiteral("row %1").arg(row)));
+            } else {
+                const QString a = rows->index(row - 1, 1).data().toString();
+                const QString b = rows->index(row, 1).data().toString();
+                QVERIFY(order == Qt::AscendingOrder ? a <= b : a >= b);
+            }
+        }
+    }
+}
+
+void TestRosterTables::filterBoxLetsThroughWhatTheRulesSelect_data()
+{
+    QTest::addColumn<int>("caseIndex");
+    for (int i = 0; i < int(std::size(FilterTextCases)); ++i)
+        QTest::newRow(FilterTextCases[i].tag) << i;
+}
+
+void TestRosterTables::filterBoxLetsThroughWhatTheRulesSelect()
+{
+    QFETCH(int, caseIndex);
+    const FilterTextCase& given = FilterTextCases[caseIndex];
+    openSample();
+    RosterWindow* table = openTable(given.kind);
+    // Typed, and then set whole over a filter that could be read.
+    setFilter(table, QString::fromUtf8(given.text));
+    auto* box = table->findChild<QLineEdit*>(QStringLiteral("RosterFilter"));
+    box->setText(QStringLiteral("name=없는이름"));
+    QCOMPARE(table->filterModel()->rowCount(), 0);
+    box->setText(QString::fromUtf8(given.text));
+    auto* problem = table->findChild<QLabel*>(QStringLiteral("RosterFilterProblem"));
+    QAbstractItemModel* rows = table->filterModel();
+    if (given.refusal) {
+        QVERIFY(!problem->isHidden());
+        QVERIFY2(problem->text().contains(QString::fromUtf8(given.refusal)), qPrintable(problem->text()));
+        // The rows stay as the last filter that could be read left them.
+        QCOMPARE(rows->rowCount(), 0);
+        return;
+    }
+    QVERIFY(problem->isHidden());
+    QCOMPARE(rows->rowCount(), given.count);
+    QStringList first;
+    for (int row = 0; row < rows->rowCount() && row < 5; ++row)
+        first << rows->index(row, 0).data().toString();
+    QCOMPARE(first.join(QLatin1Char(' ')), QString::fromUtf8(given.firstRecords));
+    QCOMPARE(table->findChild<QLabel*>(QStringLiteral("RosterCount"))->text(),
+             QStringLiteral("%1 / %2").arg(given.count).arg(recordCount(given.kind)));
+}
+
+void TestRosterTables::refusedCellSaysWhyAndStoresNothing_data()
+{
+    QTest::addColumn<RecordKind>("kind");
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a byte too large") << RecordKind::Knight << QByteArray("level") << "300"
+                                      << QStringLiteral("레벨: 0부터 255까지의 수를 넣으십시오.");
+    QTest::newRow("a word too large") << RecordKind::Knight << QByteArray("health") << "65536"
+                                      << QStringLiteral("체력: 0부터 65535까지의 수를 넣으십시오.");
+    QTest::newRow("below zero") << RecordKind::City << QByteArray("money") << "-1"
+                                << QStringLiteral("돈: 0부터 65535까지의 수를 넣으십시오.");
+    QTest::newRow("no integer") << RecordKind::Knight << QByteArray("attack") << "abc"
+                                << QStringLiteral("'abc' is not a valid integer value.");
+    QTest::newRow("no city of that name") << RecordKind::Knight << QByteArray("location") << QStringLiteral("없는성")
+                                          << QStringLiteral("현 위치: '없는성'은(는) 목록에 없는 값입니다.");
+    QTest::newRow("a byte outside the list") << RecordKind::City << QByteArray("nation") << "#9"
+                                             << QStringLiteral("소속국가: '#9'은(는) 목록에 없는 값입니다.");
+}
+
+void TestRosterTables::refusedCellSaysWhyAndStoresNothing()
+{
+    QFETCH(RecordKind, kind);
+    QFETCH(QByteArray, key);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    openSample();
+    RosterWindow* table = openTable(kind);
+    const RecordField& field = *findField(kind, key.toStdString());
+    const QString shown = cellText(table, 3, field);
+    const QByteArray before = imageBytes();
+    fixture->boxes.answer("OK");
+    editCell(table, 3, field, text);
+    QCOMPARE(fixture->boxes.seen.size(), 1);
+    QCOMPARE(fixture->boxes.seen[0].text, message);
+    QCOMPARE(imageBytes(), before);
+    QCOMPARE(history().count(), 0);
+    QVERIFY(!fixture->window->isWindowModified());
+    QCOMPARE(cellText(table, 3, field), shown);
+}
+
+void TestRosterTables::cellEditIsOneStepShownInTheForm_data()
+{
+    QTest::addColumn<RecordKind>("kind");
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<QByteArray>("control");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("shown"); // in the cell and in the form's control
+    QTest::newRow("level") << RecordKind::Knight << QByteArray("level") << QByteArray("LevelData") << "77" << 77
+                           << "77";
+    QTest::newRow("attack in hexadecimal")
+        << RecordKind::Knight << QByteArray("attack") << QByteArray("AtkData") << "$3E8" << 1000 << "1000";
+    QTest::newRow("location by a city's name") << RecordKind::Knight << QByteArray("location") << QByteArray("CityData")
+                                               << QStringLiteral("차온성") << 15 << QStringLiteral("차온성");
+    QTest::newRow("out-of-list status into the list")
+        << RecordKind::Knight << QByteArray("status") << QByteArray("KnightStatusData") << QStringLiteral("포로(5)")
+        << 5 << QStringLiteral("포로(5)");
+    QTest::newRow("money") << RecordKind::City << QByteArray("money") << QByteArray("CityMoneyData") << "65535" << 65535
+                           << "65535";
+    QTest::newRow("nation") << RecordKind::City << QByteArray("nation") << QByteArray("CityNation")
+                            << QStringLiteral("보르케") << 8 << QStringLiteral("보르케");
+}
+
+void TestRosterTables::cellEditIsOneStepShownInTheForm()
+{
+    QFETCH(RecordKind, kind);
+    QFETCH(QByteArray, key);
+    QFETCH(QByteArray, control);
+    QFETCH(QString, text);
+    QFETCH(int, value);
+    QFETCH(QString, shown);
+    openSample();
+    RosterWindow* table = openTable(kind);
+    const RecordField& field = *findField(kind, key.toStdString());
+    // Record 0 is the one the form shows.
+    const int oldValue = readField(image(), field, 0);
+    const QString oldText = cellText(table, 0, field);
+    editCell(table, 0, field, text);
+    QVERIFY(fixture->boxes.seen.isEmpty());
+    QCOMPARE(readField(image(), field, 0), value);
+    QCOMPARE(cellText(table, 0, field), shown);
+    QWidget* formControl = fixture->control(control.constData());
+    const QString formText = qobject_cast<QLineEdit*>(formControl)
+        ? qobject_cast<QLineEdit*>(formControl)->text()
+        : qobject_cast<QComboBox*>(formControl)->currentText();
+    QCOMPARE(formText, shown);
+    QCOMPARE(history().count(), 1);
+    // (The edit history names a byte outside its list by its number alone.)
+    const QString oldStep = oldText.startsWith(QLatin1Char('(')) ? QString::number(oldValue) : oldText;
+    QCOMPARE(history().text(0),
+             QStringLiteral("%1 0 %2 %3 %4→%5")
+                 .arg(QString::fromUtf8(recordKindTitle(kind)), QString::fromStdString(recordName(image(), kind, 0)),
+                      QString::fromUtf8(field.label), oldStep, shown));
+    QVERIFY(fixture->window->isWindowModified());
+    // Nothing is written until Save.
+    QCOMPARE(readField(bytesOf(readBytes(fixture->path(Slot))), field, 0), oldValue);
+
+    action("EditUndoAction")->trigger();
+    QCOMPARE(readField(image(), field, 0), oldValue);
+    QCOMPARE(cellText(table, 0, field), oldText);
+    QVERIFY(!fixture->window->isWindowModified());
+}
+
+void TestRosterTables::formCommitShowsInTheTable()
+{
+    openSample();
+    RosterWindow* knights = openTable(RecordKind::Knight);
+    fixture->control<QTabWidget>("PageControl1")->setCurrentIndex(1);
+    fixture->type("LevelData", QStringLiteral("42"));
+    fixture->type("HealthData", QStringLiteral("1234"));
+    QCOMPARE(cellText(knights, 0, knightField("level")), QString::number(readField(image(), knightField("level"), 0)));
+    fixture->click("Button4");
+    QCOMPARE(cellText(knights, 0, knightField("level")), QStringLiteral("42"));
+    QCOMPARE(cellText(knights, 0, knightField("health")), QStringLiteral("1234"));
+    // And an undo of the form's step shows in the table too.
+    action("EditUndoAction")->trigger();
+    QCOMPARE(cellText(knights, 0, knightField("level")), QString::number(readField(image(), knightField("level"), 0)));
+}
+
+void TestRosterTables::formsRefusedEntryStopsTheCellEdit()
+{
+    openSample();
+    fixture->control<QTabWidget>("PageControl1")->setCurrentIndex(1);
+    fixture->type("AtkData", QStringLiteral("abc"));
+    RosterWindow* knights = openTable(RecordKind::Knight);
+    const QByteArray before = imageBytes();
+    // The form's entry is committed first, as a move commits it: refused, it stops the table's change, said once.
+    fixture->boxes.answer("OK");
+    editCell(knights, 5, knightField("level"), QStringLiteral("60"));
+    QCOMPARE(fixture->boxes.seen.size(), 1);
+    QCOMPARE(fixture->boxes.seen[0].text, QStringLiteral("'abc' is not a valid integer value."));
+    QCOMPARE(imageBytes(), before);
+    QCOMPARE(history().count(), 0);
+    QCOMPARE(fixture->control<QLineEdit>("AtkData")->text(), QStringLiteral("abc"));
+}
+
+void TestRosterTables::tableEditIsNotOverwrittenByTheFormsEntry()
+{
+    openSample();
+    fixture->control<QTabWidget>("PageControl1")->setCurrentIndex(1);
+    // Typed on the form and not yet committed; then the same field of the same knight changed in the table.
+    fixture->type("LevelData", QStringLiteral("42"));
+    fixture->type("ExpData", QStringLiteral("9"));
+    RosterWindow* knights = openTable(RecordKind::Knight);
+    editCell(knights, 0, knightField("level"), QStringLiteral("77"));
+    QCOMPARE(fixture->control<QLineEdit>("LevelData")->text(), QStringLiteral("77"));
+    // The form's other entry was committed on the way, not lost.
+    QCOMPARE(readField(image(), knightField("experience"), 0), 9);
+    fixture->click("Button4");
+    QCOMPARE(readField(image(), knightField("level"), 0), 77);
+    QCOMPARE(cellText(knights, 0, knightField("level")), QStringLiteral("77"));
+}
+
+void TestRosterTables::doubleClickShowsTheRecordInTheForm_data()
+{
+    QTest::addColumn<RecordKind>("kind");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<int>("record");
+    QTest::newRow("a knight") << RecordKind::Knight << QString() << 100;
+    QTest::newRow("a knight after filtering") << RecordKind::Knight << QStringLiteral("location=차온성") << 104;
+    QTest::newRow("the last city") << RecordKind::City << QString() << 21;
+}
+
+void TestRosterTables::doubleClickShowsTheRecordInTheForm()
+{
+    QFETCH(RecordKind, kind);
+    QFETCH(QString, filter);
+    QFETCH(int, record);
+    openSample();
+    const bool knight = kind == RecordKind::Knight;
+    // An entry typed on the form is committed before the move, as Next commits it.
+    fixture->control<QTabWidget>("PageControl1")->setCurrentIndex(knight ? 1 : 2);
+    fixture->type(knight ? "LevelData" : "CityMoneyData", QStringLiteral("5"));
+    RosterWindow* table = openTable(kind);
+    if (!filter.isEmpty())
+        setFilter(table, filter);
+    QTableView* cells = view(table);
+    const QModelIndex row = cellOf(table, record, knight ? knightField("level") : cityField("money"));
+    cells->scrollTo(row);
+    // A double click: the first click presses the row, the second is the double click.
+    QTest::mouseClick(cells->viewport(), Qt::LeftButton, {}, cells->visualRect(row).center());
+    QTest::mouseDClick(cells->viewport(), Qt::LeftButton, {}, cells->visualRect(row).center());
+    QCOMPARE(readField(image(), knight ? knightField("level") : cityField("money"), 0), 5);
+    QCOMPARE(fixture->control<QTabWidget>("PageControl1")->currentIndex(), knight ? 2 - 1 : 2);
+    QCOMPARE(fixture->control<QComboBox>(knight ? "ComboBox3" : "ComboBox2")->currentIndex(), record);
+    QCOMPARE(fixture->control<QLabel>(knight ? "KnightName_Txt" : "CityName")->text(),
+             QString::fromStdString(recordName(image(), kind, record)));
+    QCOMPARE(fixture->control<QLabel>(knight ? "KnightNumber" : "CityNumber")->text(),
+             QStringLiteral("%1 / %2").arg(record + 1).arg(recordCount(kind)));
+    QCOMPARE(fixture->window->KnightIndex, knight ? record : 0);
+}
+
+void TestRosterTables::recordPagesShowTheRecordsNumber()
+{
+    openSample();
+    auto* knightNumber = fixture->control<QLabel>("KnightNumber");
+    auto* cityNumber = fixture->control<QLabel>("CityNumber");
+    QCOMPARE(knightNumber->text(), QStringLiteral("1 / 247"));
+    QCOMPARE(cityNumber->text(), QStringLiteral("1 / 22"));
+    // In free space left of Prev, on its row, clear of every other control of its page.
+    for (QLabel* number : { knightNumber, cityNumber }) {
+        QWidget* prev = fixture->control(number == knightNumber ? "Button5" : "Prev");
+        QVERIFY(number->geometry().right() < prev->geometry().left());
+        QVERIFY(number->geometry().intersects(QRect(0, prev->y(), 603, prev->height())));
+        for (QWidget* other : number->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (other != number)
+                QVERIFY2(!other->geometry().intersects(number->geometry()), qPrintable(other->objectName()));
+        }
+    }
+    fixture->click("Button4");
+    QCOMPARE(knightNumber->text(), QStringLiteral("2 / 247"));
+    fixture->click("Prev");
+    QCOMPARE(cityNumber->text(), QStringLiteral("1 / 22"));
+    fixture->control<QComboBox>("ComboBox2")->setCurrentIndex(21);
+    for (int press = 0; press < 3; ++press)
+        fixture->click("Next");
+    QCOMPARE(cityNumber->text(), QStringLiteral("%1 / 22").arg(fixture->window->CityIndex + 1));
+}
+
+void TestRosterTables::tableKeepsItsGeometry()
+{
+    openSample();
+    RosterWindow* knights = openTable(RecordKind::Knight);
+    knights->resize(710, 430);
+    const QSize size = knights->size();
+    knights->close();
+    // A new window, as in the next run of the program.
+    fixture->window.reset();
+    fixture->start();
+    fixture->open();
+    QCOMPARE(openTable(RecordKind::Knight)->size(), size);
+}
+
+void TestRosterTables::bulkChangeOnFilteredRows_data()
+{
+    QTest::addColumn<RecordKind>("kind");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<int>("selected"); // the first rows shown that are selected; 0: none, all shown are changed
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("other"); // the field whose value each record takes; empty for `value`
+    QTest::newRow("set, all shown") << RecordKind::Knight << QStringLiteral("location=차온성") << 0
+                                    << QByteArray("health") << "1000" << QByteArray();
+    QTest::newRow("max, selected rows") << RecordKind::Knight << QStringLiteral("level<10") << 3 << QByteArray("health")
+                                        << "max" << QByteArray();
+    QTest::newRow("relative, two filters") << RecordKind::Knight << QStringLiteral("status=현역(IDLE), level<50") << 0
+                                           << QByteArray("level") << "+5" << QByteArray();
+    QTest::newRow("minus on cities") << RecordKind::City << QStringLiteral("nation=보르케") << 0 << QByteArray("money")
+                                     << "-100" << QByteArray();
+    QTest::newRow("another field by its label")
+        << RecordKind::Knight << QStringLiteral("현 위치=차온성") << 2 << QByteArray("health")
+        << QStringLiteral("최대체력") << QByteArray("max_health");
+    QTest::newRow("min of a list") << RecordKind::City << QStringLiteral("규모>=7") << 0 << QByteArray("size") << "min"
+                                   << QByteArray();
+}
+
+void TestRosterTables::bulkChangeOnFilteredRows()
+{
+    QFETCH(RecordKind, kind);
+    QFETCH(QString, filter);
+    QFETCH(int, selected);
+    QFETCH(QByteArray, key);
+    QFETCH(QString, value);
+    QFETCH(QByteArray, other);
+    openSample();
+    RosterWindow* table = openTable(kind);
+    setFilter(table, filter);
+    QAbstractItemModel* rows = table->filterModel();
+    QTableView* cells = view(table);
+    std::vector<int> chosen;
+    for (int row = 0; row < rows->rowCount(); ++row) {
+        if (selected > 0 && row >= selected)
+            break;
+        chosen.push_back(rows->index(row, 0).data().toInt());
+        if (selected > 0) {
+            const QRect at = cells->visualRect(rows->index(row, 0));
+            QTest::mouseClick(cells->viewport(), Qt::LeftButton, Qt::ControlModifier, at.center());
+        }
+    }
+    QVERIFY(!chosen.empty());
+    const RecordField& field = *findField(kind, key.toStdString());
+    const QByteArray before = imageBytes();
+    const auto expected = [&](int record) -> int {
+        const int now = readField(image(), field, record);
+        if (!other.isEmpty())
+            return readField(image(), *findField(kind, other.toStdString()), record);
+        if (value == QLatin1String("max"))
+            return field.kind == ValueKind::Byte ? 255 : 65535;
+        if (value == QLatin1String("min"))
+            return 0;
+        if (value.startsWith(QLatin1Char('+')) || value.startsWith(QLatin1Char('-')))
+            return now + value.toInt();
+        return value.toInt();
+    };
+    std::vector<std::pair<int, int>> changes; // record, new value
+    for (const int record : chosen) {
+        if (expected(record) != readField(image(), field, record))
+            changes.push_back({ record, expected(record) });
+    }
+
+    BulkChangeDialog* dialog = previewBulkChange(table, field, value);
+    QVERIFY(dialog);
+    QAbstractItemModel* preview = dialog->findChild<QTableView*>(QStringLiteral("BulkPreviewTable"))->model();
+    QCOMPARE(preview->rowCount(), int(changes.size()));
+    for (int row = 0; row < preview->rowCount(); ++row) {
+        const auto [record, newValue] = changes[std::size_t(row)];
+        QStringList cellsShown;
+        for (int column = 0; column < preview->columnCount(); ++column)
+            cellsShown << preview->index(row, column).data().toString();
+        QCOMPARE(cellsShown,
+                 QStringList({ QString::number(record), QString::fromStdString(recordName(image(), kind, record)),
+                               QString::fromUtf8(field.label), expectedText(field, readField(image(), field, record)),
+                               expectedText(field, newValue) }));
+    }
+    // The preview changes nothing.
+    QCOMPARE(imageBytes(), before);
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("BulkApply")), Qt::LeftButton);
+
+    for (int record = 0; record < recordCount(kind); ++record) {
+        const auto change = std::find_if(changes.begin(), changes.end(), [&](auto c) { return c.first == record; });
+        const int want = change == changes.end() ? readField(bytesOf(before), field, record) : change->second;
+        QCOMPARE(readField(image(), field, record), want);
+        QCOMPARE(table->model()->index(record, table->model()->columnOf(field)).data().toString(),
+                 expectedText(field, want));
+    }
+    QCOMPARE(differences(bytesOf(before), image(), kind).size(), changes.size());
+    // One step, named after what it did.
+    QCOMPARE(history().count(), 1);
+    QCOMPARE(history().text(0),
+             QStringLiteral("일괄 변경: %1 %2%3 %4")
+                 .arg(QString::fromUtf8(recordKindTitle(kind)))
+                 .arg(changes.size())
+                 .arg(kind == RecordKind::Knight ? QStringLiteral("명") : QStringLiteral("곳"))
+                 .arg(QString::fromUtf8(field.label)));
+    QVERIFY(fixture->window->isWindowModified());
+    action("EditUndoAction")->trigger();
+    QCOMPARE(imageBytes(), before);
+    action("EditRedoAction")->trigger();
+    QCOMPARE(differences(bytesOf(before), image(), kind).size(), changes.size());
+}
+
+void TestRosterTables::bulkChangeLeavingARangeIsRefusedWhole()
+{
+    openSample();
+    RosterWindow* knights = openTable(RecordKind::Knight);
+    setFilter(knights, QStringLiteral("experience>250"));
+    const QByteArray before = imageBytes();
+    BulkChangeDialog* dialog = previewBulkChange(knights, knightField("experience"), QStringLiteral("+3"));
+    QVERIFY(dialog);
+    auto* problem = dialog->findChild<QLabel*>(QStringLiteral("BulkProblem"));
+    QVERIFY(!problem->isHidden());
+    QVERIFY2(problem->text().contains(
+                 QStringLiteral("would leave 0-255 for knights 1 마온하벨, 37 빈윤온, 227 타현라 (3 records)")),
+             qPrintable(problem->text()));
+    // The rows it concerns, and nothing to apply.
+    QAbstractItemModel* preview = dialog->findChild<QTableView*>(QStringLiteral("BulkPreviewTable"))->model();
+    QStringList refused;
+    for (int row = 0; row < preview->rowCount(); ++row)
+        refused << preview->index(row, 0).data().toString();
+    QCOMPARE(refused, QStringList({ "1", "37", "227" }));
+    auto* apply = dialog->findChild<QPushButton*>(QStringLiteral("BulkApply"));
+    QVERIFY(!apply->isEnabled());
+    QTest::mouseClick(apply, Qt::LeftButton);
+    QCOMPARE(imageBytes(), before);
+    QCOMPARE(history().count(), 0);
+
+    // Edited into a change that fits, it can be applied once previewed again.
+    auto* valueBox = dialog->findChild<QLineEdit*>(QStringLiteral("BulkValue"));
+    valueBox->selectAll();
+    typeCharacters(valueBox, QStringLiteral("max"));
+    QVERIFY(!apply->isEnabled());
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("BulkPreview")), Qt::LeftButton);
+    QVERIFY(apply->isEnabled());
+}
+
+void TestRosterTables::bulkRulesThroughTheTable_data()
+{
+    QTest::addColumn<int>("caseIndex");
+    for (int i = 0; i < int(std::size(BulkRuleCases)); ++i) {
+        // The rules the table can take: of knights or cities, with a field its bulk change offers.
+        BulkRuleParts parts;
+        RecordKind kind = RecordKind::General;
+        if (bulkRuleParts(BulkRuleCases[i].rule, parts) && recordKindNamed(parts.kind, kind)
+            && kind != RecordKind::General && fieldByName(kind, parts.field))
+            QTest::newRow(BulkRuleCases[i].tag) << i;
+    }
+}
+
+void TestRosterTables::bulkRulesThroughTheTable()
+{
+    QFETCH(int, caseIndex);
+    const BulkRuleCase& given = BulkRuleCases[caseIndex];
+    // The rule's filters in the filter box, its field and value in the bulk change.
+    BulkRuleParts parts;
+    QVERIFY(bulkRuleParts(given.rule, parts));
+    BulkRule rule;
+    QVERIFY(recordKindNamed(parts.kind, rule.kind));
+    rule.change.field = fieldByName(rule.kind, parts.field);
+    const QString filter = QString::fromStdString(parts.filters);
+    const QString value = QString::fromStdString(parts.value);
+
+    openSample();
+    RosterWindow* table = openTable(rule.kind);
+    setFilter(table, filter);
+    auto* filterProblem = table->findChild<QLabel*>(QStringLiteral("RosterFilterProblem"));
+    if (!filterProblem->isHidden()) {
+        QVERIFY2(given.refusal, qPrintable(filterProblem->text()));
+        QVERIFY2(filterProblem->text().contains(QString::fromUtf8(given.refusal)), qPrintable(filterProblem->text()));
+        return;
+    }
+    const QByteArray before = imageBytes();
+    BulkChangeDialog* dialog = previewBulkChange(table, *rule.change.field, value);
+    if (!dialog) {
+        // No record passes: nothing to change.
+        QCOMPARE(table->filterModel()->rowCount(), 0);
+        QCOMPARE(given.editCount, 0);
+        QVERIFY(!given.refusal);
+        return;
+    }
+    auto* bulkProblem = dialog->findChild<QLabel*>(QStringLiteral("BulkProblem"));
+    auto* apply = dialog->findChild<QPushButton*>(QStringLiteral("BulkApply"));
+    if (given.refusal) {
+        QVERIFY2(bulkProblem->text().contains(QString::fromUtf8(given.refusal)), qPrintable(bulkProblem->text()));
+        QVERIFY(!apply->isEnabled());
+        return;
+    }
+    QCOMPARE(dialog->findChild<QTableView*>(QStringLiteral("BulkPreviewTable"))->model()->rowCount(), given.editCount);
+    QCOMPARE(apply->isEnabled(), given.editCount > 0);
+    QTest::mouseClick(apply, Qt::LeftButton);
+    const std::vector<FieldEdit> made = differences(bytesOf(before), image(), rule.kind);
+    QCOMPARE(int(made.size()), given.editCount);
+    QCOMPARE(QString::fromStdString(bulkEditsText(made, 6)), QString::fromUtf8(given.firstEdits));
+}
+
+QTEST_MAIN(TestRosterTables)
+#include "tst_rostertables.moc"
