@@ -78,7 +78,10 @@ std::string beforeColon(const std::string& text)
 // template gives CLI11's own English words); any other in CLI11's words.
 std::string usageRefusal(const CLI::Error& error)
 {
-    const std::string name = error.get_name();
+    // By its code: CLI11 names an error after the subcommand where it arose, in place of its kind.
+    const auto is = [&error](CLI::ExitCodes code) {
+        return error.get_exit_code() == static_cast<int>(code);
+    };
     const std::string what = error.what();
     const auto startsWith = [&what](const std::string& start) {
         return what.compare(0, start.size(), start) == 0;
@@ -86,22 +89,22 @@ std::string usageRefusal(const CLI::Error& error)
     const auto endsWith = [&what](const std::string& end) {
         return what.size() >= end.size() && what.compare(what.size() - end.size(), end.size(), end) == 0;
     };
-    if (name == "ExtrasError" && startsWith("The following argument was not expected: "))
+    if (is(CLI::ExitCodes::ExtrasError) && startsWith("The following argument was not expected: "))
         return say(QT_TRANSLATE_NOOP("qvd", "The following argument was not expected: %1"), { afterColon(what) });
-    if (name == "ExtrasError" && startsWith("The following arguments were not expected: "))
+    if (is(CLI::ExitCodes::ExtrasError) && startsWith("The following arguments were not expected: "))
         return say(QT_TRANSLATE_NOOP("qvd", "The following arguments were not expected: %1"), { afterColon(what) });
-    if (name == "RequiredError" && what == "A subcommand is required")
+    if (is(CLI::ExitCodes::RequiredError) && what == "A subcommand is required")
         return say(QT_TRANSLATE_NOOP("qvd", "A subcommand is required"));
-    if (name == "RequiredError" && endsWith(" is required") && what.find(' ') == what.size() - 12)
+    if (is(CLI::ExitCodes::RequiredError) && endsWith(" is required") && what.find(' ') == what.size() - 12)
         return say(QT_TRANSLATE_NOOP("qvd", "%1 is required"), { what.substr(0, what.size() - 12) });
     const std::string detail = afterColon(what);
     const std::size_t required = detail.find(" required ");
-    if (name == "ArgumentMismatch" && endsWith(" missing") && required != std::string::npos)
+    if (is(CLI::ExitCodes::ArgumentMismatch) && endsWith(" missing") && required != std::string::npos)
         return say(QT_TRANSLATE_NOOP("qvd", "%1: %2 required %3 missing"),
                    { beforeColon(what), detail.substr(0, required),
                      detail.substr(required + 10, detail.size() - required - 10 - 8) });
     const std::size_t notIn = detail.find(" not in ");
-    if (name == "ValidationError" && notIn != std::string::npos)
+    if (is(CLI::ExitCodes::ValidationError) && notIn != std::string::npos)
         return say(QT_TRANSLATE_NOOP("qvd", "%1: %2 not in %3"),
                    { beforeColon(what), detail.substr(0, notIn), detail.substr(notIn + 8) });
     return what;
