@@ -2,6 +2,7 @@
 // output, messages on standard error; every write of a slot goes through the window's safe replace, after a backup.
 
 #include "cli/Commands.h"
+#include "cli/TerminalTable.h"
 #include "cli/Translation.h"
 #include "platform/system/Console.h"
 #include "platform/toolkit/Translatable.h"
@@ -9,6 +10,7 @@
 #include <CLI/CLI.hpp>
 
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,32 @@ std::string withExitStatus(const char* text)
 {
     return "\n" + say(text) + "\n\n" + say(ExitStatusHelp);
 }
+
+// CLI11's help, with each option's description in one column also where the option's line holds Hangul, which takes
+// two terminal columns for its three bytes (CLI11 pads by bytes).
+class ColumnFormatter : public CLI::Formatter
+{
+public:
+    std::string make_option(const CLI::Option* option, bool isPositional) const override
+    {
+        const std::string name = "  " + make_option_name(option, isPositional) + make_option_opts(option);
+        const std::string description = make_option_desc(option);
+        const int width = static_cast<int>(get_column_width());
+        const int shown = displayWidth(name);
+        const std::string indent(static_cast<std::size_t>(width), ' ');
+        std::string line = name + (shown < width ? std::string(static_cast<std::size_t>(width - shown), ' ') : "");
+        if (!description.empty()) {
+            if (shown >= width)
+                line += "\n" + indent;
+            for (const char c : description) {
+                line += c;
+                if (c == '\n')
+                    line += indent;
+            }
+        }
+        return line + "\n";
+    }
+};
 
 // The help option, in the group of the other options (a subcommand's is made before it takes its parent's groups).
 void setHelpFlag(CLI::App& app)
@@ -127,6 +155,7 @@ int main(int argc, char** argv)
                                          "(Olvek01.qvd ...), compares saves, and lists and restores the backups kept "
                                          "of each slot.")),
                    "qvd" };
+    app.formatter(std::make_shared<ColumnFormatter>());
     translateHelpWords(app);
     app.failure_message(usageFailure);
     app.require_subcommand(1);
