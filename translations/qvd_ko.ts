@@ -774,5 +774,37 @@ now.</source>
         <source>&apos;%1&apos; is not a valid integer value</source>
         <translation>&apos;%1&apos;: 올바른 정수 값이 아닙니다</translation>
     </message>
+    <message>
+        <source>it could not be opened just now</source>
+        <translation>방금은 열 수 없었습니다</translation>
+    </message>
+    <message>
+        <source>The disk accepted no more bytes</source>
+        <translation>디스크에 더 쓸 수 없었습니다</translation>
+    </message>
+    <message>
+        <source>the file is read-only: it has no write permission for this user (chmod u+w gives it one)</source>
+        <translation>읽기 전용 파일입니다: 이 사용자에게 쓰기 권한이 없습니다(chmod u+w로 줄 수 있습니다)</translation>
+    </message>
+    <message>
+        <source>it is a folder</source>
+        <translation>폴더입니다</translation>
+    </message>
+    <message>
+        <source>another program holds it (an editor reading or writing it)</source>
+        <translation>다른 프로그램이 쓰고 있습니다(읽거나 쓰는 중인 에디터)</translation>
+    </message>
+    <message>
+        <source>Windows error %1</source>
+        <translation>Windows 오류 %1</translation>
+    </message>
+    <message>
+        <source>another program holds it, such as a virus scanner, an indexer, OneDrive or the game (%1)</source>
+        <translation>바이러스 검사 프로그램, 색인 프로그램, OneDrive, 게임 같은 다른 프로그램이 쓰고 있습니다(%1)</translation>
+    </message>
+    <message>
+        <source>the file is read-only (clear &quot;Read-only&quot; in its Properties to save it)</source>
+        <translation>읽기 전용 파일입니다(저장하려면 속성에서 &quot;읽기 전용&quot;을 해제하십시오)</translation>
+    </message>
 </context>
 </TS>
