@@ -240,7 +240,7 @@ Any two files long enough to hold every field can be compared.</source>
     <message>
         <source>Newest first: each with its number, when it was made, and how many fields (and other bytes) differ from the slot
 now.</source>
-        <translation>새것부터: 각각의 번호, 만든 시각, 지금 슬롯과 다른 필드(와 그 밖의 바이트)의 수를 보여 줍니다.</translation>
+        <translation>최신순: 각각의 번호, 만든 시각, 지금 슬롯과 다른 필드(와 그 밖의 바이트)의 수를 보여 줍니다.</translation>
     </message>
     <message>
         <source>Puts a backup back in the slot&apos;s place</source>
@@ -416,7 +416,7 @@ now.</source>
     </message>
     <message>
         <source>qvd: %1 and %2 hold the same bytes</source>
-        <translation>qvd: %1, %2: 바이트가 같습니다</translation>
+        <translation>qvd: %1, %2: 두 파일의 바이트가 같습니다</translation>
     </message>
     <message>
         <source>qvd: %1: File Open Error: %2; the backups are not compared with it</source>
@@ -436,7 +436,7 @@ now.</source>
     </message>
     <message>
         <source>qvd: the backups of %1, newest first, in %2</source>
-        <translation>qvd: %1의 백업, 새것부터, 폴더 %2</translation>
+        <translation>qvd: %1의 백업 (최신순, 폴더 %2)</translation>
     </message>
     <message>
         <source>qvd: %1 has no backup &apos;%2&apos; (&apos;qvd backups %1&apos; lists them by number and name)</source>
