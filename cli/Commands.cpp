@@ -5,7 +5,9 @@
 #include "platform/system/BackupFolder.h"
 #include "platform/system/SystemFileServices.h"
 #include "platform/toolkit/Translatable.h"
+#include "save/BulkRules.h"
 #include "save/FieldEdits.h"
+#include "save/ListValues.h"
 #include "save/SaveDiff.h"
 #include "save/SaveImage.h"
 #include "save/SaveRecords.h"
@@ -563,6 +565,58 @@ int importCommand(Streams io, const std::string& slot, const std::string& file, 
     return finishEdits(io, files, slot, loaded, plan, options);
 }
 
+namespace {
+
+// A rule's edits, or its refusal once for all the records it concerns.
+void giveRule(EditCollector& edits, const std::string& text, const std::string& place)
+{
+    BulkRule rule;
+    std::string problem;
+    if (!parseRule(text, rule, problem)) {
+        edits.refuse(place, problem);
+        return;
+    }
+    const BulkResult result = evaluateRule(edits.save(), rule);
+    if (result.refused) {
+        edits.refuse(place, result.problem);
+        return;
+    }
+    // Every record the rule concerns takes its value, changed or not, so that another argument that gives one of
+    // them another value is seen; such records are refused together, as the rule.
+    const RecordField& field = *rule.change.field;
+    std::vector<int> values;
+    std::vector<int> disagreeing;
+    std::string earlierPlace;
+    auto edit = result.edits.begin();
+    for (const int index : result.records) {
+        const bool changes = edit != result.edits.end() && edit->index == index;
+        values.push_back(changes ? (edit++)->newValue : readField(edits.save(), field, index));
+        int earlier = 0;
+        std::string place;
+        if (edits.givenBefore(rule.kind, index, field, earlier, place) && earlier != values.back()) {
+            disagreeing.push_back(index);
+            if (earlierPlace.empty())
+                earlierPlace = place;
+        }
+    }
+    if (!disagreeing.empty()) {
+        edits.refuse(place,
+                     say(QT_TRANSLATE_NOOP("qvd", "%1 of %2 is given another value already, at %3"),
+                         { field.key, recordsListed(edits.save(), rule.kind, disagreeing), earlierPlace }));
+        return;
+    }
+    const std::vector<std::string> entries = listEntries(field, edits.save());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        // A list field's byte by its explicit form, which no entry's text can be taken for.
+        const GivenValue given = field.kind == ValueKind::ListPosition
+            ? GivenValue { GivenValue::Kind::Text, listPositionText(entries, values[i]), 0 }
+            : GivenValue { GivenValue::Kind::Number, std::string(), values[i] };
+        edits.give(rule.kind, result.records[i], field, given, place);
+    }
+}
+
+} // namespace
+
 int setCommand(Streams io, const std::string& slot, const std::vector<std::string>& assignments,
                const WriteOptions& options)
 {
@@ -575,6 +629,10 @@ int setCommand(Streams io, const std::string& slot, const std::vector<std::strin
     for (std::size_t i = 0; i < assignments.size(); ++i) {
         const std::string& assignment = assignments[i];
         const std::string place = "argument " + std::to_string(i + 1) + " (" + assignment + ")";
+        if (looksLikeRule(assignment)) {
+            giveRule(edits, assignment, place);
+            continue;
+        }
         const std::size_t equals = assignment.find('=');
         if (equals == std::string::npos) {
             edits.refuse(
@@ -605,17 +663,9 @@ int setCommand(Streams io, const std::string& slot, const std::vector<std::strin
             who = rest.substr(0, dot);
             key = rest.substr(dot + 1);
         }
-        const RecordField* field = findField(kind, key);
+        const RecordField* field = fieldByName(kind, key);
         if (!field) {
-            std::string keys;
-            for (const RecordField& known : fieldsOf(kind))
-                keys += std::string(keys.empty() ? "" : ", ") + known.key;
-            const std::string noField = kind == RecordKind::General
-                ? say(QT_TRANSLATE_NOOP("qvd", "the general block has no field '%1' (%2)"), { key, keys })
-                : kind == RecordKind::Knight
-                ? say(QT_TRANSLATE_NOOP("qvd", "a knight has no field '%1' (%2)"), { key, keys })
-                : say(QT_TRANSLATE_NOOP("qvd", "a city has no field '%1' (%2)"), { key, keys });
-            edits.refuse(place, noField);
+            edits.refuse(place, noSuchFieldMessage(kind, key));
             continue;
         }
         std::vector<int> found { 0 };

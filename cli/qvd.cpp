@@ -262,7 +262,8 @@ int main(int argc, char** argv)
             "assignments", assignments,
             say(QT_TRANSLATE_NOOP("qvd",
                                   "FIELD=VALUE for the general block (year=1999), knight:INDEX.FIELD=VALUE, "
-                                  "knight:NAME.FIELD=VALUE, city:..., or knight:*.FIELD=VALUE for every knight")))
+                                  "knight:NAME.FIELD=VALUE, city:..., knight:*.FIELD=VALUE for every knight, or a "
+                                  "rule KIND[FILTER]...FIELD=VALUE")))
         ->required();
     setting->add_flag("--dry-run", write.dryRun, say(QT_TRANSLATE_NOOP("qvd", "say what would change, write nothing")));
     setting->add_flag("--json", write.json, say(QT_TRANSLATE_NOOP("qvd", "list the changes as JSON")));
@@ -280,7 +281,24 @@ int main(int argc, char** argv)
         "  3. any other integer N: position N (status=5), unless an entry reads as N at another position: month=3 "
         "could be\n"
         "     \"03\" or #3, and is refused as ambiguous.\n"
-        "A position outside the list is taken only when the slot holds it already. The ranges are those of import.")));
+        "A position outside the list is taken only when the slot holds it already. The ranges are those of import. A "
+        "field\n"
+        "is named by its key or by its Korean label, as show prints them (health or 체력).\n"
+        "\n"
+        "A rule changes every record of a kind that passes its filters, each in brackets:\n"
+        "  knight[*].FIELD=VALUE                  every knight (city[*], general[*] likewise)\n"
+        "  knight[FIELD OP VALUE]...FIELD=VALUE   the knights that pass every filter; OP is = != < <= > >=\n"
+        "A filter compares a field with a number, a list entry or #N (any byte N), another field of the same record, "
+        "max or\n"
+        "min; on a list field < and > compare positions in the list. [name=NAME] (or 이름) compares the name, by = and "
+        "!=.\n"
+        "A rule's VALUE may be what a filter's may, or +N / -N, added to the field's value now; max and min are the "
+        "field's\n"
+        "range (255 or 65535, a list's last position; 0). If any record's field would leave its range, the whole rule "
+        "is\n"
+        "refused once, with the records it concerns. Quote a rule for the shell:\n"
+        "  qvd set SLOT 'knight[location=차사성].health=max_health' 'knight[status=현역(IDLE)][level<50].level=+10'\n"
+        "  qvd set SLOT 'city[nation=보르케].money=max' 'city[*].food=30000'")));
 
     CLI::App* diff = addCommand(app, "diff", say(QT_TRANSLATE_NOOP("qvd", "Lists every difference between two saves")));
     std::string first;

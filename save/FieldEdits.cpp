@@ -124,6 +124,17 @@ void EditCollector::give(RecordKind kind, int index, const RecordField& field, c
     values.emplace(key, Given { value, place, values.size() });
 }
 
+bool EditCollector::givenBefore(RecordKind kind, int index, const RecordField& field, int& value,
+                                std::string& place) const
+{
+    const auto earlier = values.find(std::make_tuple(int(kind), index, &field));
+    if (earlier == values.end())
+        return false;
+    value = earlier->second.value;
+    place = earlier->second.place;
+    return true;
+}
+
 EditPlan EditCollector::plan() const
 {
     EditPlan plan;

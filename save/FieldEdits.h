@@ -83,6 +83,9 @@ public:
     // the same field is refused unless it is the same.
     void give(RecordKind kind, int index, const RecordField& field, const GivenValue& given, const std::string& place);
 
+    // Whether a value was given for the field of that record already: which, and where.
+    bool givenBefore(RecordKind kind, int index, const RecordField& field, int& value, std::string& place) const;
+
     SaveBytes save() const { return bytes; }
     EditPlan plan() const;
 

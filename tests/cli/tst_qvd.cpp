@@ -2,6 +2,7 @@
 // positions outside their lists: what it shows and exports, what it writes (exactly the fields asked for, through a
 // backup), what it refuses (with the file, line and column, writing nothing), and its backups, which are the window's.
 
+#include "BulkRuleCases.h"
 #include "OtherPrograms.h"
 #include "WindowFixture.h"
 
@@ -199,6 +200,12 @@ private slots:
     void editedExportChangesExactlyThoseFields_data();
     void editedExportChangesExactlyThoseFields();
     void setByIndexAndByName();
+    void setByRule_data();
+    void setByRule();
+    void setRulesBesideOlderForms();
+#ifndef Q_OS_WIN
+    void rulesQuotedForTheShell();
+#endif
     void refusedInputWritesNothing_data();
     void refusedInputWritesNothing();
     void unreadableSlotGetsTheWindowsRefusal_data();
@@ -738,6 +745,115 @@ void TestQvd::setByIndexAndByName()
     QVERIFY(changes[0].toObject()[QLatin1String("new")].isDouble());
     QCOMPARE(fieldOf(readBytes(slot()), RecordKind::Knight, "status", 0), 21);
 }
+
+void TestQvd::setByRule_data()
+{
+    QTest::addColumn<int>("row");
+    for (int row = 0; row < int(std::size(BulkRuleCases)); ++row)
+        QTest::newRow(BulkRuleCases[row].tag) << row;
+}
+
+void TestQvd::setByRule()
+{
+    // The rules of the save library's table, through the real qvd: the fields it writes, or its refusal once.
+    QFETCH(int, row);
+    const BulkRuleCase& expected = BulkRuleCases[row];
+    const QByteArray before = sampleSaveBytes(bulkRuleSampleOptions());
+    QVERIFY(writeBytes(slot(), before));
+    const QString rule = QString::fromUtf8(expected.rule);
+    const Run run = qvd({ QStringLiteral("set"), slot(), rule });
+    const QByteArray after = readBytes(slot());
+    if (expected.refusal) {
+        QCOMPARE(run.exitCode, 1);
+        const QString line = QStringLiteral("argument 1 (%1): %2\n").arg(rule, QString::fromUtf8(expected.refusal));
+        QCOMPARE(QString::fromUtf8(run.err), line + QStringLiteral("qvd: nothing written to %1\n").arg(slot()));
+        QCOMPARE(after, before);
+        return;
+    }
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(changedFields(before, after), expected.editCount);
+    for (const QString& edit : QString::fromUtf8(expected.firstEdits).split(QStringLiteral("; "), Qt::SkipEmptyParts)) {
+        // "knight 45 health 1466>1918"
+        const QStringList parts = edit.split(QLatin1Char(' '));
+        QCOMPARE(parts.size(), 4);
+        RecordKind kind = RecordKind::General;
+        QVERIFY(recordKindNamed(parts[0].toStdString(), kind));
+        const QByteArray key = parts[2].toLatin1();
+        const int index = parts[1].toInt();
+        QCOMPARE(fieldOf(before, kind, key.constData(), index), parts[3].section(QLatin1Char('>'), 0, 0).toInt());
+        QCOMPARE(fieldOf(after, kind, key.constData(), index), parts[3].section(QLatin1Char('>'), 1, 1).toInt());
+    }
+}
+
+void TestQvd::setRulesBesideOlderForms()
+{
+    const QByteArray before = sampleSaveBytes(bulkRuleSampleOptions());
+    QVERIFY(writeBytes(slot(), before));
+    // A refused rule is said once, whatever the records it concerns, and stops the others and the older forms too.
+    const QString refused = QStringLiteral("knight[*].level=+200");
+    const Run run = qvd({ QStringLiteral("set"), slot(), QStringLiteral("city[*].food=30000"), refused,
+                          QStringLiteral("knight:3.체력=5") });
+    QCOMPARE(run.exitCode, 1);
+    const QString err = QString::fromUtf8(run.err);
+    QCOMPARE(err.count(QStringLiteral("would leave")), 1);
+    QVERIFY2(err.startsWith(QStringLiteral("argument 2 (%1): would leave 0-255 for knights ").arg(refused)),
+             qPrintable(err));
+    QCOMPARE(err.count(QLatin1Char('\n')), 2);
+    QCOMPARE(readBytes(slot()), before);
+
+    // Rules and the older forms together; a field by its Korean label in either; a rule and an older form that
+    // agree on a field's value are one change.
+    const Run set = qvd({ QStringLiteral("set"), slot(), QStringLiteral("knight[name=가윤].공격력=1000"),
+                          QStringLiteral("knight:17.attack=1000"), QStringLiteral("knight:3.체력=5"),
+                          QStringLiteral("년=1250"), QStringLiteral("--json") });
+    QCOMPARE(set.exitCode, 0);
+    const QByteArray after = readBytes(slot());
+    QCOMPARE(fieldOf(after, RecordKind::Knight, "attack", 17), 1000);
+    QCOMPARE(fieldOf(after, RecordKind::Knight, "health", 3), 5);
+    QCOMPARE(fieldOf(after, RecordKind::General, "year", 0), 1250);
+    QCOMPARE(changedFields(before, after), 3);
+    QCOMPARE(QJsonDocument::fromJson(set.out).object()[QLatin1String("changes")].toArray().size(), 3);
+
+    // A rule and another argument that give a record's field different values are refused, once for the rule, even
+    // where the rule's value is the one the slot holds.
+    const Run disagree = qvd({ QStringLiteral("set"), slot(), QStringLiteral("knight:17.attack=5"),
+                               QStringLiteral("knight[name=가윤].attack=1000") });
+    QCOMPARE(disagree.exitCode, 1);
+    QVERIFY2(disagree.err.contains("argument 2 (knight[name=가윤].attack=1000): attack of knight 17 가윤 is given "
+                                   "another value already, at argument 1 (knight:17.attack=5)\n"),
+             disagree.err.constData());
+    const Run rules = qvd({ QStringLiteral("set"), slot(), QStringLiteral("knight[*].level=1"),
+                            QStringLiteral("knight[level<10].level=2") });
+    QCOMPARE(rules.exitCode, 1);
+    QCOMPARE(rules.err.count('\n'), 2);
+    QVERIFY2(rules.err.contains("argument 2 (knight[level<10].level=2): level of knights "), rules.err.constData());
+    QCOMPARE(readBytes(slot()), after);
+}
+
+#ifndef Q_OS_WIN
+void TestQvd::rulesQuotedForTheShell()
+{
+    // The rules as the documentation writes them, through a shell: in single quotes, [ ] < > reach qvd as they are.
+    const QByteArray before = sampleSaveBytes(bulkRuleSampleOptions());
+    QVERIFY(writeBytes(slot(), before));
+    QProcess shell;
+    shell.setWorkingDirectory(fixture->folder.path());
+    shell.start(QStringLiteral("/bin/sh"),
+                { QStringLiteral("-c"),
+                  QStringLiteral("\"$0\" set \"$1\" 'knight[status=현역(IDLE)][level<10].level=+10' "
+                                 "'city[nation=보르케].money=max'"),
+                  QStringLiteral(QVD_PROGRAM), slot() });
+    QVERIFY(shell.waitForFinished(60000));
+    QCOMPARE(shell.exitCode(), 0);
+    const QByteArray after = readBytes(slot());
+    QCOMPARE(changedFields(before, after), 19 + 4);
+    QCOMPARE(fieldOf(after, RecordKind::Knight, "level", 17), 13);
+    QCOMPARE(fieldOf(after, RecordKind::City, "money", 7), 65535);
+    // Nothing was taken as a redirection.
+    QCOMPARE(QDir(fixture->folder.path()).entryList({ QStringLiteral("10*"), QStringLiteral("level*") }, QDir::Files),
+             QStringList());
+}
+#endif
 
 void TestQvd::refusedInputWritesNothing_data()
 {
