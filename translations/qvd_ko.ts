@@ -186,28 +186,6 @@ When anything is refused, every refusal is listed with its file, line and column
         <translation>필드 몇 개를 한 번에 바꿉니다</translation>
     </message>
     <message>
-        <source>FIELD=VALUE for the general block (year=1999), knight:INDEX.FIELD=VALUE, knight:NAME.FIELD=VALUE, city:..., or knight:*.FIELD=VALUE for every knight</source>
-        <translation>일반 정보 블록은 FIELD=VALUE (year=1999), knight:INDEX.FIELD=VALUE, knight:NAME.FIELD=VALUE, city:..., 모든 기사는 knight:*.FIELD=VALUE</translation>
-    </message>
-    <message>
-        <source>A value is an integer as the window takes one (decimal, or hexadecimal after $ or 0x). A list field&apos;s text is read
-as the window reads its drop-down, in this order:
-  1. an entry of its list (ASCII letters in any case): month=03 is the entry &quot;03&quot; (position 2), month=12 is
-     December, status=현역(IDLE), nation=세르빈왕국, location=a city&apos;s name;
-  2. #N, the byte N itself: month=#3 is position 3, shown as &quot;04&quot;;
-  3. any other integer N: position N (status=5), unless an entry reads as N at another position: month=3 could be
-     &quot;03&quot; or #3, and is refused as ambiguous.
-A position outside the list is taken only when the slot holds it already. The ranges are those of import.</source>
-        <translation>값은 에디터 창에서처럼 정수입니다(10진수, 또는 $나 0x 뒤의 16진수). 목록 필드의 텍스트는 창의 드롭다운처럼
-다음 순서로 읽습니다:
-  1. 목록의 항목(ASCII 글자는 대소문자 구분 없이): month=03은 항목 &quot;03&quot;(위치 2), month=12는
-     12월, status=현역(IDLE), nation=세르빈왕국, location=도시 이름
-  2. #N, 바이트 N 그대로: month=#3은 위치 3이며 &quot;04&quot;로 보입니다
-  3. 그 밖의 정수 N: 위치 N(status=5). 단, 다른 위치의 항목이 N으로 읽히면 거부합니다: month=3은
-     &quot;03&quot;일 수도 #3일 수도 있으므로 모호합니다.
-목록 밖의 위치는 슬롯에 이미 있을 때만 받습니다. 범위는 import와 같습니다.</translation>
-    </message>
-    <message>
         <source>Lists every difference between two saves</source>
         <translation>두 세이브의 차이를 모두 나열합니다</translation>
     </message>
@@ -805,6 +783,120 @@ now.</source>
     <message>
         <source>the file is read-only (clear &quot;Read-only&quot; in its Properties to save it)</source>
         <translation>읽기 전용 파일입니다(저장하려면 속성에서 &quot;읽기 전용&quot;을 해제하십시오)</translation>
+    </message>
+    <message>
+        <source>%1 of %2 is given another value already, at %3</source>
+        <translation>%2의 %1: 이미 %3에서 다른 값이 주어졌습니다</translation>
+    </message>
+    <message>
+        <source>FIELD=VALUE for the general block (year=1999), knight:INDEX.FIELD=VALUE, knight:NAME.FIELD=VALUE, city:..., knight:*.FIELD=VALUE for every knight, or a rule KIND[FILTER]...FIELD=VALUE</source>
+        <translation>일반 정보 블록은 FIELD=VALUE (year=1999), knight:INDEX.FIELD=VALUE, knight:NAME.FIELD=VALUE, city:..., 모든 기사는 knight:*.FIELD=VALUE, 또는 규칙 KIND[FILTER]...FIELD=VALUE</translation>
+    </message>
+    <message>
+        <source>A value is an integer as the window takes one (decimal, or hexadecimal after $ or 0x). A list field&apos;s text is read
+as the window reads its drop-down, in this order:
+  1. an entry of its list (ASCII letters in any case): month=03 is the entry &quot;03&quot; (position 2), month=12 is
+     December, status=현역(IDLE), nation=세르빈왕국, location=a city&apos;s name;
+  2. #N, the byte N itself: month=#3 is position 3, shown as &quot;04&quot;;
+  3. any other integer N: position N (status=5), unless an entry reads as N at another position: month=3 could be
+     &quot;03&quot; or #3, and is refused as ambiguous.
+A position outside the list is taken only when the slot holds it already. The ranges are those of import. A field
+is named by its key or by its Korean label, as show prints them (health or 체력).
+
+A rule changes every record of a kind that passes its filters, each in brackets:
+  knight[*].FIELD=VALUE                  every knight (city[*], general[*] likewise)
+  knight[FIELD OP VALUE]...FIELD=VALUE   the knights that pass every filter; OP is = != &lt; &lt;= &gt; &gt;=
+A filter compares a field with a number, a list entry or #N (any byte N), another field of the same record, max or
+min; on a list field &lt; and &gt; compare positions in the list. [name=NAME] (or 이름) compares the name, by = and !=.
+A rule&apos;s VALUE may be what a filter&apos;s may, or +N / -N, added to the field&apos;s value now; max and min are the field&apos;s
+range (255 or 65535, a list&apos;s last position; 0). If any record&apos;s field would leave its range, the whole rule is
+refused once, with the records it concerns. Quote a rule for the shell:
+  qvd set SLOT &apos;knight[location=차사성].health=max_health&apos; &apos;knight[status=현역(IDLE)][level&lt;50].level=+10&apos;
+  qvd set SLOT &apos;city[nation=보르케].money=max&apos; &apos;city[*].food=30000&apos;</source>
+        <translation>값은 에디터 창에서처럼 정수입니다(10진수, 또는 $나 0x 뒤의 16진수). 목록 필드의 텍스트는 창의 드롭다운처럼
+다음 순서로 읽습니다:
+  1. 목록의 항목(ASCII 글자는 대소문자 구분 없이): month=03은 항목 &quot;03&quot;(위치 2), month=12는
+     12월, status=현역(IDLE), nation=세르빈왕국, location=도시 이름
+  2. #N, 바이트 N 그대로: month=#3은 위치 3이며 &quot;04&quot;로 보입니다
+  3. 그 밖의 정수 N: 위치 N(status=5). 단, 다른 위치의 항목이 N으로 읽히면 거부합니다: month=3은
+     &quot;03&quot;일 수도 #3일 수도 있으므로 모호합니다.
+목록 밖의 위치는 슬롯에 이미 있을 때만 받습니다. 범위는 import와 같습니다. 필드는 show가 보여 주는 대로
+키나 한국어 레이블로 가리킵니다(health 또는 체력).
+
+규칙은 한 종류의 레코드 가운데 필터를 모두 통과하는 레코드를 모두 바꿉니다. 필터는 각각 대괄호 안에 씁니다:
+  knight[*].FIELD=VALUE                  모든 기사 (city[*], general[*]도 같습니다)
+  knight[FIELD OP VALUE]...FIELD=VALUE   모든 필터를 통과하는 기사. OP는 = != &lt; &lt;= &gt; &gt;= 가운데 하나
+필터는 필드를 숫자, 목록 항목이나 #N(바이트 N), 같은 레코드의 다른 필드, max나 min과 비교합니다. 목록
+필드에서 &lt;와 &gt;는 목록 안의 위치를 비교합니다. [name=NAME](또는 이름)은 이름을 =와 !=로 비교합니다.
+규칙의 VALUE에는 필터의 값이 될 수 있는 것, 또는 지금 값에 더할 +N / -N을 씁니다. max와 min은 필드의
+범위입니다(255나 65535, 목록의 마지막 위치, 그리고 0). 어느 레코드의 필드라도 범위를 벗어나면 규칙 전체를
+관련된 레코드와 함께 한 번 거부합니다. 셸에서는 규칙을 따옴표로 묶으십시오:
+  qvd set SLOT &apos;knight[location=차사성].health=max_health&apos; &apos;knight[status=현역(IDLE)][level&lt;50].level=+10&apos;
+  qvd set SLOT &apos;city[nation=보르케].money=max&apos; &apos;city[*].food=30000&apos;</translation>
+    </message>
+    <message>
+        <source>the field &apos;%1&apos; is no field of a general</source>
+        <translation>&apos;%1&apos; 필드는 일반 정보 블록의 필드가 아닙니다</translation>
+    </message>
+    <message>
+        <source>the field &apos;%1&apos; is no field of a knight</source>
+        <translation>&apos;%1&apos; 필드는 기사의 필드가 아닙니다</translation>
+    </message>
+    <message>
+        <source>the field &apos;%1&apos; is no field of a city</source>
+        <translation>&apos;%1&apos; 필드는 도시의 필드가 아닙니다</translation>
+    </message>
+    <message>
+        <source>expected [*] or [FIELD OP VALUE] with OP one of = != &lt; &lt;= &gt; &gt;=</source>
+        <translation>[*] 또는 [FIELD OP VALUE] 형식이어야 합니다(OP는 = != &lt; &lt;= &gt; &gt;= 가운데 하나)</translation>
+    </message>
+    <message>
+        <source>the filter %1 has no closing ]</source>
+        <translation>필터 %1: 닫는 ]가 없습니다</translation>
+    </message>
+    <message>
+        <source>expected KIND[FILTER].FIELD=VALUE with KIND one of general, knight, city</source>
+        <translation>KIND[FILTER].FIELD=VALUE 형식이어야 합니다(KIND는 general, knight, city 가운데 하나)</translation>
+    </message>
+    <message>
+        <source>expected .FIELD=VALUE after the filters</source>
+        <translation>필터 뒤에 .FIELD=VALUE가 있어야 합니다</translation>
+    </message>
+    <message>
+        <source>the filter has no value</source>
+        <translation>필터에 값이 없습니다</translation>
+    </message>
+    <message>
+        <source>a name is compared only by = and !=</source>
+        <translation>이름은 =와 !=로만 비교합니다</translation>
+    </message>
+    <message>
+        <source>no value is given for %1</source>
+        <translation>%1에 줄 값이 없습니다</translation>
+    </message>
+    <message>
+        <source>%1 is not a relative value: expected +N or -N with N a whole number</source>
+        <translation>%1: 상대 값이 아닙니다. +N 또는 -N이어야 합니다(N은 정수)</translation>
+    </message>
+    <message>
+        <source>there is no %1</source>
+        <translation>없는 레코드입니다: %1</translation>
+    </message>
+    <message>
+        <source>would leave %1 for %2</source>
+        <translation>%2: 범위(%1)를 벗어납니다</translation>
+    </message>
+    <message>
+        <source>knights %1</source>
+        <translation>기사 %1</translation>
+    </message>
+    <message>
+        <source>cities %1</source>
+        <translation>도시 %1</translation>
+    </message>
+    <message>
+        <source>%1 (%2 records)</source>
+        <translation>%1 (레코드 %2개)</translation>
     </message>
 </context>
 </TS>
