@@ -72,6 +72,15 @@ CLI::App* addCommand(CLI::App& app, const std::string& name, const std::string& 
     return command;
 }
 
+// The options of a command that writes a slot.
+void addWriteOptions(CLI::App& command, WriteOptions& write)
+{
+    command.add_flag("--dry-run", write.dryRun, say(QT_TRANSLATE_NOOP("qvd", "say what would change, write nothing")));
+    command.add_flag("--json", write.json, say(QT_TRANSLATE_NOOP("qvd", "list the changes as JSON")));
+    command.add_flag("--without-backup", write.withoutBackup,
+                     say(QT_TRANSLATE_NOOP("qvd", "write even when no backup can be made")));
+}
+
 // CLI11's own words in its help, in the user's language: the headings, the marks, the type of every option's value.
 void translateHelpWords(CLI::App& app)
 {
@@ -237,11 +246,7 @@ int main(int argc, char** argv)
         ->add_option("--format", importFormat,
                      say(QT_TRANSLATE_NOOP("qvd", "csv or json (by default, from the file's name or content)")))
         ->check(CLI::IsMember({ "csv", "json" }));
-    importing->add_flag("--dry-run", write.dryRun,
-                        say(QT_TRANSLATE_NOOP("qvd", "say what would change, write nothing")));
-    importing->add_flag("--json", write.json, say(QT_TRANSLATE_NOOP("qvd", "list the changes as JSON")));
-    importing->add_flag("--without-backup", write.withoutBackup,
-                        say(QT_TRANSLATE_NOOP("qvd", "write even when no backup can be made")));
+    addWriteOptions(*importing, write);
     importing->footer(withExitStatus(QT_TRANSLATE_NOOP(
         "qvd",
         "The file may hold only some rows and columns: an empty cell, a null or a missing column changes nothing. "
@@ -265,10 +270,7 @@ int main(int argc, char** argv)
                                   "knight:NAME.FIELD=VALUE, city:..., knight:*.FIELD=VALUE for every knight, or a "
                                   "rule KIND[FILTER]...FIELD=VALUE")))
         ->required();
-    setting->add_flag("--dry-run", write.dryRun, say(QT_TRANSLATE_NOOP("qvd", "say what would change, write nothing")));
-    setting->add_flag("--json", write.json, say(QT_TRANSLATE_NOOP("qvd", "list the changes as JSON")));
-    setting->add_flag("--without-backup", write.withoutBackup,
-                      say(QT_TRANSLATE_NOOP("qvd", "write even when no backup can be made")));
+    addWriteOptions(*setting, write);
     setting->footer(withExitStatus(QT_TRANSLATE_NOOP(
         "qvd",
         "A value is an integer as the window takes one (decimal, or hexadecimal after $ or 0x). A list field's text is "
