@@ -766,7 +766,9 @@ void TestQvd::setByRule()
     if (expected.refusal) {
         QCOMPARE(run.exitCode, 1);
         const QString line = QStringLiteral("argument 1 (%1): %2\n").arg(rule, QString::fromUtf8(expected.refusal));
-        QCOMPARE(QString::fromUtf8(run.err), line + QStringLiteral("qvd: nothing written to %1\n").arg(slot()));
+        // Standard error is text: on Windows its lines end in CR LF.
+        QCOMPARE(QString::fromUtf8(run.err).remove(QLatin1Char('\r')),
+                 line + QStringLiteral("qvd: nothing written to %1\n").arg(slot()));
         QCOMPARE(after, before);
         return;
     }
@@ -819,8 +821,10 @@ void TestQvd::setRulesBesideOlderForms()
     const Run disagree = qvd({ QStringLiteral("set"), slot(), QStringLiteral("knight:17.attack=5"),
                                QStringLiteral("knight[name=가윤].attack=1000") });
     QCOMPARE(disagree.exitCode, 1);
-    QVERIFY2(disagree.err.contains("argument 2 (knight[name=가윤].attack=1000): attack of knight 17 가윤 is given "
-                                   "another value already, at argument 1 (knight:17.attack=5)\n"),
+    QVERIFY2(QString::fromUtf8(disagree.err)
+                 .remove(QLatin1Char('\r'))
+                 .contains(QStringLiteral("argument 2 (knight[name=가윤].attack=1000): attack of knight 17 가윤 is "
+                                          "given another value already, at argument 1 (knight:17.attack=5)\n")),
              disagree.err.constData());
     const Run rules = qvd({ QStringLiteral("set"), slot(), QStringLiteral("knight[*].level=1"),
                             QStringLiteral("knight[level<10].level=2") });
