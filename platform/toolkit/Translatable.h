@@ -9,8 +9,9 @@
 // (translations/qvd_*.ts), and put together by say(). A program that speaks another language installs a translation
 // (qvd: cli/Translation.h); without one every message is the English template, as the window shows them.
 
+// As Qt's own qglobal.h has it, to the letter, so that either may come first.
 #ifndef QT_TRANSLATE_NOOP
-#define QT_TRANSLATE_NOOP(scope, text) text
+#define QT_TRANSLATE_NOOP(scope, x) x
 #endif
 
 // The translation of an English template, in UTF-8; an empty text for one it has none of.
