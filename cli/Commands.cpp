@@ -4,6 +4,7 @@
 #include "cli/TerminalTable.h"
 #include "platform/system/BackupFolder.h"
 #include "platform/system/SystemFileServices.h"
+#include "platform/toolkit/Translatable.h"
 #include "save/BulkRules.h"
 #include "save/FieldEdits.h"
 #include "save/ListValues.h"
@@ -29,8 +30,8 @@ namespace {
 using Json = nlohmann::ordered_json;
 using Align = TerminalTable::Align;
 
-// What qvd calls a save it could not read, as the window does: "qvd: PATH: File Open Error: REASON".
-const char* const FileOpenError = "File Open Error";
+// What qvd calls a save it could not read, as the window does ("File Open Error", in every language):
+// "qvd: PATH: File Open Error: REASON".
 
 SaveBytes bytesOf(const LoadedSave& loaded)
 {
@@ -44,7 +45,7 @@ bool load(Streams io, FileServices& files, const std::string& path, LoadedSave& 
         loaded = loadSave(files, path);
         return true;
     } catch (const LoadError& error) {
-        io.err << "qvd: " << path << ": " << FileOpenError << ": " << error.what() << "\n";
+        io.err << say(QT_TRANSLATE_NOOP("qvd", "qvd: %1: File Open Error: %2"), { path, error.what() }) << "\n";
         return false;
     }
 }
@@ -111,17 +112,18 @@ std::string backupNote(const SlotReplacement& replaced)
 {
     switch (replaced.backup) {
     case BackupOutcome::Written:
-        return "the bytes it held are kept in " + replaced.backupPath;
+        return say(QT_TRANSLATE_NOOP("qvd", "the bytes it held are kept in %1"), { replaced.backupPath });
     case BackupOutcome::AlreadyKept:
-        return "the bytes it held are kept already, in its newest backup";
+        return say(QT_TRANSLATE_NOOP("qvd", "the bytes it held are kept already, in its newest backup"));
     case BackupOutcome::Skipped:
-        return "written without a backup";
+        return say(QT_TRANSLATE_NOOP("qvd", "written without a backup"));
     case BackupOutcome::Unflushed:
-        return "the bytes it held are in " + replaced.backupPath + ", whose folder was not flushed to the disk";
+        return say(QT_TRANSLATE_NOOP("qvd", "the bytes it held are in %1, whose folder was not flushed to the disk"),
+                   { replaced.backupPath });
     case BackupOutcome::NothingToKeep:
         break;
     }
-    return "there was no slot to keep a backup of";
+    return say(QT_TRANSLATE_NOOP("qvd", "there was no slot to keep a backup of"));
 }
 
 // Replaces the slot with the image as the window's Save does: the slot's bytes kept as a backup first, then the
@@ -131,35 +133,51 @@ int replaceSlot(Streams io, const std::string& slot, bool withoutBackup, const s
 {
     const auto saveWithoutBackup = [&](const BackupError& problem) {
         if (problem.writtenPath.empty())
-            io.err << "qvd: no backup of " << slot << " could be made: " << problem.what() << "\n";
+            io.err << say(QT_TRANSLATE_NOOP("qvd", "qvd: no backup of %1 could be made: %2"), { slot, problem.what() })
+                   << "\n";
         else
-            io.err << "qvd: the backup of " << slot << " was written to " << problem.writtenPath
-                   << ", but its folder could not be flushed to the disk after it (" << problem.what()
-                   << "): a power cut now could lose it\n";
+            io.err << say(QT_TRANSLATE_NOOP("qvd",
+                                            "qvd: the backup of %1 was written to %2, but its folder could not be "
+                                            "flushed to the disk after it (%3): a power cut now could lose it"),
+                          { slot, problem.writtenPath, problem.what() })
+                   << "\n";
         if (withoutBackup)
-            io.err << "qvd: writing it without a backup, as --without-backup asks\n";
+            io.err << say(QT_TRANSLATE_NOOP("qvd", "qvd: writing it without a backup, as --without-backup asks"))
+                   << "\n";
         return withoutBackup;
     };
     try {
         const SlotReplacement replaced = replace(saveWithoutBackup);
         if (replaced.slotChanged) {
-            io.err << "qvd: " << slot << " changed on disk while qvd worked on it: nothing written\n";
+            io.err << say(QT_TRANSLATE_NOOP("qvd", "qvd: %1 changed on disk while qvd worked on it: nothing written"),
+                          { slot })
+                   << "\n";
             return ExitStatus::Refused;
         }
         if (!replaced.replaced) {
-            io.err << "qvd: nothing written to " << slot << " (--without-backup writes it all the same)\n";
+            io.err << say(
+                QT_TRANSLATE_NOOP("qvd", "qvd: nothing written to %1 (--without-backup writes it all the same)"),
+                { slot })
+                   << "\n";
             return ExitStatus::Refused;
         }
-        io.err << "qvd: " << slot << ": " << done << "; " << backupNote(replaced) << "\n";
+        io.err << say(QT_TRANSLATE_NOOP("qvd", "qvd: %1: %2; %3"), { slot, done, backupNote(replaced) }) << "\n";
         if (!replaced.keptWrittenMeanwhile.empty())
-            io.err << "qvd: another program wrote " << slot << " while qvd saved it; what it wrote is kept in "
-                   << replaced.keptWrittenMeanwhile << "\n";
+            io.err << say(QT_TRANSLATE_NOOP(
+                              "qvd", "qvd: another program wrote %1 while qvd saved it; what it wrote is kept in %2"),
+                          { slot, replaced.keptWrittenMeanwhile })
+                   << "\n";
     } catch (const WriteError& error) {
-        io.err << "qvd: " << slot << " could not be written: " << error.what() << "; it is as it was\n";
+        io.err << say(QT_TRANSLATE_NOOP("qvd", "qvd: %1 could not be written: %2; it is as it was"),
+                      { slot, error.what() })
+               << "\n";
         return ExitStatus::Refused;
     } catch (const FolderFlushError& error) {
-        io.err << "qvd: " << slot << ": " << done << ", but its folder could not be flushed to the disk after it ("
-               << error.what() << "): a power cut now could bring back its old bytes\n";
+        io.err << say(QT_TRANSLATE_NOOP("qvd",
+                                        "qvd: %1: %2, but its folder could not be flushed to the disk after it (%3): a "
+                                        "power cut now could bring back its old bytes"),
+                      { slot, done, error.what() })
+               << "\n";
     }
     return ExitStatus::Success;
 }
@@ -171,25 +189,32 @@ int finishEdits(Streams io, FileServices& files, const std::string& slot, Loaded
         for (const Refusal& refusal : plan.refusals)
             io.err << refusal.place << ": " << refusal.message << "\n";
         if (plan.moreRefusals > 0)
-            io.err << "... and " << plan.moreRefusals << " more\n";
-        io.err << "qvd: nothing written to " << slot << "\n";
+            io.err << say(QT_TRANSLATE_NOOP("qvd", "... and %1 more"), { std::to_string(plan.moreRefusals) }) << "\n";
+        io.err << say(QT_TRANSLATE_NOOP("qvd", "qvd: nothing written to %1"), { slot }) << "\n";
         return ExitStatus::Refused;
     }
     const SaveBytes save = bytesOf(loaded);
     printChanges(io, save, plan.edits, options.json);
     if (plan.edits.empty()) {
-        io.err << "qvd: " << slot << ": nothing to change\n";
+        io.err << say(QT_TRANSLATE_NOOP("qvd", "qvd: %1: nothing to change"), { slot }) << "\n";
         return ExitStatus::Success;
     }
-    const std::string count = std::to_string(plan.edits.size()) + (plan.edits.size() == 1 ? " field" : " fields");
+    const std::string count = std::to_string(plan.edits.size());
+    const bool one = plan.edits.size() == 1;
     if (options.dryRun) {
-        io.err << "qvd: " << slot << ": " << count << " would change; nothing written (--dry-run)\n";
+        io.err << (one ? say(QT_TRANSLATE_NOOP("qvd", "qvd: %1: %2 field would change; nothing written (--dry-run)"),
+                             { slot, count })
+                       : say(QT_TRANSLATE_NOOP("qvd", "qvd: %1: %2 fields would change; nothing written (--dry-run)"),
+                             { slot, count }))
+               << "\n";
         return ExitStatus::Success;
     }
     applyEdits(save, plan.edits);
     // The game, or another program of ours, may have written the slot since it was read: its bytes are not
     // overwritten unseen.
-    return replaceSlot(io, slot, options.withoutBackup, count + " changed", [&](const SaveWithoutBackup& ask) {
+    const std::string changed = one ? say(QT_TRANSLATE_NOOP("qvd", "%1 field changed"), { count })
+                                    : say(QT_TRANSLATE_NOOP("qvd", "%1 fields changed"), { count });
+    return replaceSlot(io, slot, options.withoutBackup, changed, [&](const SaveWithoutBackup& ask) {
         return replaceLoadedSlot(
             files, slot, backupFolderOfSlot(slot), &loaded.stamp, loaded.data.get(), loaded.size, [] { return false; },
             ask);
@@ -312,8 +337,11 @@ std::string gameFilePath(Streams io, const std::string& path, const ProtectedFol
     if (folder == file.absolutePath())
         return path;
     const std::string copy = QDir::toNativeSeparators(QDir(folder).filePath(file.fileName())).toStdString();
-    io.err << "qvd: " << path << " is in a folder Windows protects; the game's own copy, which it reads and writes, "
-           << "is " << copy << ": qvd works on that\n";
+    io.err << say(QT_TRANSLATE_NOOP("qvd",
+                                    "qvd: %1 is in a folder Windows protects; the game's own copy, which it reads and "
+                                    "writes, is %2: qvd works on that"),
+                  { path, copy })
+           << "\n";
     return copy;
 }
 
@@ -355,9 +383,11 @@ int showCommand(Streams io, const std::string& slot, const std::vector<std::stri
         }
         if (colon == std::string::npos || !recordKindNamed(selector.substr(0, colon), kind)
             || kind == RecordKind::General) {
-            io.err << "qvd show: '" << selector
-                   << "' names nothing to show: general, knights, cities, knight:INDEX, knight:NAME, city:INDEX or "
-                      "city:NAME\n";
+            io.err << say(QT_TRANSLATE_NOOP("qvd",
+                                            "qvd show: '%1' names nothing to show: general, knights, cities, "
+                                            "knight:INDEX, knight:NAME, city:INDEX or city:NAME"),
+                          { selector })
+                   << "\n";
             return ExitStatus::Usage;
         }
         parts.push_back({ kind, -2 - int(lookups.size()) });
@@ -383,7 +413,7 @@ int showCommand(Streams io, const std::string& slot, const std::vector<std::stri
         std::vector<int> found;
         std::string problem;
         if (!findRecords(save, part.kind, who, found, problem)) {
-            io.err << "qvd show: argument '" << selector << "': " << problem << "\n";
+            io.err << say(QT_TRANSLATE_NOOP("qvd", "qvd show: argument '%1': %2"), { selector, problem }) << "\n";
             return ExitStatus::Refused;
         }
         for (const int index : found)
@@ -426,7 +456,10 @@ int exportCommand(Streams io, const std::string& slot, FileFormat format, const 
     std::vector<RecordKind> kinds;
     std::string unknown;
     if (!recordKindsNamed(kindNames, kinds, unknown)) {
-        io.err << "qvd export: --records '" << unknown << "' names no records: general, knights or cities\n";
+        io.err << say(
+            QT_TRANSLATE_NOOP("qvd", "qvd export: --records '%1' names no records: general, knights or cities"),
+            { unknown })
+               << "\n";
         return ExitStatus::Usage;
     }
     SystemFileServices files;
@@ -448,19 +481,29 @@ int exportCommand(Streams io, const std::string& slot, FileFormat format, const 
         = outputFile.exists() && outputFile.canonicalFilePath() == QFileInfo(qtPath(slot)).canonicalFilePath();
     if (isTheSave || slotNamed(outputFile.fileName().toStdString())
         || (outputFile.exists() && slotNamed(QFileInfo(outputFile.canonicalFilePath()).fileName().toStdString()))) {
-        io.err << "qvd export: " << output << (isTheSave ? " is the save being exported" : " is a save slot")
-               << ": an export goes to a file of its own (for example knights.csv); nothing written\n";
+        io.err << (isTheSave ? say(QT_TRANSLATE_NOOP("qvd",
+                                                     "qvd export: %1 is the save being exported: an export goes to a "
+                                                     "file of its own (for example knights.csv); nothing written"),
+                                   { output })
+                             : say(QT_TRANSLATE_NOOP("qvd",
+                                                     "qvd export: %1 is a save slot: an export goes to a file of its "
+                                                     "own (for example knights.csv); nothing written"),
+                                   { output }))
+               << "\n";
         return ExitStatus::Refused;
     }
     try {
         files.writeWhole(output, reinterpret_cast<const unsigned char*>(text.data()), std::int64_t(text.size()));
     } catch (const WriteError& error) {
-        io.err << "qvd: " << output << " could not be written: " << error.what() << "\n";
+        io.err << say(QT_TRANSLATE_NOOP("qvd", "qvd: %1 could not be written: %2"), { output, error.what() }) << "\n";
         return ExitStatus::Refused;
     } catch (const FolderFlushError& error) {
         // The file holds the export; only its name may not outlast a power cut. Said, but not a failure.
-        io.err << "qvd: " << output << " written, but its folder could not be flushed to the disk after it ("
-               << error.what() << "): a power cut now could lose it\n";
+        io.err << say(QT_TRANSLATE_NOOP("qvd",
+                                        "qvd: %1 written, but its folder could not be flushed to the disk after it "
+                                        "(%2): a power cut now could lose it"),
+                      { output, error.what() })
+               << "\n";
     }
     return ExitStatus::Success;
 }
@@ -476,7 +519,9 @@ int importCommand(Streams io, const std::string& slot, const std::string& file, 
     // the memory runs out (/dev/zero, an endless pipe).
     constexpr std::int64_t MostImportBytes = 64 * 1024 * 1024;
     const auto tooLarge = [&](const std::string& what) {
-        io.err << "qvd: " << what << " holds more than 64 MiB, far more than any export: nothing written to " << slot
+        io.err << say(
+            QT_TRANSLATE_NOOP("qvd", "qvd: %1 holds more than 64 MiB, far more than any export: nothing written to %2"),
+            { what, slot })
                << "\n";
         return ExitStatus::Refused;
     };
@@ -493,17 +538,23 @@ int importCommand(Streams io, const std::string& slot, const std::string& file, 
     } else {
         const QFileInfo info(qtPath(file));
         if (info.exists() && !info.isFile()) {
-            io.err << "qvd: " << file << " is not a regular file: nothing written to " << slot << "\n";
+            io.err << say(QT_TRANSLATE_NOOP("qvd", "qvd: %1 is not a regular file: nothing written to %2"),
+                          { file, slot })
+                   << "\n";
             return ExitStatus::Refused;
         }
         QFile input(qtPath(file));
         if (!input.open(QIODevice::ReadOnly)) {
-            io.err << "qvd: " << file << " cannot be read: " << input.errorString().toStdString() << "\n";
+            io.err << say(QT_TRANSLATE_NOOP("qvd", "qvd: %1 cannot be read: %2"),
+                          { file, input.errorString().toStdString() })
+                   << "\n";
             return ExitStatus::Refused;
         }
         const QByteArray bytes = input.read(MostImportBytes + 1);
         if (input.error() != QFileDevice::NoError) {
-            io.err << "qvd: " << file << " cannot be read: " << input.errorString().toStdString() << "\n";
+            io.err << say(QT_TRANSLATE_NOOP("qvd", "qvd: %1 cannot be read: %2"),
+                          { file, input.errorString().toStdString() })
+                   << "\n";
             return ExitStatus::Refused;
         }
         if (bytes.size() > MostImportBytes)
@@ -550,8 +601,8 @@ void giveRule(EditCollector& edits, const std::string& text, const std::string& 
     }
     if (!disagreeing.empty()) {
         edits.refuse(place,
-                     std::string(field.key) + " of " + recordsListed(edits.save(), rule.kind, disagreeing)
-                         + " is given another value already, at " + earlierPlace);
+                     say(QT_TRANSLATE_NOOP("qvd", "%1 of %2 is given another value already, at %3"),
+                         { field.key, recordsListed(edits.save(), rule.kind, disagreeing), earlierPlace }));
         return;
     }
     const std::vector<std::string> entries = listEntries(field, edits.save());
@@ -584,7 +635,9 @@ int setCommand(Streams io, const std::string& slot, const std::vector<std::strin
         }
         const std::size_t equals = assignment.find('=');
         if (equals == std::string::npos) {
-            edits.refuse(place, "expected FIELD=VALUE, KIND:INDEX.FIELD=VALUE or KIND:NAME.FIELD=VALUE");
+            edits.refuse(
+                place,
+                say(QT_TRANSLATE_NOOP("qvd", "expected FIELD=VALUE, KIND:INDEX.FIELD=VALUE or KIND:NAME.FIELD=VALUE")));
             continue;
         }
         const std::string target = assignment.substr(0, equals);
@@ -601,7 +654,10 @@ int setCommand(Streams io, const std::string& slot, const std::vector<std::strin
             const std::size_t dot = rest.rfind('.');
             if (!recordKindNamed(target.substr(0, colon), kind) || kind == RecordKind::General
                 || dot == std::string::npos) {
-                edits.refuse(place, "expected knight:INDEX.FIELD=VALUE, knight:NAME.FIELD=VALUE or the same for city");
+                edits.refuse(
+                    place,
+                    say(QT_TRANSLATE_NOOP(
+                        "qvd", "expected knight:INDEX.FIELD=VALUE, knight:NAME.FIELD=VALUE or the same for city")));
                 continue;
             }
             who = rest.substr(0, dot);
@@ -659,7 +715,7 @@ int diffCommand(Streams io, const std::string& first, const std::string& second,
         return ExitStatus::Success;
     }
     if (differences.fields.empty() && differences.bytes.empty()) {
-        io.err << "qvd: " << first << " and " << second << " hold the same bytes\n";
+        io.err << say(QT_TRANSLATE_NOOP("qvd", "qvd: %1 and %2 hold the same bytes"), { first, second }) << "\n";
         return ExitStatus::Success;
     }
     if (!differences.fields.empty()) {
@@ -697,8 +753,9 @@ int backupsCommand(Streams io, const std::string& slot, bool json)
     try {
         current = loadSave(files, slot);
     } catch (const LoadError& error) {
-        io.err << "qvd: " << slot << ": " << FileOpenError << ": " << error.what()
-               << "; the backups are not compared with it\n";
+        io.err << say(QT_TRANSLATE_NOOP("qvd", "qvd: %1: File Open Error: %2; the backups are not compared with it"),
+                      { slot, error.what() })
+               << "\n";
         comparable = false;
     }
     struct Row
@@ -714,7 +771,7 @@ int backupsCommand(Streams io, const std::string& slot, bool json)
                 const LoadedSave backup = loadSave(files, listed.backup.path);
                 row.differences = diffSaves(bytesOf(backup), bytesOf(current));
             } catch (const LoadError& error) {
-                io.err << "qvd: " << listed.backup.name << ": " << error.what() << "\n";
+                io.err << say(QT_TRANSLATE_NOOP("qvd", "qvd: %1: %2"), { listed.backup.name, error.what() }) << "\n";
             }
         }
         rows.push_back(std::move(row));
@@ -735,10 +792,12 @@ int backupsCommand(Streams io, const std::string& slot, bool json)
         return ExitStatus::Success;
     }
     if (rows.empty()) {
-        io.err << "qvd: " << slot << " has no backups" << (folder.empty() ? "" : " (in " + folder + ")") << "\n";
+        io.err << (folder.empty() ? say(QT_TRANSLATE_NOOP("qvd", "qvd: %1 has no backups"), { slot })
+                                  : say(QT_TRANSLATE_NOOP("qvd", "qvd: %1 has no backups (in %2)"), { slot, folder }))
+               << "\n";
         return ExitStatus::Success;
     }
-    io.err << "qvd: the backups of " << slot << ", newest first, in " << folder << "\n";
+    io.err << say(QT_TRANSLATE_NOOP("qvd", "qvd: the backups of %1, newest first, in %2"), { slot, folder }) << "\n";
     TerminalTable table({ Align::Right, Align::Left, Align::Right, Align::Right, Align::Left });
     table.addRow({ "#", "made", "fields", "other bytes", "backup" });
     for (const Row& row : rows)
@@ -760,26 +819,32 @@ int restoreCommand(Streams io, const std::string& slot, const std::string& which
             chosen = &listed;
     }
     if (!chosen) {
-        io.err << "qvd: " << slot << " has no backup '" << which << "' ('qvd backups " << slot
-               << "' lists them by number and name)\n";
+        io.err << say(
+            QT_TRANSLATE_NOOP("qvd", "qvd: %1 has no backup '%2' ('qvd backups %1' lists them by number and name)"),
+            { slot, which })
+               << "\n";
         return ExitStatus::Refused;
     }
     const std::optional<FileContent> bytes = files.readWhole(chosen->backup.path);
     if (!bytes) {
-        io.err << "qvd: the backup " << chosen->backup.path << " cannot be read: nothing written\n";
+        io.err << say(QT_TRANSLATE_NOOP("qvd", "qvd: the backup %1 cannot be read: nothing written"),
+                      { chosen->backup.path })
+               << "\n";
         return ExitStatus::Refused;
     }
     if (files.holdsExactly(slot, bytes->data(), std::int64_t(bytes->size()))) {
-        io.err << "qvd: " << slot << " holds the bytes of " << chosen->backup.name << " already\n";
+        io.err << say(QT_TRANSLATE_NOOP("qvd", "qvd: %1 holds the bytes of %2 already"), { slot, chosen->backup.name })
+               << "\n";
         return ExitStatus::Success;
     }
     try {
-        return replaceSlot(io, slot, withoutBackup, "restored from " + chosen->backup.name,
+        return replaceSlot(io, slot, withoutBackup,
+                           say(QT_TRANSLATE_NOOP("qvd", "restored from %1"), { chosen->backup.name }),
                            [&](const SaveWithoutBackup& ask) {
                                return restoreSlotBackup(files, slot, backupFolderOfSlot(slot), chosen->backup, ask);
                            });
     } catch (const BackupError& error) {
-        io.err << "qvd: " << error.what() << ": nothing written\n";
+        io.err << say(QT_TRANSLATE_NOOP("qvd", "qvd: %1: nothing written"), { error.what() }) << "\n";
         return ExitStatus::Refused;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "cli/ExportFile.h"
 #include "cli/TextPosition.h"
+#include "platform/toolkit/Translatable.h"
 #include "save/SaveRecords.h"
 
 #include <csv.h>
@@ -31,8 +32,6 @@ std::string inQuotes(const std::string& text)
 bool readIndex(RecordKind kind, const GivenValue& given, int& index, std::string& problem)
 {
     const int count = recordCount(kind);
-    const std::string range
-        = " (the " + std::string(recordKindPlural(kind)) + " are 0-" + std::to_string(count - 1) + ")";
     std::int64_t number = -1;
     if (given.kind == GivenValue::Kind::Number) {
         number = given.number;
@@ -40,12 +39,14 @@ bool readIndex(RecordKind kind, const GivenValue& given, int& index, std::string
                && std::all_of(given.text.begin(), given.text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         number = std::stoll(given.text);
     } else {
-        problem
-            = (given.text.empty() ? std::string("an empty index") : inQuotes(given.text) + " is not an index") + range;
+        problem = given.text.empty()
+            ? say(QT_TRANSLATE_NOOP("qvd", "an empty index (%1)"), { recordRangeInMessage(kind) })
+            : say(QT_TRANSLATE_NOOP("qvd", "%1 is not an index (%2)"),
+                  { inQuotes(given.text), recordRangeInMessage(kind) });
         return false;
     }
     if (number < 0 || number >= count) {
-        problem = "there is no " + std::string(recordKindName(kind)) + " " + std::to_string(number) + range;
+        problem = noRecordMessage(kind, std::to_string(number));
         return false;
     }
     index = static_cast<int>(number);
@@ -57,13 +58,13 @@ void checkName(EditCollector& edits, const std::string& what, const std::string&
                const std::string& place)
 {
     if (given.kind != GivenValue::Kind::Text) {
-        edits.refuse(place, "the " + what + " is a text");
+        edits.refuse(place, say(QT_TRANSLATE_NOOP("qvd", "the %1 is a text"), { what }));
         return;
     }
     if (!given.text.empty() && given.text != saved)
         edits.refuse(place,
-                     "the " + what + " is " + inQuotes(saved) + " in the save, not " + inQuotes(given.text)
-                         + ": names cannot be changed");
+                     say(QT_TRANSLATE_NOOP("qvd", "the %1 is %2 in the save, not %3: names cannot be changed"),
+                         { what, inQuotes(saved), inQuotes(given.text) }));
 }
 
 bool isFieldKey(const std::string& key)
@@ -74,16 +75,16 @@ bool isFieldKey(const std::string& key)
 
 std::string recordTitle(RecordKind kind, int index)
 {
-    return kind == RecordKind::General ? std::string("the general block")
-                                       : std::string(recordKindName(kind)) + " " + std::to_string(index);
+    return recordInMessage(kind, std::to_string(index), true);
 }
 
 // "save label", "lord's name", "name of knight 3".
 std::string nameTitle(const NameField& name, int index)
 {
     if (name.record != RecordKind::General)
-        return "name of " + recordTitle(name.record, index);
-    return &name == &saveLabelField() ? "save label" : "lord's name";
+        return say(QT_TRANSLATE_NOOP("qvd", "name of %1"), { recordTitle(name.record, index) });
+    return &name == &saveLabelField() ? say(QT_TRANSLATE_NOOP("qvd", "save label"))
+                                      : say(QT_TRANSLATE_NOOP("qvd", "lord's name"));
 }
 
 // --- CSV ----------------------------------------------------------------------------------------------------------
@@ -152,11 +153,13 @@ private:
             else if (cell.text == "name")
                 column.role = Role::Name;
             else if (!isFieldKey(cell.text)) {
-                edits.refuse(place(cell.offset), "unknown column " + inQuotes(cell.text));
+                edits.refuse(place(cell.offset),
+                             say(QT_TRANSLATE_NOOP("qvd", "unknown column %1"), { inQuotes(cell.text) }));
                 headerRefused = true;
             }
             if (!seen.emplace(cell.text, cell.offset).second) {
-                edits.refuse(place(cell.offset), "the column " + inQuotes(cell.text) + " is there twice");
+                edits.refuse(place(cell.offset),
+                             say(QT_TRANSLATE_NOOP("qvd", "the column %1 is there twice"), { inQuotes(cell.text) }));
                 headerRefused = true;
             }
             columns.push_back(column);
@@ -164,7 +167,7 @@ private:
         for (const char* needed : { "record", "index" }) {
             if (!seen.count(needed)) {
                 edits.refuse(place(header.cells.front().offset),
-                             std::string("the header has no '") + needed + "' column");
+                             say(QT_TRANSLATE_NOOP("qvd", "the header has no '%1' column"), { needed }));
                 headerRefused = true;
             }
         }
@@ -177,8 +180,8 @@ private:
             return;
         if (row.cells.size() != columns.size()) {
             edits.refuse(place(row.cells.front().offset),
-                         "this row has " + std::to_string(row.cells.size()) + " cells; the header has "
-                             + std::to_string(columns.size()));
+                         say(QT_TRANSLATE_NOOP("qvd", "this row has %1 cells; the header has %2"),
+                             { std::to_string(row.cells.size()), std::to_string(columns.size()) }));
             return;
         }
         RecordKind kind = RecordKind::General;
@@ -190,7 +193,8 @@ private:
                 kindKnown = recordKindNamed(row.cells[c].text, kind);
                 if (!kindKnown)
                     edits.refuse(place(row.cells[c].offset),
-                                 inQuotes(row.cells[c].text) + " is no record (general, knight or city)");
+                                 say(QT_TRANSLATE_NOOP("qvd", "%1 is no record (general, knight or city)"),
+                                     { inQuotes(row.cells[c].text) }));
             } else if (columns[c].role == Role::Index) {
                 indexCell = &row.cells[c];
             } else if (columns[c].role == Role::Name) {
@@ -210,8 +214,8 @@ private:
         const auto [earlier, first] = recordRows.emplace(std::make_pair(int(kind), index), row.cells.front().offset);
         if (!first) {
             edits.refuse(place(row.cells.front().offset),
-                         recordTitle(kind, index) + " is on line "
-                             + std::to_string(places.positionAt(earlier->second).line) + " already");
+                         say(QT_TRANSLATE_NOOP("qvd", "%1 is on line %2 already"),
+                             { recordTitle(kind, index), std::to_string(places.positionAt(earlier->second).line) }));
             return;
         }
         if (nameCell) {
@@ -228,7 +232,8 @@ private:
             const RecordField* field = findField(kind, columns[c].key);
             if (!field) {
                 edits.refuse(place(cell.offset),
-                             recordTitle(kind, index) + " has no field " + inQuotes(columns[c].key));
+                             say(QT_TRANSLATE_NOOP("qvd", "%1 has no field %2"),
+                                 { recordTitle(kind, index), inQuotes(columns[c].key) }));
                 continue;
             }
             edits.give(kind, index, *field, GivenValue { GivenValue::Kind::Text, cell.text, 0 }, place(cell.offset));
@@ -283,7 +288,7 @@ void planCsv(const std::string& text, const std::string& fileName, EditCollector
 {
     csv_parser parser;
     if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0) {
-        edits.refuse(fileName, "there is not enough memory to read it");
+        edits.refuse(fileName, say(QT_TRANSLATE_NOOP("qvd", "there is not enough memory to read it")));
         return;
     }
     TextPlaces places(fileName, text);
@@ -298,28 +303,34 @@ void planCsv(const std::string& text, const std::string& fileName, EditCollector
         if (csv_parse(&parser, text.data() + i, 1, &CsvReader::onCell, &CsvReader::onRowEnd, &reader) != 1) {
             edits.refuse(places(i),
                          csv_error(&parser) == CSV_EPARSE
-                             ? "a quote out of place: a cell with a quote, comma or line break is quoted whole, "
-                               "with each quote in it doubled"
+                             ? say(QT_TRANSLATE_NOOP("qvd",
+                                                     "a quote out of place: a cell with a quote, comma or line break "
+                                                     "is quoted whole, with each quote in it doubled"))
                              : csv_strerror(csv_error(&parser)));
             read = false;
         } else if (reader.tooManyCells) {
-            edits.refuse(places(reader.tooManyAt),
-                         "this row has more than " + std::to_string(MostCellsInARow) + " cells");
+            edits.refuse(
+                places(reader.tooManyAt),
+                say(QT_TRANSLATE_NOOP("qvd", "this row has more than %1 cells"), { std::to_string(MostCellsInARow) }));
             read = false;
         }
     }
     reader.at = text.size();
     if (read && csv_fini(&parser, &CsvReader::onCell, &CsvReader::onRowEnd, &reader) != 0) {
-        edits.refuse(places(reader.cellStart), "a quoted cell is not closed before the end of the file");
+        edits.refuse(places(reader.cellStart),
+                     say(QT_TRANSLATE_NOOP("qvd", "a quoted cell is not closed before the end of the file")));
         read = false;
     }
     if (read && reader.tooManyCells) {
-        edits.refuse(places(reader.tooManyAt), "this row has more than " + std::to_string(MostCellsInARow) + " cells");
+        edits.refuse(
+            places(reader.tooManyAt),
+            say(QT_TRANSLATE_NOOP("qvd", "this row has more than %1 cells"), { std::to_string(MostCellsInARow) }));
         read = false;
     }
     csv_free(&parser);
     if (read && !planner.sawHeader())
-        edits.refuse(fileName + ":1:1", "the file is empty: it needs a header row (record,index,...)");
+        edits.refuse(fileName + ":1:1",
+                     say(QT_TRANSLATE_NOOP("qvd", "the file is empty: it needs a header row (record,index,...)")));
 }
 
 // --- JSON ---------------------------------------------------------------------------------------------------------
@@ -536,9 +547,9 @@ GivenValue givenValue(const Json& value)
         return { GivenValue::Kind::Number, std::string(), value.get<std::int64_t>() };
     }
     if (value.is_array())
-        return { GivenValue::Kind::Unusable, "a list", 0 };
+        return { GivenValue::Kind::Unusable, say(QT_TRANSLATE_NOOP("qvd", "a list")), 0 };
     if (value.is_object())
-        return { GivenValue::Kind::Unusable, "an object", 0 };
+        return { GivenValue::Kind::Unusable, say(QT_TRANSLATE_NOOP("qvd", "an object")), 0 };
     return { GivenValue::Kind::Unusable, value.dump(), 0 };
 }
 
@@ -555,9 +566,12 @@ public:
     void plan(const Json& document)
     {
         for (const auto& [key, offset] : places.repeatedKeys)
-            edits.refuse(textPlaces(offset), "the key " + inQuotes(key) + " is there twice in one object");
+            edits.refuse(textPlaces(offset),
+                         say(QT_TRANSLATE_NOOP("qvd", "the key %1 is there twice in one object"), { inQuotes(key) }));
         if (!document.is_object()) {
-            edits.refuse(valuePlace(""), "expected an object of \"general\", \"knights\" and \"cities\"");
+            edits.refuse(
+                valuePlace(""),
+                say(QT_TRANSLATE_NOOP("qvd", "expected an object of \"general\", \"knights\" and \"cities\"")));
             return;
         }
         for (const auto& [key, value] : document.items()) {
@@ -568,7 +582,9 @@ public:
             } else if ((key == "knights" || key == "cities") && recordKindNamed(key, kind)) {
                 planRecords(kind, value, pointer);
             } else {
-                edits.refuse(keyPlace(pointer), "unknown key " + inQuotes(key) + " (general, knights, cities)");
+                edits.refuse(
+                    keyPlace(pointer),
+                    say(QT_TRANSLATE_NOOP("qvd", "unknown key %1 (general, knights, cities)"), { inQuotes(key) }));
             }
         }
     }
@@ -588,7 +604,9 @@ private:
     void planRecords(RecordKind kind, const Json& records, const std::string& pointer)
     {
         if (!records.is_array()) {
-            edits.refuse(valuePlace(pointer), std::string("expected a list of ") + recordKindPlural(kind));
+            edits.refuse(valuePlace(pointer),
+                         kind == RecordKind::Knight ? say(QT_TRANSLATE_NOOP("qvd", "expected a list of knights"))
+                                                    : say(QT_TRANSLATE_NOOP("qvd", "expected a list of cities")));
             return;
         }
         std::map<int, std::string> seen;
@@ -596,11 +614,14 @@ private:
             const Json& record = records[i];
             const std::string at = pointer + "/" + std::to_string(i);
             if (!record.is_object()) {
-                edits.refuse(valuePlace(at), std::string("expected an object of one of the ") + recordKindPlural(kind));
+                edits.refuse(valuePlace(at),
+                             kind == RecordKind::Knight
+                                 ? say(QT_TRANSLATE_NOOP("qvd", "expected an object of one of the knights"))
+                                 : say(QT_TRANSLATE_NOOP("qvd", "expected an object of one of the cities")));
                 continue;
             }
             if (!record.contains("index")) {
-                edits.refuse(valuePlace(at), "this record has no \"index\"");
+                edits.refuse(valuePlace(at), say(QT_TRANSLATE_NOOP("qvd", "this record has no \"index\"")));
                 continue;
             }
             int index = 0;
@@ -610,7 +631,9 @@ private:
                 continue;
             }
             if (!seen.emplace(index, valuePlace(at)).second) {
-                edits.refuse(valuePlace(at), recordTitle(kind, index) + " is at " + seen[index] + " already");
+                edits.refuse(
+                    valuePlace(at),
+                    say(QT_TRANSLATE_NOOP("qvd", "%1 is at %2 already"), { recordTitle(kind, index), seen[index] }));
                 continue;
             }
             planRecord(kind, record, at, index);
@@ -620,7 +643,8 @@ private:
     void planRecord(RecordKind kind, const Json& record, const std::string& pointer, int index)
     {
         if (!record.is_object()) {
-            edits.refuse(valuePlace(pointer), "expected an object of the general block's fields");
+            edits.refuse(valuePlace(pointer),
+                         say(QT_TRANSLATE_NOOP("qvd", "expected an object of the general block's fields")));
             return;
         }
         for (const auto& [key, value] : record.items()) {
@@ -637,7 +661,9 @@ private:
             }
             const RecordField* field = findField(kind, key);
             if (!field) {
-                edits.refuse(keyPlace(at), recordTitle(kind, index) + " has no field " + inQuotes(key));
+                edits.refuse(
+                    keyPlace(at),
+                    say(QT_TRANSLATE_NOOP("qvd", "%1 has no field %2"), { recordTitle(kind, index), inQuotes(key) }));
                 continue;
             }
             const GivenValue given = givenValue(value);
@@ -664,14 +690,14 @@ void planJson(const std::string& text, const std::string& fileName, EditCollecto
         return;
     } catch (const JsonTooDeep& deep) {
         edits.refuse(placeIn(fileName, text, deep.offset),
-                     "objects and lists are nested more than " + std::to_string(DeepestJsonNesting)
-                         + " levels deep here");
+                     say(QT_TRANSLATE_NOOP("qvd", "objects and lists are nested more than %1 levels deep here"),
+                         { std::to_string(DeepestJsonNesting) }));
         return;
     } catch (const JsonNumberTooLarge& number) {
         const bool shortened = number.digits.size() > 40;
         edits.refuse(placeIn(fileName, text, number.offset),
-                     "the number " + (shortened ? number.digits.substr(0, 40) + "..." : number.digits)
-                         + " is too large for any field");
+                     say(QT_TRANSLATE_NOOP("qvd", "the number %1 is too large for any field"),
+                         { shortened ? number.digits.substr(0, 40) + "..." : number.digits }));
         return;
     }
     TextPlaces textPlaces(fileName, text);
@@ -704,13 +730,15 @@ EditPlan planImport(const std::string& text, FileFormat format, const std::strin
     const std::size_t invalid = firstInvalidUtf8(body);
     if (invalid != std::string::npos) {
         edits.refuse(placeIn(fileName, body, invalid),
-                     "this is not UTF-8 text: save the file as UTF-8 (\"CSV UTF-8\" in a spreadsheet)");
+                     say(QT_TRANSLATE_NOOP(
+                         "qvd", "this is not UTF-8 text: save the file as UTF-8 (\"CSV UTF-8\" in a spreadsheet)")));
         return edits.plan();
     }
     // The whole file is read, or refused: a reader that stopped at a zero byte would apply what stands before it.
     const std::size_t zero = body.find('\0');
     if (zero != std::string::npos) {
-        edits.refuse(placeIn(fileName, body, zero), "a zero byte: this is not a text file");
+        edits.refuse(placeIn(fileName, body, zero),
+                     say(QT_TRANSLATE_NOOP("qvd", "a zero byte: this is not a text file")));
         return edits.plan();
     }
     if (format == FileFormat::Csv)

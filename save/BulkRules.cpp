@@ -1,6 +1,7 @@
 #include "save/BulkRules.h"
 
 #include "platform/toolkit/IntConvert.h"
+#include "platform/toolkit/Translatable.h"
 #include "save/ListValues.h"
 #include "save/QuotedText.h"
 #include "save/SaveRecords.h"
@@ -10,6 +11,20 @@
 #include <optional>
 
 namespace {
+
+// "the field 'attack' is no field of a city".
+std::string noFieldOfKind(RecordKind kind, const char* key)
+{
+    switch (kind) {
+    case RecordKind::General:
+        return say(QT_TRANSLATE_NOOP("qvd", "the field '%1' is no field of a general"), { key });
+    case RecordKind::Knight:
+        return say(QT_TRANSLATE_NOOP("qvd", "the field '%1' is no field of a knight"), { key });
+    case RecordKind::City:
+        break;
+    }
+    return say(QT_TRANSLATE_NOOP("qvd", "the field '%1' is no field of a city"), { key });
+}
 
 std::string trimmed(const std::string& text)
 {
@@ -98,7 +113,7 @@ bool readFilters(SaveBytes save, RecordKind kind, const std::vector<RecordFilter
         if (filter.field) {
             const RecordField& field = *filter.field;
             if (field.record != kind) {
-                problem = std::string("the field '") + field.key + "' is no field of a " + recordKindName(kind);
+                problem = noFieldOfKind(kind, field.key);
                 return false;
             }
             auto found = entries.find(&field);
@@ -180,7 +195,8 @@ const OperatorText Operators[] = {
     { "<", FilterOperator::Less },      { ">", FilterOperator::Greater },      { "=", FilterOperator::Equal },
 };
 
-const char* const ExpectedFilter = "expected [*] or [FIELD OP VALUE] with OP one of = != < <= > >=";
+const char* const ExpectedFilter
+    = QT_TRANSLATE_NOOP("qvd", "expected [*] or [FIELD OP VALUE] with OP one of = != < <= > >=");
 
 // Reads `[...]` filters from `position` while they follow one another; `position` ends after the last.
 bool parseBracketedFilters(RecordKind kind, const std::string& text, std::size_t& position,
@@ -196,7 +212,7 @@ bool parseBracketedFilters(RecordKind kind, const std::string& text, std::size_t
         }
         const std::size_t close = text.find(']', open);
         if (close == std::string::npos) {
-            problem = "the filter " + quoted(text.substr(open)) + " has no closing ]";
+            problem = say(QT_TRANSLATE_NOOP("qvd", "the filter %1 has no closing ]"), { quoted(text.substr(open)) });
             return false;
         }
         RecordFilter filter;
@@ -229,8 +245,15 @@ std::string noSuchFieldMessage(RecordKind kind, const std::string& name)
     std::string keys;
     for (const RecordField& known : fieldsOf(kind))
         keys += std::string(keys.empty() ? "" : ", ") + known.key;
-    return std::string(kind == RecordKind::General ? "the general block" : "a " + std::string(recordKindName(kind)))
-        + " has no field '" + name + "' (" + keys + ")";
+    switch (kind) {
+    case RecordKind::General:
+        return say(QT_TRANSLATE_NOOP("qvd", "the general block has no field '%1' (%2)"), { name, keys });
+    case RecordKind::Knight:
+        return say(QT_TRANSLATE_NOOP("qvd", "a knight has no field '%1' (%2)"), { name, keys });
+    case RecordKind::City:
+        break;
+    }
+    return say(QT_TRANSLATE_NOOP("qvd", "a city has no field '%1' (%2)"), { name, keys });
 }
 
 bool looksLikeRule(const std::string& text)
@@ -243,7 +266,8 @@ bool parseRule(const std::string& text, BulkRule& rule, std::string& problem)
 {
     const std::size_t open = text.find('[');
     if (open == std::string::npos || !recordKindNamed(text.substr(0, open), rule.kind)) {
-        problem = "expected KIND[FILTER].FIELD=VALUE with KIND one of general, knight, city";
+        problem
+            = say(QT_TRANSLATE_NOOP("qvd", "expected KIND[FILTER].FIELD=VALUE with KIND one of general, knight, city"));
         return false;
     }
     rule.filters.clear();
@@ -252,7 +276,7 @@ bool parseRule(const std::string& text, BulkRule& rule, std::string& problem)
         return false;
     const std::size_t equals = text.find('=', position);
     if (position >= text.size() || text[position] != '.' || equals == std::string::npos) {
-        problem = "expected .FIELD=VALUE after the filters";
+        problem = say(QT_TRANSLATE_NOOP("qvd", "expected .FIELD=VALUE after the filters"));
         return false;
     }
     const std::string name = trimmed(text.substr(position + 1, equals - position - 1));
@@ -275,7 +299,7 @@ bool parseFilter(RecordKind kind, const std::string& text, RecordFilter& filter,
     }
     const std::size_t at = inside.find_first_of("=!<>");
     if (at == std::string::npos) {
-        problem = "[" + inside + "]: " + ExpectedFilter;
+        problem = "[" + inside + "]: " + say(ExpectedFilter);
         return false;
     }
     const OperatorText* op = std::find_if(std::begin(Operators), std::end(Operators), [&](const OperatorText& known) {
@@ -283,19 +307,19 @@ bool parseFilter(RecordKind kind, const std::string& text, RecordFilter& filter,
     });
     const std::string name = trimmed(inside.substr(0, at));
     if (op == std::end(Operators) || name.empty()) {
-        problem = "[" + inside + "]: " + ExpectedFilter;
+        problem = "[" + inside + "]: " + say(ExpectedFilter);
         return false;
     }
     filter.op = op->op;
     filter.value = trimmed(inside.substr(at + std::char_traits<char>::length(op->text)));
     // An empty name is a value: `[name=]` finds the records without one.
     if (filter.value.empty() && !namesRecordName(kind, name)) {
-        problem = "[" + inside + "]: the filter has no value";
+        problem = "[" + inside + "]: " + say(QT_TRANSLATE_NOOP("qvd", "the filter has no value"));
         return false;
     }
     if (namesRecordName(kind, name)) {
         if (filter.op != FilterOperator::Equal && filter.op != FilterOperator::NotEqual) {
-            problem = "[" + inside + "]: a name is compared only by = and !=";
+            problem = "[" + inside + "]: " + say(QT_TRANSLATE_NOOP("qvd", "a name is compared only by = and !="));
             return false;
         }
         return true;
@@ -327,7 +351,7 @@ bool parseFilterText(RecordKind kind, const std::string& text, std::vector<Recor
         if (!parseBracketedFilters(kind, all, position, filters, true, problem))
             return false;
         if (position < all.size()) {
-            problem = quoted(all.substr(position)) + ": " + ExpectedFilter;
+            problem = quoted(all.substr(position)) + ": " + say(ExpectedFilter);
             return false;
         }
         return true;
@@ -360,13 +384,15 @@ bool parseValueExpression(const RecordField& field, const std::string& text, Val
     value = ValueExpression();
     value.text = text;
     if (text.empty()) {
-        problem = std::string("no value is given for ") + field.key;
+        problem = say(QT_TRANSLATE_NOOP("qvd", "no value is given for %1"), { field.key });
         return false;
     }
     std::int64_t delta = 0;
     if ((text.front() == '+' || text.front() == '-') && text.size() > 1) {
         if (!readUnsigned(text.substr(1), delta)) {
-            problem = quoted(text) + " is not a relative value: expected +N or -N with N a whole number";
+            problem
+                = say(QT_TRANSLATE_NOOP("qvd", "%1 is not a relative value: expected +N or -N with N a whole number"),
+                      { quoted(text) });
             return false;
         }
         value.kind = ValueExpression::Kind::Relative;
@@ -399,7 +425,8 @@ bool recordPasses(SaveBytes save, RecordKind kind, int index, const std::vector<
                   std::string& problem)
 {
     if (index < 0 || index >= recordCount(kind)) {
-        problem = "there is no " + std::string(recordKindName(kind)) + " " + std::to_string(index);
+        problem
+            = say(QT_TRANSLATE_NOOP("qvd", "there is no %1"), { recordInMessage(kind, std::to_string(index), false) });
         return false;
     }
     std::vector<ReadFilter> read;
@@ -425,7 +452,7 @@ BulkResult evaluateChange(SaveBytes save, const std::vector<int>& records, const
     }
     if (value.kind == ValueExpression::Kind::OtherField && value.other->record != kind) {
         result.refused = true;
-        result.problem = std::string("the field '") + value.other->key + "' is no field of a " + recordKindName(kind);
+        result.problem = noFieldOfKind(kind, value.other->key);
         return result;
     }
     std::vector<int> sorted = records;
@@ -435,7 +462,8 @@ BulkResult evaluateChange(SaveBytes save, const std::vector<int>& records, const
         if (index < 0 || index >= recordCount(kind)) {
             BulkResult refused;
             refused.refused = true;
-            refused.problem = "there is no " + std::string(recordKindName(kind)) + " " + std::to_string(index);
+            refused.problem = say(QT_TRANSLATE_NOOP("qvd", "there is no %1"),
+                                  { recordInMessage(kind, std::to_string(index), false) });
             return refused;
         }
         result.records.push_back(index);
@@ -468,8 +496,8 @@ BulkResult evaluateChange(SaveBytes save, const std::vector<int>& records, const
         result.refused = true;
         result.edits.clear();
         result.records.clear();
-        result.problem
-            = "would leave " + fieldRange(field) + " for " + recordsListed(save, kind, result.refusedRecords);
+        result.problem = say(QT_TRANSLATE_NOOP("qvd", "would leave %1 for %2"),
+                             { fieldRange(field), recordsListed(save, kind, result.refusedRecords) });
     }
     return result;
 }
@@ -488,14 +516,17 @@ BulkResult evaluateRule(SaveBytes save, const BulkRule& rule)
 std::string recordsListed(SaveBytes save, RecordKind kind, const std::vector<int>& records)
 {
     constexpr std::size_t MostNamed = 5;
-    std::string listed = records.size() == 1 ? recordKindName(kind) : recordKindPlural(kind);
+    std::string indices;
     for (std::size_t i = 0; i < records.size() && i < MostNamed; ++i) {
         const std::string name = recordName(save, kind, records[i]);
-        listed += (i == 0 ? " " : ", ") + std::to_string(records[i]) + (name.empty() ? "" : " " + name);
+        indices += (i == 0 ? "" : ", ") + std::to_string(records[i]) + (name.empty() ? "" : " " + name);
     }
     if (records.size() > MostNamed)
-        listed += ", …";
-    if (records.size() > 1)
-        listed += " (" + std::to_string(records.size()) + " records)";
-    return listed;
+        indices += ", …";
+    if (records.size() == 1)
+        return recordInMessage(kind, indices, false);
+    const std::string listed = kind == RecordKind::General ? recordInMessage(kind, indices, false)
+        : kind == RecordKind::Knight                       ? say(QT_TRANSLATE_NOOP("qvd", "knights %1"), { indices })
+                                                           : say(QT_TRANSLATE_NOOP("qvd", "cities %1"), { indices });
+    return say(QT_TRANSLATE_NOOP("qvd", "%1 (%2 records)"), { listed, std::to_string(records.size()) });
 }

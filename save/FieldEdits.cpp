@@ -1,6 +1,7 @@
 #include "save/FieldEdits.h"
 
 #include "platform/toolkit/IntConvert.h"
+#include "platform/toolkit/Translatable.h"
 #include "save/ListValues.h"
 #include "save/SaveRecords.h"
 
@@ -20,7 +21,7 @@ bool readFieldText(const RecordField& field, const std::vector<std::string>& ent
         value = StrToInt(text);
     } catch (const ConvertError&) {
         // The conversion's own words, with the text shortened as every message quotes it.
-        problem = quoted(text) + " is not a valid integer value";
+        problem = say(QT_TRANSLATE_NOOP("qvd", "%1 is not a valid integer value"), { quoted(text) });
         return false;
     }
     // A minus sign says the value is below zero, whatever its hexadecimal pattern wraps to for the window
@@ -61,7 +62,7 @@ bool acceptValue(const RecordField& field, int current, const GivenValue& given,
                  const std::vector<std::string>& entries, int& value, std::string& problem)
 {
     if (given.kind == GivenValue::Kind::Unusable) {
-        problem = given.text + " is not a whole number";
+        problem = say(QT_TRANSLATE_NOOP("qvd", "%1 is not a whole number"), { given.text });
         return false;
     }
     if (field.kind == ValueKind::ListPosition && given.kind == GivenValue::Kind::Number)
@@ -71,7 +72,8 @@ bool acceptValue(const RecordField& field, int current, const GivenValue& given,
         return false;
     // A list field's text is read within its list already (or as the byte it holds).
     if (field.kind != ValueKind::ListPosition && number != current && !fitsField(field, number)) {
-        problem = std::to_string(number) + " is out of range for " + field.key + " (" + fieldRange(field) + ")";
+        problem = say(QT_TRANSLATE_NOOP("qvd", "%1 is out of range for %2 (%3)"),
+                      { std::to_string(number), field.key, fieldRange(field) });
         return false;
     }
     value = static_cast<int>(number);
@@ -114,8 +116,9 @@ void EditCollector::give(RecordKind kind, int index, const RecordField& field, c
     if (earlier != values.end()) {
         if (earlier->second.value != value)
             refuse(place,
-                   std::string(recordKindName(kind)) + " " + std::to_string(index) + " " + field.key + " is given "
-                       + std::to_string(earlier->second.value) + " already, at " + earlier->second.place);
+                   say(QT_TRANSLATE_NOOP("qvd", "%1 %2 is given %3 already, at %4"),
+                       { recordInMessage(kind, std::to_string(index), false), field.key,
+                         std::to_string(earlier->second.value), earlier->second.place }));
         return;
     }
     values.emplace(key, Given { value, place, values.size() });

@@ -51,9 +51,9 @@ struct GivenValue
 };
 
 // The one rule by which a text becomes a field's value, for the window's commit and for `set` and `import` alike. A
-// number field's text is an integer as the window reads one (platform/toolkit/IntConvert.h: decimal, or hexadecimal after "$"
-// or "0x"), and a minus sign before it makes it the number it says ("-$FFFFFF01" is -4294967041, whose low 32 bits,
-// 255, are what the window's conversion gives). A list field's text is read as the window reads its drop-down
+// number field's text is an integer as the window reads one (platform/toolkit/IntConvert.h: decimal, or hexadecimal
+// after "$" or "0x"), and a minus sign before it makes it the number it says ("-$FFFFFF01" is -4294967041, whose low 32
+// bits, 255, are what the window's conversion gives). A list field's text is read as the window reads its drop-down
 // (save/ListValues.h: an entry, "#N", or an integer that no entry could be meant by), against the list's `entries` and
 // the byte `current` the field holds now. Returns false with the reason in `problem`. A number's range is not checked
 // here: see fitsField.

@@ -90,8 +90,9 @@ enum class WriteFailure {
     HeldByAnotherProgram,
 };
 
-// A save that did not reach the disk; the file there is as it was. what() is the reason in English, the system's own
-// words for a failure of the kind Other.
+// A save that did not reach the disk; the file there is as it was. what() is the reason in the program's language
+// (English unless it installs a translation: platform/toolkit/Translatable.h), the system's own words for a failure
+// of the kind Other.
 class WriteError : public std::runtime_error
 {
 public:

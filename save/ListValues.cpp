@@ -1,6 +1,7 @@
 #include "save/ListValues.h"
 
 #include "platform/toolkit/IntConvert.h"
+#include "platform/toolkit/Translatable.h"
 #include "save/QuotedText.h"
 
 #include <algorithm>
@@ -45,7 +46,8 @@ bool takeByte(const RecordField& field, const std::vector<std::string>& entries,
               int& value, std::string& problem)
 {
     if (number != current && (number < 0 || number >= std::int64_t(entries.size()))) {
-        problem = std::to_string(number) + " is not a position in " + listName(field) + " (" + rangeOf(entries) + ")";
+        problem = say(QT_TRANSLATE_NOOP("qvd", "%1 is not a position in %2 (%3)"),
+                      { std::to_string(number), listName(field), rangeOf(entries) });
         return false;
     }
     value = int(number);
@@ -60,13 +62,19 @@ bool readPosition(const RecordField& field, const std::vector<std::string>& entr
         if (std::int64_t(position) == number || !readsAs(entries[position], number))
             continue;
         const bool inList = number >= 0 && number < std::int64_t(entries.size());
-        problem = inQuotes(given) + " is ambiguous in " + listName(field) + ": the entry " + inQuotes(entries[position])
-            + " (position " + std::to_string(position) + ") reads as " + std::to_string(number) + ", and position "
-            + std::to_string(number)
-            + (inList ? " is the entry " + inQuotes(entries[std::size_t(number)])
-                      : std::string(" lies outside the list"))
-            + "; write " + inQuotes(listValueText(field, entries, int(position))) + " or "
-            + inQuotes(listPositionText(entries, int(number)));
+        const std::string write = inQuotes(listValueText(field, entries, int(position)));
+        const std::string explicitForm = inQuotes(listPositionText(entries, int(number)));
+        problem = inList
+            ? say(QT_TRANSLATE_NOOP("qvd",
+                                    "%1 is ambiguous in %2: the entry %3 (position %4) reads as %5, and position %5 is "
+                                    "the entry %6; write %7 or %8"),
+                  { inQuotes(given), listName(field), inQuotes(entries[position]), std::to_string(position),
+                    std::to_string(number), inQuotes(entries[std::size_t(number)]), write, explicitForm })
+            : say(QT_TRANSLATE_NOOP("qvd",
+                                    "%1 is ambiguous in %2: the entry %3 (position %4) reads as %5, and position %5 "
+                                    "lies outside the list; write %6 or %7"),
+                  { inQuotes(given), listName(field), inQuotes(entries[position]), std::to_string(position),
+                    std::to_string(number), write, explicitForm });
         return false;
     }
     return takeByte(field, entries, number, current, value, problem);
@@ -76,7 +84,8 @@ bool readPosition(const RecordField& field, const std::vector<std::string>& entr
 
 std::string listName(const RecordField& field)
 {
-    return field.list && field.list->entries ? "the " + std::string(field.key) + " list" : "the city list";
+    return field.list && field.list->entries ? say(QT_TRANSLATE_NOOP("qvd", "the %1 list"), { field.key })
+                                             : say(QT_TRANSLATE_NOOP("qvd", "the city list"));
 }
 
 bool sameEntryText(const std::string& entry, const std::string& text)
@@ -100,8 +109,12 @@ bool readListText(const RecordField& field, const std::vector<std::string>& entr
     if (named.size() > 1) {
         std::string forms;
         for (std::size_t i = 0; i < named.size(); ++i)
-            forms += (i == 0 ? "" : i + 1 == named.size() ? " or " : ", ") + listPositionText(entries, named[i]);
-        problem = inQuotes(text) + " is more than one entry of " + listName(field) + ": write " + forms;
+            forms += (i == 0                      ? ""
+                          : i + 1 == named.size() ? say(QT_TRANSLATE_NOOP("qvd", " or "))
+                                                  : ", ")
+                + listPositionText(entries, named[i]);
+        problem = say(QT_TRANSLATE_NOOP("qvd", "%1 is more than one entry of %2: write %3"),
+                      { inQuotes(text), listName(field), forms });
         return false;
     }
     if (!text.empty() && text.front() == '#') {
@@ -109,7 +122,8 @@ bool readListText(const RecordField& field, const std::vector<std::string>& entr
         try {
             return takeByte(field, entries, StrToInt(number), current, value, problem);
         } catch (const ConvertError& error) {
-            problem = inQuotes(text) + " is no entry of " + listName(field) + ", and after its # " + error.what();
+            problem = say(QT_TRANSLATE_NOOP("qvd", "%1 is no entry of %2, and after its # %3"),
+                          { inQuotes(text), listName(field), error.what() });
             return false;
         }
     }
@@ -117,7 +131,7 @@ bool readListText(const RecordField& field, const std::vector<std::string>& entr
     try {
         number = StrToInt(text);
     } catch (const ConvertError& error) {
-        problem = std::string(error.what()) + ", nor an entry of " + listName(field);
+        problem = say(QT_TRANSLATE_NOOP("qvd", "%1, nor an entry of %2"), { error.what(), listName(field) });
         return false;
     }
     return readPosition(field, entries, text, number, current, value, problem);

@@ -1,5 +1,6 @@
 #include "save/SaveImage.h"
 
+#include "platform/toolkit/Translatable.h"
 #include "save/FileServices.h"
 #include "save/SaveFormat.h"
 
@@ -30,25 +31,27 @@ LoadedSave loadSave(FileServices& files, const std::string& path)
     std::optional<FileStamp> stamp = file->stamp();
     const std::int64_t size = file->size();
     if (size < 0)
-        throw LoadError(LoadProblem::SizeUnknown, "its size cannot be found");
+        throw LoadError(LoadProblem::SizeUnknown, say(QT_TRANSLATE_NOOP("qvd", "its size cannot be found")));
     if (size == 0)
-        throw LoadError(LoadProblem::Empty, "the file is empty");
+        throw LoadError(LoadProblem::Empty, say(QT_TRANSLATE_NOOP("qvd", "the file is empty")));
     if (size < MinimumSaveSize)
         throw LoadError(LoadProblem::TooShort,
-                        "the file is " + std::to_string(size) + " bytes long; a save holds at least "
-                            + std::to_string(MinimumSaveSize),
+                        say(QT_TRANSLATE_NOOP("qvd", "the file is %1 bytes long; a save holds at least %2"),
+                            { std::to_string(size), std::to_string(MinimumSaveSize) }),
                         size);
     if (size > std::numeric_limits<std::int32_t>::max())
         throw LoadError(LoadProblem::TooLarge,
-                        "the file is " + std::to_string(size) + " bytes long, more than a save can be", size);
+                        say(QT_TRANSLATE_NOOP("qvd", "the file is %1 bytes long, more than a save can be"),
+                            { std::to_string(size) }),
+                        size);
 
     LoadedSave loaded;
     // Left uninitialised: the read fills every byte, and a read that falls short is refused below.
     loaded.data = allocateAlignedBytes(static_cast<std::size_t>(size));
     if (!loaded.data)
-        throw LoadError(LoadProblem::NoMemory, "there is not enough memory for it");
+        throw LoadError(LoadProblem::NoMemory, say(QT_TRANSLATE_NOOP("qvd", "there is not enough memory for it")));
     if (file->readAll(loaded.data.get(), size) != size)
-        throw LoadError(LoadProblem::NotReadWhole, "it could not be read whole");
+        throw LoadError(LoadProblem::NotReadWhole, say(QT_TRANSLATE_NOOP("qvd", "it could not be read whole")));
     loaded.size = static_cast<std::int32_t>(size);
     loaded.stamp = stamp;
     return loaded;

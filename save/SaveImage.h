@@ -22,8 +22,9 @@ enum class LoadProblem {
     NotReadWhole,
 };
 
-// The slot could not be loaded. what() is the reason, in English, with the system's own reason for an unopenable
-// file; problem() and size() say it for a program that puts it in words of its own.
+// The slot could not be loaded. what() is the reason, in the program's language (English unless it installs a
+// translation: platform/toolkit/Translatable.h), with the system's own reason for an unopenable file; problem() and
+// size() say it for a program that puts it in words of its own.
 class LoadError : public std::runtime_error
 {
 public:

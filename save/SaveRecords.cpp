@@ -1,6 +1,7 @@
 #include "save/SaveRecords.h"
 
 #include "platform/toolkit/CodePage949.h"
+#include "platform/toolkit/Translatable.h"
 #include "save/ListValues.h"
 
 #include <cstdlib>
@@ -39,6 +40,40 @@ std::string shownValue(const RecordField& field, int value, const std::vector<st
     return listValueText(field, entries, value);
 }
 
+std::string recordInMessage(RecordKind kind, const std::string& index, bool generalAsBlock)
+{
+    switch (kind) {
+    case RecordKind::General:
+        return generalAsBlock ? say(QT_TRANSLATE_NOOP("qvd", "the general block"))
+                              : say(QT_TRANSLATE_NOOP("qvd", "general %1"), { index });
+    case RecordKind::Knight:
+        return say(QT_TRANSLATE_NOOP("qvd", "knight %1"), { index });
+    case RecordKind::City:
+        break;
+    }
+    return say(QT_TRANSLATE_NOOP("qvd", "city %1"), { index });
+}
+
+std::string recordRangeInMessage(RecordKind kind)
+{
+    const std::string last = std::to_string(recordCount(kind) - 1);
+    switch (kind) {
+    case RecordKind::General:
+        return say(QT_TRANSLATE_NOOP("qvd", "the general are 0-%1"), { last });
+    case RecordKind::Knight:
+        return say(QT_TRANSLATE_NOOP("qvd", "the knights are 0-%1"), { last });
+    case RecordKind::City:
+        break;
+    }
+    return say(QT_TRANSLATE_NOOP("qvd", "the cities are 0-%1"), { last });
+}
+
+std::string noRecordMessage(RecordKind kind, const std::string& index)
+{
+    return say(QT_TRANSLATE_NOOP("qvd", "there is no %1 (%2)"),
+               { recordInMessage(kind, index, false), recordRangeInMessage(kind) });
+}
+
 namespace {
 
 // A record index in plain decimal digits.
@@ -59,7 +94,6 @@ bool findRecords(SaveBytes save, RecordKind kind, const std::string& who, std::v
 {
     found.clear();
     const int count = recordCount(kind);
-    const std::string kindName = recordKindName(kind);
     if (who == "*") {
         for (int index = 0; index < count; ++index)
             found.push_back(index);
@@ -68,8 +102,7 @@ bool findRecords(SaveBytes save, RecordKind kind, const std::string& who, std::v
     if (isIndex(who)) {
         const int index = std::atoi(who.c_str());
         if (index >= count) {
-            problem = "there is no " + kindName + " " + who + " (the " + recordKindPlural(kind) + " are 0-"
-                + std::to_string(count - 1) + ")";
+            problem = noRecordMessage(kind, who);
             return false;
         }
         found.push_back(index);
@@ -82,15 +115,19 @@ bool findRecords(SaveBytes save, RecordKind kind, const std::string& who, std::v
         }
     }
     if (found.empty()) {
-        problem = "no " + kindName + " is named '" + who + "'";
+        problem = kind == RecordKind::Knight ? say(QT_TRANSLATE_NOOP("qvd", "no knight is named '%1'"), { who })
+                                             : say(QT_TRANSLATE_NOOP("qvd", "no city is named '%1'"), { who });
         return false;
     }
     if (found.size() > 1) {
         std::string indices;
         for (const int index : found)
             indices += (indices.empty() ? "" : ", ") + std::to_string(index);
-        problem = "the name '" + who + "' is shared by the " + recordKindPlural(kind) + " " + indices
-            + ": name one by its index";
+        problem = kind == RecordKind::Knight
+            ? say(QT_TRANSLATE_NOOP("qvd", "the name '%1' is shared by the knights %2: name one by its index"),
+                  { who, indices })
+            : say(QT_TRANSLATE_NOOP("qvd", "the name '%1' is shared by the cities %2: name one by its index"),
+                  { who, indices });
         found.clear();
         return false;
     }

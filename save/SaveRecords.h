@@ -25,6 +25,16 @@ std::vector<std::string> listEntries(const RecordField& field, SaveBytes save);
 // value: the number, or for a list field its entry's text, "#37" for a byte that has none (listValueText).
 std::string shownValue(const RecordField& field, int value, const std::vector<std::string>& entries);
 
+// A record as the messages name it, in the program's language: "knight 3", "city 0", and the general block as "the
+// general block" where `generalAsBlock`, else as "general 0".
+std::string recordInMessage(RecordKind kind, const std::string& index, bool generalAsBlock);
+
+// "the knights are 0-246": the kind's indices as the messages give them.
+std::string recordRangeInMessage(RecordKind kind);
+
+// "there is no knight 300 (the knights are 0-246)", for the index as given.
+std::string noRecordMessage(RecordKind kind, const std::string& index);
+
 // The records of the kind that `who` names: an index ("3"), "*" for all of them, or a name, which must name one
 // record. Returns false with the reason in `problem` when it names none, or more than one.
 bool findRecords(SaveBytes save, RecordKind kind, const std::string& who, std::vector<int>& found,

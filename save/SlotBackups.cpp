@@ -1,6 +1,7 @@
 #include "save/SlotBackups.h"
 
 #include "platform/system/SystemFiles.h"
+#include "platform/toolkit/Translatable.h"
 #include "save/SaveFormat.h"
 
 #include <algorithm>
@@ -171,10 +172,10 @@ FileContent keepBackup(FileServices& files, const std::string& slotPath, const s
                        std::vector<SlotBackup>& backups)
 {
     if (backupFolder.empty())
-        throw BackupError("The system gives no data folder to keep backups in");
+        throw BackupError(say(QT_TRANSLATE_NOOP("qvd", "The system gives no data folder to keep backups in")));
     std::optional<FileContent> bytes = files.readWhole(slotPath);
     if (!bytes)
-        throw BackupError("The slot could not be read");
+        throw BackupError(say(QT_TRANSLATE_NOOP("qvd", "The slot could not be read")));
     try {
         files.createFolder(backupFolder);
     } catch (const WriteError& error) {
@@ -242,7 +243,7 @@ SlotReplacement backUpAndReplace(FileServices& files, const std::string& slotPat
         const std::optional<FileStamp> kept = files.stamp(slotPath);
         // A fifo, a device or a link to one is no save: writing would put a regular file in its place, or worse.
         if (kept && !files.isRegularFile(slotPath))
-            throw WriteError("it is not a regular file");
+            throw WriteError(say(QT_TRANSLATE_NOOP("qvd", "it is not a regular file")));
         // The bytes a backup holds now, to compare the file replaced with; none when there is no backup of them.
         std::optional<FileContent> keptBytes;
         if (kept) {
@@ -282,7 +283,8 @@ SlotReplacement backUpAndReplace(FileServices& files, const std::string& slotPat
             break;
         } catch (const SlotChangedDuringSave&) {
             if (round == MostRounds)
-                throw WriteError("another program kept writing the slot while it was being saved");
+                throw WriteError(
+                    say(QT_TRANSLATE_NOOP("qvd", "another program kept writing the slot while it was being saved")));
         } catch (const WriteError&) {
             // Only the backup of what the slot holds still: an earlier round's holds bytes no longer anywhere else.
             if (result.backup == BackupOutcome::Written)
@@ -316,8 +318,9 @@ SlotReplacement replaceLoadedSlot(FileServices& files, const std::string& slotPa
         }
         std::unique_ptr<WriterLock> lock = files.lockWriters(inFolder(lockFolder, nameOf(slotPath) + ".lock"));
         if (!lock)
-            throw WriteError("another program of the editor's has been saving this slot for ten seconds and has "
-                             "not finished; try again");
+            throw WriteError(say(QT_TRANSLATE_NOOP("qvd",
+                                                   "another program of the editor's has been saving this slot for ten "
+                                                   "seconds and has not finished; try again")));
         return lock;
     };
     std::unique_ptr<WriterLock> lock = lockWriters();
@@ -348,11 +351,11 @@ SlotReplacement restoreSlotBackup(FileServices& files, const std::string& slotPa
 {
     const std::optional<FileContent> bytes = files.readWhole(backup.path);
     if (!bytes)
-        throw BackupError("The backup " + backup.name + " could not be read");
+        throw BackupError(say(QT_TRANSLATE_NOOP("qvd", "The backup %1 could not be read"), { backup.name }));
     // Only what could be a save goes back in the slot's place: a truncated or emptied backup is refused.
     if (bytes->size() < MinimumSaveSize)
-        throw BackupError("The backup " + backup.name + " is " + std::to_string(bytes->size())
-                          + " bytes long; a save holds at least " + std::to_string(MinimumSaveSize));
+        throw BackupError(say(QT_TRANSLATE_NOOP("qvd", "The backup %1 is %2 bytes long; a save holds at least %3"),
+                              { backup.name, std::to_string(bytes->size()), std::to_string(MinimumSaveSize) }));
     return replaceLoadedSlot(
         files, slotPath, backupFolder, nullptr, bytes->data(), static_cast<std::int64_t>(bytes->size()),
         [] { return true; }, saveWithoutBackup, now);

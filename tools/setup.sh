@@ -9,11 +9,12 @@ project_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # terminal columns a character takes), found through pkg-config.
 cli_packages=(libcli11-dev nlohmann-json3-dev libcsv-dev libutf8proc-dev pkgconf)
 
-# Debian packages: compiler and build tools, Qt 6 Widgets with its X11/Wayland platform plugins, a Korean font, librsvg's
-# rsvg-convert (the program's icon, rendered at build time) and the command line's libraries.
+# Debian packages: compiler and build tools, Qt 6 Widgets with its X11/Wayland platform plugins, Qt's translation tools
+# (lrelease builds qvd's catalogues, lupdate checks them), a Korean font, librsvg's rsvg-convert (the program's icon,
+# rendered at build time) and the command line's libraries.
 required_packages=(
     g++ make cmake
-    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev qt6-l10n-tools
     fonts-nanum
     librsvg2-bin
     "${cli_packages[@]}"

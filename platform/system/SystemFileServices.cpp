@@ -1,6 +1,7 @@
 #include "platform/system/SystemFileServices.h"
 
 #include "platform/system/SystemFiles.h"
+#include "platform/toolkit/Translatable.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,7 +21,7 @@ std::string SystemFileServices::openFailureReason(const std::string& path)
 {
     const std::string reason = ::openFailureReason(path);
     // Held a moment ago, free now: the read was refused all the same.
-    return reason.empty() ? "it could not be opened just now" : reason;
+    return reason.empty() ? say(QT_TRANSLATE_NOOP("qvd", "it could not be opened just now")) : reason;
 }
 
 FileStamp SystemFileServices::writeWhole(const std::string& path, const unsigned char* data, std::int64_t count,

@@ -1,4 +1,5 @@
 #include "platform/system/SystemFiles.h"
+#include "platform/toolkit/Translatable.h"
 
 #include <algorithm>
 #include <atomic>
@@ -208,15 +209,17 @@ void writeAll(int descriptor, const unsigned char* data, std::int64_t count)
         if (step < 0)
             throw WriteError(reasonOf(errno));
         if (step == 0)
-            throw WriteError("The disk accepted no more bytes");
+            throw WriteError(say(QT_TRANSLATE_NOOP("qvd", "The disk accepted no more bytes")));
         written += step;
     }
 }
 
 WriteError readOnlyError()
 {
-    return WriteError("the file is read-only: it has no write permission for this user (chmod u+w gives it one)",
-                      WriteFailure::ReadOnly);
+    return WriteError(
+        say(QT_TRANSLATE_NOOP(
+            "qvd", "the file is read-only: it has no write permission for this user (chmod u+w gives it one)")),
+        WriteFailure::ReadOnly);
 }
 
 void flushFolder(const std::string& folder, const FileStamp& written)
@@ -260,11 +263,13 @@ std::string openFailureReason(const std::string& path)
     if (::fstat(descriptor, &info) != 0)
         return reasonOf(errno);
     if (S_ISDIR(info.st_mode))
-        return "it is a folder";
+        return say(QT_TRANSLATE_NOOP("qvd", "it is a folder"));
     if (!S_ISREG(info.st_mode))
-        return "it is not a regular file";
+        return say(QT_TRANSLATE_NOOP("qvd", "it is not a regular file"));
     if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0)
-        return errno == EWOULDBLOCK ? "another program holds it (an editor reading or writing it)" : reasonOf(errno);
+        return errno == EWOULDBLOCK
+            ? say(QT_TRANSLATE_NOOP("qvd", "another program holds it (an editor reading or writing it)"))
+            : reasonOf(errno);
     return std::string();
 }
 

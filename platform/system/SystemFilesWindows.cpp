@@ -1,4 +1,5 @@
 #include "platform/system/SystemFiles.h"
+#include "platform/toolkit/Translatable.h"
 
 #include <algorithm>
 #include <atomic>
@@ -75,7 +76,7 @@ std::string reasonOf(DWORD error)
         = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                            nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     if (length == 0 || !text)
-        return "Windows error " + std::to_string(error);
+        return say(QT_TRANSLATE_NOOP("qvd", "Windows error %1"), { std::to_string(error) });
     std::wstring message(text, length);
     ::LocalFree(text);
     while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' '))
@@ -118,8 +119,9 @@ template<typename Attempt> DWORD retryWhileHeld(Attempt attempt, DWORD alsoHold 
 // A hold, in words a player knows, with the system's own.
 std::string heldReason(DWORD error)
 {
-    return "another program holds it, such as a virus scanner, an indexer, OneDrive or the game (" + reasonOf(error)
-        + ")";
+    return say(QT_TRANSLATE_NOOP(
+                   "qvd", "another program holds it, such as a virus scanner, an indexer, OneDrive or the game (%1)"),
+               { reasonOf(error) });
 }
 
 WriteError writeErrorOf(DWORD error)
@@ -312,7 +314,7 @@ void writeAll(HANDLE file, const unsigned char* data, std::int64_t count)
         if (error != ERROR_SUCCESS)
             throw writeErrorOf(error);
         if (step == 0)
-            throw WriteError("The disk accepted no more bytes");
+            throw WriteError(say(QT_TRANSLATE_NOOP("qvd", "The disk accepted no more bytes")));
         written += step;
     }
 }
@@ -425,7 +427,7 @@ std::string openFailureReason(const std::string& path)
     // A folder cannot be opened as a file at all; the system would only say that access is denied.
     const DWORD attributes = ::GetFileAttributesW(wide.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-        return "it is a folder";
+        return say(QT_TRANSLATE_NOOP("qvd", "it is a folder"));
     const HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
@@ -434,7 +436,7 @@ std::string openFailureReason(const std::string& path)
     }
     const bool regular = ::GetFileType(file) == FILE_TYPE_DISK;
     ::CloseHandle(file);
-    return regular ? std::string() : std::string("it is not a regular file");
+    return regular ? std::string() : say(QT_TRANSLATE_NOOP("qvd", "it is not a regular file"));
 }
 
 std::optional<FileStamp> fileStampOf(const std::string& path)
@@ -503,8 +505,9 @@ FileStamp writeFileSafely(const std::string& path, const unsigned char* data, st
     if (exists && (existing.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         throw WriteError(reasonOf(ERROR_DIRECTORY));
     if (exists && (existing.dwFileAttributes & FILE_ATTRIBUTE_READONLY))
-        throw WriteError("the file is read-only (clear \"Read-only\" in its Properties to save it)",
-                         WriteFailure::ReadOnly);
+        throw WriteError(
+            say(QT_TRANSLATE_NOOP("qvd", "the file is read-only (clear \"Read-only\" in its Properties to save it)")),
+            WriteFailure::ReadOnly);
 
     removeStaleTemporaryFiles(narrow(folder), name);
     TemporaryFile temporary(folder, name);

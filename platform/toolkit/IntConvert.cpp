@@ -1,5 +1,7 @@
 #include "platform/toolkit/IntConvert.h"
 
+#include "platform/toolkit/Translatable.h"
+
 namespace {
 
 int hexDigitValue(char c)
@@ -16,7 +18,7 @@ int hexDigitValue(char c)
 } // namespace
 
 ConvertError::ConvertError(const std::string& entry)
-    : std::runtime_error("'" + entry + "' is not a valid integer value")
+    : std::runtime_error(say(QT_TRANSLATE_NOOP("qvd", "'%1' is not a valid integer value"), { entry }))
 {
 }
 

@@ -19,6 +19,8 @@
 #include <QSet>
 #include <QTabWidget>
 
+#include <tuple>
+
 #ifdef Q_OS_WIN
 #include <windows.h>
 #endif
@@ -227,6 +229,12 @@ private slots:
     void exportNeverReplacesASave();
     void refusedWriteSaysWhy_data();
     void refusedWriteSaysWhy();
+    void refusalsInTheUsersLanguage_data();
+    void refusalsInTheUsersLanguage();
+    void helpInTheUsersLanguage_data();
+    void helpInTheUsersLanguage();
+    void dataAlikeInEveryLanguage_data();
+    void dataAlikeInEveryLanguage();
 #ifdef Q_OS_WIN
     void usesTheGamesCopyInTheVirtualStore();
 #endif
@@ -234,6 +242,9 @@ private slots:
 private:
     // `through`: a program that starts qvd with the arguments after its own path (peak_memory_probe).
     Run qvd(const QStringList& arguments, const QByteArray& input = QByteArray(), const QString& through = QString());
+    // qvd run under the locale LANG=`locale` alone (LANGUAGE, LC_ALL and LC_MESSAGES unset), which also gives the user
+    // interface language of a program under Wine.
+    Run qvdIn(const QString& locale, const QStringList& arguments);
     QString slot() const
     {
         return fixture->path(QStringLiteral("Olvek01.qvd"));
@@ -261,6 +272,7 @@ private:
 
     std::unique_ptr<WindowFixture> fixture;
     QByteArray original;
+    QString runLocale; // qvdIn's, for the run under way
 };
 
 void TestQvd::init()
@@ -275,10 +287,27 @@ void TestQvd::cleanup()
     fixture.reset();
 }
 
+// The environment of a qvd run under the locale alone. The tests' own runs have the English they expect on Linux
+// whatever the locale of the machine; under Wine that is the build's prefix's, left as it is.
+QProcessEnvironment environmentIn(const QString& locale)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* variable : { "LANGUAGE", "LC_ALL", "LC_MESSAGES" })
+        environment.remove(QString::fromLatin1(variable));
+    environment.insert(QStringLiteral("LANG"), locale);
+    return environment;
+}
+
 Run TestQvd::qvd(const QStringList& arguments, const QByteArray& input, const QString& through)
 {
     QProcess process;
     process.setWorkingDirectory(fixture->folder.path());
+    if (!runLocale.isEmpty())
+        process.setProcessEnvironment(environmentIn(runLocale));
+#ifndef Q_OS_WIN
+    else
+        process.setProcessEnvironment(environmentIn(QStringLiteral("C.UTF-8")));
+#endif
     bool started = false;
     if (through.isEmpty()) {
         started = startQvd(process, arguments);
@@ -294,6 +323,14 @@ Run TestQvd::qvd(const QStringList& arguments, const QByteArray& input, const QS
     run.exitCode = started && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     run.out = process.readAllStandardOutput();
     run.err = process.readAllStandardError();
+    return run;
+}
+
+Run TestQvd::qvdIn(const QString& locale, const QStringList& arguments)
+{
+    runLocale = locale;
+    const Run run = qvd(arguments);
+    runLocale.clear();
     return run;
 }
 
@@ -1545,6 +1582,188 @@ void TestQvd::refusedWriteSaysWhy()
     QCOMPARE(readBytes(slot()), original);
     QVERIFY(makeReadOnly(target, false));
 }
+// A refusal in the user's language: English under the C locale, Korean under a Korean one, each at the same places
+// (FILE:LINE:COLUMN, "argument N (...)") in both, so that tools read them alike.
+void TestQvd::refusalsInTheUsersLanguage_data()
+{
+    QTest::addColumn<QString>("fileName"); // empty: the arguments alone, after "set SLOT"
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("english"); // a refusal's line; %1 is the file's path
+    QTest::addColumn<QString>("korean");
+
+    const QStringList none;
+    const QByteArray header = "record,index,name,attack,level,status\r\n";
+    QTest::newRow("out of range") << "in.csv" << header + "knight,3,,70000,,\r\n"
+                                  << none << "%1:2:11: 70000 is out of range for attack (0-65535)"
+                                  << "%1:2:11: 70000: attack의 범위(0-65535)를 벗어납니다";
+    QTest::newRow("not a number") << "in.csv" << header + "knight,3,,abc,,\r\n"
+                                  << none << "%1:2:11: 'abc' is not a valid integer value"
+                                  << "%1:2:11: 'abc': 올바른 정수 값이 아닙니다";
+    QTest::newRow("outside its list") << "in.csv" << header + "knight,3,,,,21\r\n"
+                                      << none << "%1:2:13: 21 is not a position in the status list (0-20)"
+                                      << "%1:2:13: 21: status 목록 안의 위치가 아닙니다 (0-20)";
+    QTest::newRow("no such record") << "in.csv" << header + "knight,247,,5,,\r\n"
+                                    << none << "%1:2:8: there is no knight 247 (the knights are 0-246)"
+                                    << "%1:2:8: 없는 레코드입니다: 기사 247 (기사는 0-246)";
+    QTest::newRow("unknown column") << "in.csv" << QByteArray("record,index,atack\r\nknight,1,5\r\n") << none
+                                    << "%1:1:14: unknown column 'atack'"
+                                    << "%1:1:14: 알 수 없는 열 'atack'";
+    QTest::newRow("JSON nested too deep")
+        << "in.json" << QByteArray("{\"general\": ") + QByteArray(100, '[') + QByteArray(100, ']') + "}" << none
+        << "%1:1:76: objects and lists are nested more than 64 levels deep here"
+        << "%1:1:76: 여기서 객체와 목록이 64단계보다 깊게 중첩되어 있습니다";
+    QTest::newRow("set: no such name") << QString() << QByteArray() << QStringList { "knight:없는이름.level=1" }
+                                       << "argument 1 (knight:없는이름.level=1): no knight is named '없는이름'"
+                                       << "argument 1 (knight:없는이름.level=1): 이름이 '없는이름'인 기사가 없습니다";
+    QTest::newRow("set: neither a number nor an entry")
+        << QString() << QByteArray() << QStringList { "city:0.nation=없는나라" }
+        << "argument 1 (city:0.nation=없는나라): '없는나라' is not a valid integer value, nor an entry of the nation "
+           "list"
+        << "argument 1 (city:0.nation=없는나라): '없는나라': 올바른 정수 값이 아닙니다. nation 목록의 항목도 아닙니다";
+    QTest::newRow("set: ambiguous")
+        << QString() << QByteArray() << QStringList { "month=3" }
+        << "argument 1 (month=3): '3' is ambiguous in the month list: the entry '03' (position 2) reads as 3, and "
+           "position 3 is the entry '04'; write '03' or '#3'"
+        << "argument 1 (month=3): '3': month 목록에서 모호합니다. 항목 '03'(위치 2)도 3(으)로 읽히는데, 위치 3의 "
+           "항목은 '04'입니다. '03' 또는 '#3' 중 하나로 쓰십시오";
+    QTest::newRow("set: given twice")
+        << QString() << QByteArray() << QStringList { "knight:3.level=1", "knight:3.level=2" }
+        << "argument 2 (knight:3.level=2): knight 3 level is given 1 already, at argument 1 (knight:3.level=1)"
+        << "argument 2 (knight:3.level=2): 기사 3 level: 이미 argument 1 (knight:3.level=1)에서 주어졌습니다(값 1)";
+    QTest::newRow("set: a rule out of range") << QString() << QByteArray() << QStringList { "knight[*].level=+300" }
+                                              << "argument 1 (knight[*].level=+300): would leave 0-255 for knights 0 "
+                                              << "(레코드 247개): 범위(0-255)를 벗어납니다";
+    QTest::newRow("set: a rule's filter of no field")
+        << QString() << QByteArray() << QStringList { "city[foo=1].money=1" }
+        << "argument 1 (city[foo=1].money=1): [foo=1]: a city has no field 'foo'"
+        << "argument 1 (city[foo=1].money=1): [foo=1]: 도시에는 'foo' 필드가 없습니다";
+    QTest::newRow("set: no assignment") << QString() << QByteArray() << QStringList { "year" }
+                                        << "argument 1 (year): expected FIELD=VALUE"
+                                        << "argument 1 (year): FIELD=VALUE, KIND:INDEX.FIELD=VALUE 또는";
+}
+
+void TestQvd::refusalsInTheUsersLanguage()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, english);
+    QFETCH(QString, korean);
+    const QString path = fileName.isEmpty() ? QString() : file(fileName, content);
+    const QStringList command = path.isEmpty() ? QStringList { QStringLiteral("set"), slot() } + arguments
+                                               : QStringList { QStringLiteral("import"), slot(), path };
+    // Where each refusal is: its line up to the first ": " after the place.
+    const auto places = [&path](const QString& said) {
+        QStringList found;
+        for (const QString& line : said.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            if (line.startsWith(QLatin1String("qvd")))
+                continue;
+            const int end = line.startsWith(QLatin1String("argument")) ? line.indexOf(QLatin1String("): ")) + 1
+                                                                       : line.indexOf(QLatin1String(": "), path.size());
+            found << line.left(end);
+        }
+        return found;
+    };
+    QStringList placesSaid;
+    for (const auto& [locale, expected, nothingWritten] :
+         { std::make_tuple(QStringLiteral("C"), english, QStringLiteral("qvd: nothing written to %1")),
+           std::make_tuple(QStringLiteral("ko_KR.UTF-8"), korean,
+                           QStringLiteral("qvd: %1에 아무것도 쓰지 않았습니다")) }) {
+        const Run run = qvdIn(locale, command);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(run.out.isEmpty());
+        const QString err = QString::fromUtf8(run.err);
+        QVERIFY2(err.contains(path.isEmpty() ? expected : expected.arg(path)), qPrintable(locale + ": " + err));
+        QVERIFY2(err.contains(nothingWritten.arg(slot())), qPrintable(locale + ": " + err));
+        const QStringList placesHere = places(err);
+        QVERIFY2(!placesHere.isEmpty(), qPrintable(err));
+        if (placesSaid.isEmpty())
+            placesSaid = placesHere;
+        QCOMPARE(placesHere, placesSaid);
+    }
+    QCOMPARE(readBytes(slot()), original);
+}
+
+// qvd's help and its refusals of a command line (CLI11's) in Korean under a Korean locale, with the same exit status.
+void TestQvd::helpInTheUsersLanguage_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("english"); // on standard output for --help, else on standard error
+    QTest::addColumn<QStringList>("korean");
+
+    for (const char* command : { "", "show", "import", "set", "restore" }) {
+        const QStringList words = *command ? QStringList { QString::fromLatin1(command) } : QStringList();
+        QTest::addRow("%s --help", *command ? command : "qvd")
+            << words + QStringList { QStringLiteral("--help") } << 0
+            << QStringList { "Usage: qvd", "Options:", "Print this help message and exit", "Exit status:" }
+            << QStringList { "사용법: qvd", "옵션:", "이 도움말을 보이고 끝냅니다", "종료 상태:", "2  사용법 오류" };
+    }
+    QTest::newRow("subcommands listed") << QStringList { "--help" } << 0
+                                        << QStringList { "Subcommands:", "Puts a backup back in the slot's place" }
+                                        << QStringList { "명령:", "백업을 슬롯 자리에 되돌려 놓습니다" };
+    QTest::newRow("positionals") << QStringList { "show", "--help" } << 0
+                                 << QStringList { "Positionals:", "slot TEXT REQUIRED", "the save file" }
+                                 << QStringList { "위치 인수:", "slot 텍스트 필수", "세이브 파일" };
+    QTest::newRow("unknown option") << QStringList { "show", "x", "--no-such-option" } << 2
+                                    << QStringList { "The following argument was not expected: --no-such-option",
+                                                     "Run with --help for more information." }
+                                    << QStringList { "예상하지 않은 인수입니다: --no-such-option",
+                                                     "자세한 내용은 --help로 보십시오." };
+    QTest::newRow("no command") << QStringList() << 2 << QStringList { "A subcommand is required" }
+                                << QStringList { "명령이 필요합니다: show, export" };
+    QTest::newRow("missing argument") << QStringList { "export" } << 2 << QStringList { "slot is required" }
+                                      << QStringList { "slot 인수가 필요합니다" };
+    QTest::newRow("value not allowed") << QStringList { "export", "x", "--format", "xml" } << 2
+                                       << QStringList { "--format: xml not in {csv,json}" }
+                                       << QStringList { "--format: xml 값은 쓸 수 없습니다 ({csv,json} 중 하나)" };
+}
+
+void TestQvd::helpInTheUsersLanguage()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, english);
+    QFETCH(QStringList, korean);
+    for (const auto& [locale, expected, unexpected] :
+         { std::make_tuple(QStringLiteral("C"), english, korean),
+           std::make_tuple(QStringLiteral("ko_KR.UTF-8"), korean, english) }) {
+        const Run run = qvdIn(locale, arguments);
+        QCOMPARE(run.exitCode, exitCode);
+        const QString said = QString::fromUtf8(exitCode == 0 ? run.out : run.err);
+        QVERIFY2((exitCode == 0 ? run.err : run.out).isEmpty(), qPrintable(locale));
+        for (const QString& text : expected)
+            QVERIFY2(said.contains(text), qPrintable(locale + ": " + text + "\n" + said));
+        for (const QString& text : unexpected)
+            QVERIFY2(!said.contains(text), qPrintable(locale + ": " + text + "\n" + said));
+    }
+}
+
+// What qvd writes as data (shown values, exports, the changes it lists) is the same in every language: tools read it.
+void TestQvd::dataAlikeInEveryLanguage_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // after the slot
+    QTest::newRow("show") << QStringList { "show" };
+    QTest::newRow("show --json") << QStringList { "show", "--json" };
+    QTest::newRow("export") << QStringList { "export" };
+    QTest::newRow("set --dry-run") << QStringList { "set", "--dry-run", "knight:3.level=7", "month=#3" };
+    QTest::newRow("set --dry-run --json") << QStringList { "set", "--dry-run", "--json", "knight:3.level=7" };
+}
+
+void TestQvd::dataAlikeInEveryLanguage()
+{
+    QFETCH(QStringList, arguments);
+    QStringList command = arguments;
+    command.insert(1, slot());
+    const Run english = qvdIn(QStringLiteral("C"), command);
+    const Run korean = qvdIn(QStringLiteral("ko_KR.UTF-8"), command);
+    QCOMPARE(english.exitCode, 0);
+    QCOMPARE(korean.exitCode, 0);
+    QVERIFY(!english.out.isEmpty());
+    QCOMPARE(korean.out, english.out);
+}
+
 #ifdef Q_OS_WIN
 // A slot under a folder Windows protects (ProgramData here) whose game wrote it through the VirtualStore: qvd reads
 // and writes the VirtualStore's copy, the one the game reads, and says so; a slot without a copy there is its own.

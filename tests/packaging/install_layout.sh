@@ -5,7 +5,8 @@
 #   - the file type (update-mime-database into a temporary folder) maps the twenty slot names, in any case, and
 #     nothing else;
 #   - the AppStream data (appstreamcli validate --no-net) names the menu entry and the screenshots of docs/;
-#   - the command line qvd is installed beside the editor and runs;
+#   - the command line qvd is installed beside the editor and runs, with its Korean catalogue, which it finds from
+#     where it is installed: Korean under LANG=ko_KR.UTF-8, English under LANG=C;
 #   - every installed program has its manual page, which groff reads without a warning, in English and in Korean;
 #     man -L ko finds the Korean one and shows it in Hangul (as it does under a Korean locale, where one is installed);
 #   - with START_PROBE (tests/support/StartProbe.cpp), the installed editor is started with arguments: --help,
@@ -38,6 +39,17 @@ editor="$prefix/bin/QVD_Editor"
 [ -x "$prefix/bin/qvd" ] || fail "no program bin/qvd"
 [ "$("$prefix/bin/qvd" --version)" = "qvd $(sed -n 's/^project(QVD_Editor VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")" ] \
     || fail "the installed qvd does not run"
+[ -s "$prefix/share/qvd-editor/translations/qvd_ko.qm" ] || fail "no catalogue share/qvd-editor/translations/qvd_ko.qm"
+# installed_qvd LOCALE ARGUMENTS...: its standard error, under that locale alone.
+installed_qvd() {
+    local locale="$1"
+    shift
+    env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG="$locale" "$prefix/bin/qvd" "$@" 2>&1 >/dev/null || true
+}
+installed_qvd ko_KR.UTF-8 export | grep -qx 'slot 인수가 필요합니다' \
+    || fail "the installed qvd does not speak Korean under LANG=ko_KR.UTF-8: $(installed_qvd ko_KR.UTF-8 export)"
+installed_qvd C export | grep -qx 'slot is required' \
+    || fail "the installed qvd does not speak English under LANG=C: $(installed_qvd C export)"
 [ -s "$prefix/share/icons/hicolor/scalable/apps/qvd-editor.svg" ] || fail "no icon qvd-editor.svg"
 
 # --- The menu entry -----------------------------------------------------------------------------------------------

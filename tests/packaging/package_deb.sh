@@ -38,6 +38,7 @@ for file in /usr/bin/QVD_Editor /usr/bin/qvd /usr/share/man/man1/qvd.1.gz \
     /usr/share/icons/hicolor/scalable/apps/qvd-editor.svg \
     /usr/share/mime/packages/qvd-editor.xml \
     /usr/share/man/man1/QVD_Editor.1.gz \
+    /usr/share/qvd-editor/translations/qvd_ko.qm \
     /usr/share/doc/qvd-editor/copyright \
     /usr/share/doc/qvd-editor/changelog.gz; do
     grep -qx "$file" "$work/contents" || fail "the package does not hold $file"

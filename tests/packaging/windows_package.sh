@@ -3,7 +3,8 @@
 #   - the zip unpacks into one folder whose editor runs on nothing but the DLLs and plugins beside it, on a virtual X
 #     screen with Qt's windows platform plugin: it opens a slot (Exit then asks whether to save, which only a loaded
 #     file does) and ends through Exit, No; its command line qvd.exe, on the same DLLs, changes a field of a slot and
-#     keeps the slot's bytes as a backup in the user's data folder;
+#     keeps the slot's bytes as a backup in the user's data folder, and speaks Korean under a Korean locale (its
+#     catalogue translations/qvd_ko.qm beside it), English under C;
 #   - both programs carry their resources (read with icoutils' wrestool): the icon in every size, the version and names,
 #     and the manifest with each of its entries;
 #   - the installer, run silently as the user, puts the same files into the user's own programs folder
@@ -46,7 +47,7 @@ mkdir "$work/unpacked"
 (cd "$work/unpacked" && cmake -E tar xf "$package.zip")
 folder="$work/unpacked/$(basename "$package")"
 for file in QVD_Editor.exe qvd.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll libgcc_s_seh-1.dll \
-    libwinpthread-1.dll platforms/qwindows.dll styles/qwindowsvistastyle.dll; do
+    libwinpthread-1.dll platforms/qwindows.dll styles/qwindowsvistastyle.dll translations/qvd_ko.qm; do
     [ -f "$folder/$file" ] || fail "the zip has no $(basename "$package")/$file"
 done
 files_in "$folder" >"$work/zip-files"
@@ -79,6 +80,21 @@ cmp -s "$work/before.qvd" "$work/saves/Olvek03.qvd" && fail "qvd.exe set left th
 backups=("$work"/data/qvd-editor/backups/*/Olvek03.qvd.*.bak)
 [ -f "${backups[0]}" ] || fail "qvd.exe kept no backup in the user's data folder: $(ls -R "$work/data" 2>&1)"
 cmp -s "$work/before.qvd" "${backups[0]}" || fail "the backup does not hold the slot as it was"
+# qvd_in LOCALE ARGUMENTS...: qvd.exe's standard error under that locale alone, from which Wine takes the user's
+# display language.
+qvd_in() {
+    local locale="$1"
+    shift
+    env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG="$locale" "${emulator[@]}" "$folder/qvd.exe" "$@" 2>&1 >/dev/null \
+        | tr -d '\r' || true
+}
+refused=(set "$work/saves/Olvek03.qvd" knight:0.attack=70000)
+korean="$(qvd_in ko_KR.UTF-8 "${refused[@]}")"
+grep -qxF "argument 1 (knight:0.attack=70000): 70000: attack의 범위(0-65535)를 벗어납니다" <<<"$korean" \
+    || fail "qvd.exe does not speak Korean under a Korean locale: $korean"
+english="$(qvd_in C "${refused[@]}")"
+grep -qxF "argument 1 (knight:0.attack=70000): 70000 is out of range for attack (0-65535)" <<<"$english" \
+    || fail "qvd.exe does not speak English under the C locale: $english"
 
 echo "Both programs carry their icon, version and manifest"
 # check_resources PROGRAM DESCRIPTION

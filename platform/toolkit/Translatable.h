@@ -1,0 +1,25 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+
+// The messages of the Qt-free code (refusals of values, record lookups, load and backup errors) in the language of
+// the program that shows them. Each message is an English template with places %1, %2 ... for what it quotes, written
+// where it is made as QT_TRANSLATE_NOOP("qvd", "...") so that Qt's lupdate collects it into the translations
+// (translations/qvd_*.ts), and put together by say(). A program that speaks another language installs a translation
+// (qvd: cli/Translation.h); without one every message is the English template, as the window shows them.
+
+// As Qt's own qglobal.h has it, to the letter, so that either may come first.
+#ifndef QT_TRANSLATE_NOOP
+#define QT_TRANSLATE_NOOP(scope, x) x
+#endif
+
+// The translation of an English template, in UTF-8; an empty text for one it has none of.
+using MessageTranslation = std::string (*)(const char* text);
+
+// The translation say() uses from now on; nullptr for none.
+void setMessageTranslation(MessageTranslation translation);
+
+// The template, translated, with %1 ... %9 replaced by the arguments in one pass (an argument's own "%2" stays as it
+// is).
+std::string say(const char* text, std::initializer_list<std::string> arguments = {});
