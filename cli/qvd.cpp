@@ -3,8 +3,8 @@
 
 #include "cli/Commands.h"
 #include "cli/TerminalTable.h"
-#include "cli/Translation.h"
 #include "platform/system/Console.h"
+#include "platform/system/MessageLanguage.h"
 #include "platform/toolkit/Translatable.h"
 
 #include <CLI/CLI.hpp>

@@ -46,11 +46,11 @@ bool readEntryText(const RecordField& field, const std::vector<std::string>& ent
     std::int64_t read = 0;
     std::string problem;
     if (!readFieldText(field, entries, text, current, read, problem)) {
-        // A number field's text that is no integer gets the conversion failure's own words.
+        // A number field's text that is no integer gets the conversion failure's own words, in English as ever.
         refusal = field.kind == ValueKind::ListPosition
             ? QStringLiteral("%1: '%2'은(는) 목록에 없는 값입니다.")
                   .arg(QString::fromUtf8(field.label), QString::fromStdString(text))
-            : QString::fromUtf8(ConvertError(text).what());
+            : QString::fromStdString(originalConvertErrorText(text));
         return false;
     }
     if (!fitsField(field, read) && read != current) {
@@ -63,11 +63,6 @@ bool readEntryText(const RecordField& field, const std::vector<std::string>& ent
     }
     value = static_cast<int>(read);
     return true;
-}
-
-RefusedEntry::RefusedEntry(const ConvertError& error, QWidget* control)
-    : RefusedEntry(std::string(error.what()), control)
-{
 }
 
 RefusedEntry::RefusedEntry(const std::string& message, QWidget* control)

@@ -39,7 +39,6 @@ void fillFixedLists(const FieldBindings& bindings);
 class RefusedEntry : public std::runtime_error
 {
 public:
-    RefusedEntry(const ConvertError& error, QWidget* control);
     RefusedEntry(const std::string& message, QWidget* control);
     QWidget* control() const { return refusedControl; }
 

@@ -4,6 +4,7 @@
 #include "editor/WaitCursor.h"
 #include "editor/WindowFont.h"
 #include "platform/system/BackupFolder.h"
+#include "platform/system/MessageLanguage.h"
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/CodePage949.h"
 #include "platform/toolkit/MessageBoxes.h"
@@ -67,6 +68,9 @@ TForm1::TForm1(FileServices& files, QWidget* parent)
     : QWidget(parent)
     , files(files)
 {
+    // The reasons the window quotes from the save library and the system (why a value, a backup or a save failed)
+    // are Korean, as its own words are, whatever the user's locale.
+    useMessageCatalogue(QStringLiteral(":/translations/qvd_ko.qm"));
     // The window's font first, so that the controls are created in it rather than changed to it afterwards.
     setFont(windowFont(WindowFontSize, false));
     // The form as designed lies beneath the menu bar, its controls where the form places them.

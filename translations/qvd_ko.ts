@@ -898,5 +898,177 @@ refused once, with the records it concerns. Quote a rule for the shell:
         <source>%1 (%2 records)</source>
         <translation>%1 (레코드 %2개)</translation>
     </message>
+    <message>
+        <source>No such file or directory</source>
+        <translation>파일이나 폴더가 없습니다</translation>
+    </message>
+    <message>
+        <source>Permission denied</source>
+        <translation>권한이 없습니다</translation>
+    </message>
+    <message>
+        <source>Operation not permitted</source>
+        <translation>허용되지 않은 작업입니다</translation>
+    </message>
+    <message>
+        <source>No space left on device</source>
+        <translation>디스크에 남은 공간이 없습니다</translation>
+    </message>
+    <message>
+        <source>Disk quota exceeded</source>
+        <translation>디스크 할당량을 넘었습니다</translation>
+    </message>
+    <message>
+        <source>Read-only file system</source>
+        <translation>읽기 전용 파일 시스템입니다</translation>
+    </message>
+    <message>
+        <source>Input/output error</source>
+        <translation>디스크를 읽거나 쓰다가 입출력 오류가 났습니다</translation>
+    </message>
+    <message>
+        <source>Device or resource busy</source>
+        <translation>장치나 자원이 사용 중입니다</translation>
+    </message>
+    <message>
+        <source>Text file busy</source>
+        <translation>파일이 사용 중입니다</translation>
+    </message>
+    <message>
+        <source>Resource temporarily unavailable</source>
+        <translation>자원을 잠시 쓸 수 없습니다</translation>
+    </message>
+    <message>
+        <source>File exists</source>
+        <translation>파일이 이미 있습니다</translation>
+    </message>
+    <message>
+        <source>Is a directory</source>
+        <translation>폴더입니다</translation>
+    </message>
+    <message>
+        <source>Not a directory</source>
+        <translation>폴더가 아닙니다</translation>
+    </message>
+    <message>
+        <source>Directory not empty</source>
+        <translation>폴더가 비어 있지 않습니다</translation>
+    </message>
+    <message>
+        <source>File name too long</source>
+        <translation>파일 이름이 너무 깁니다</translation>
+    </message>
+    <message>
+        <source>Too many levels of symbolic links</source>
+        <translation>심볼릭 링크가 너무 여러 번 이어집니다</translation>
+    </message>
+    <message>
+        <source>Too many open files</source>
+        <translation>열린 파일이 너무 많습니다</translation>
+    </message>
+    <message>
+        <source>Too many open files in system</source>
+        <translation>시스템에 열린 파일이 너무 많습니다</translation>
+    </message>
+    <message>
+        <source>Cannot allocate memory</source>
+        <translation>메모리가 모자랍니다</translation>
+    </message>
+    <message>
+        <source>File too large</source>
+        <translation>파일이 너무 큽니다</translation>
+    </message>
+    <message>
+        <source>Invalid cross-device link</source>
+        <translation>다른 장치 사이에는 링크할 수 없습니다</translation>
+    </message>
+    <message>
+        <source>Stale file handle</source>
+        <translation>파일 핸들이 더 이상 유효하지 않습니다</translation>
+    </message>
+    <message>
+        <source>The system cannot find the file specified.</source>
+        <translation>지정된 파일을 찾을 수 없습니다</translation>
+    </message>
+    <message>
+        <source>The system cannot find the path specified.</source>
+        <translation>지정된 경로를 찾을 수 없습니다</translation>
+    </message>
+    <message>
+        <source>Access is denied.</source>
+        <translation>액세스가 거부되었습니다</translation>
+    </message>
+    <message>
+        <source>Not enough memory resources are available.</source>
+        <translation>메모리가 모자랍니다</translation>
+    </message>
+    <message>
+        <source>The media is write protected.</source>
+        <translation>미디어가 쓰기 금지되어 있습니다</translation>
+    </message>
+    <message>
+        <source>The device is not ready.</source>
+        <translation>장치가 준비되지 않았습니다</translation>
+    </message>
+    <message>
+        <source>Data error (cyclic redundancy check).</source>
+        <translation>데이터 오류(CRC 검사)가 났습니다</translation>
+    </message>
+    <message>
+        <source>The system cannot write to the specified device.</source>
+        <translation>지정된 장치에 쓸 수 없습니다</translation>
+    </message>
+    <message>
+        <source>The system cannot read from the specified device.</source>
+        <translation>지정된 장치에서 읽을 수 없습니다</translation>
+    </message>
+    <message>
+        <source>A device attached to the system is not functioning.</source>
+        <translation>시스템에 연결된 장치가 작동하지 않습니다</translation>
+    </message>
+    <message>
+        <source>The process cannot access the file because it is being used by another process.</source>
+        <translation>다른 프로세스가 파일을 사용 중이어서 액세스할 수 없습니다</translation>
+    </message>
+    <message>
+        <source>The process cannot access the file because another process has locked a portion of the file.</source>
+        <translation>다른 프로세스가 파일의 일부를 잠가서 액세스할 수 없습니다</translation>
+    </message>
+    <message>
+        <source>The disk is full.</source>
+        <translation>디스크가 꽉 찼습니다</translation>
+    </message>
+    <message>
+        <source>There is not enough space on the disk.</source>
+        <translation>디스크 공간이 부족합니다</translation>
+    </message>
+    <message>
+        <source>The file exists.</source>
+        <translation>파일이 이미 있습니다</translation>
+    </message>
+    <message>
+        <source>Cannot create a file when that file already exists.</source>
+        <translation>파일이 이미 있어서 만들 수 없습니다</translation>
+    </message>
+    <message>
+        <source>The filename, directory name, or volume label syntax is incorrect.</source>
+        <translation>파일 이름, 폴더 이름 또는 볼륨 레이블 구문이 잘못되었습니다</translation>
+    </message>
+    <message>
+        <source>The filename or extension is too long.</source>
+        <translation>파일 이름이나 확장명이 너무 깁니다</translation>
+    </message>
+    <message>
+        <source>The directory name is invalid.</source>
+        <translation>폴더 이름이 올바르지 않습니다</translation>
+    </message>
+    <message>
+        <source>The network path was not found.</source>
+        <translation>네트워크 경로를 찾을 수 없습니다</translation>
+    </message>
+    <message>
+        <source>The specified network name is no longer available.</source>
+        <translation>지정된 네트워크 이름을 더 이상 사용할 수 없습니다</translation>
+    </message>
 </context>
 </TS>

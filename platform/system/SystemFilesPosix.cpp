@@ -21,9 +21,53 @@
 
 namespace {
 
+// The system's English words for the errors the file calls meet most, as the C library has them, for the program's
+// translation of each (a window in Korean says "디스크에 남은 공간이 없습니다"); nullptr for any other error.
+struct CommonReason
+{
+    int error;
+    const char* words;
+};
+
+const CommonReason CommonReasons[] = {
+    { ENOENT, QT_TRANSLATE_NOOP("qvd", "No such file or directory") },
+    { EACCES, QT_TRANSLATE_NOOP("qvd", "Permission denied") },
+    { EPERM, QT_TRANSLATE_NOOP("qvd", "Operation not permitted") },
+    { ENOSPC, QT_TRANSLATE_NOOP("qvd", "No space left on device") },
+    { EDQUOT, QT_TRANSLATE_NOOP("qvd", "Disk quota exceeded") },
+    { EROFS, QT_TRANSLATE_NOOP("qvd", "Read-only file system") },
+    { EIO, QT_TRANSLATE_NOOP("qvd", "Input/output error") },
+    { EBUSY, QT_TRANSLATE_NOOP("qvd", "Device or resource busy") },
+    { ETXTBSY, QT_TRANSLATE_NOOP("qvd", "Text file busy") },
+    { EAGAIN, QT_TRANSLATE_NOOP("qvd", "Resource temporarily unavailable") },
+    { EEXIST, QT_TRANSLATE_NOOP("qvd", "File exists") },
+    { EISDIR, QT_TRANSLATE_NOOP("qvd", "Is a directory") },
+    { ENOTDIR, QT_TRANSLATE_NOOP("qvd", "Not a directory") },
+    { ENOTEMPTY, QT_TRANSLATE_NOOP("qvd", "Directory not empty") },
+    { ENAMETOOLONG, QT_TRANSLATE_NOOP("qvd", "File name too long") },
+    { ELOOP, QT_TRANSLATE_NOOP("qvd", "Too many levels of symbolic links") },
+    { EMFILE, QT_TRANSLATE_NOOP("qvd", "Too many open files") },
+    { ENFILE, QT_TRANSLATE_NOOP("qvd", "Too many open files in system") },
+    { ENOMEM, QT_TRANSLATE_NOOP("qvd", "Cannot allocate memory") },
+    { EFBIG, QT_TRANSLATE_NOOP("qvd", "File too large") },
+    { EXDEV, QT_TRANSLATE_NOOP("qvd", "Invalid cross-device link") },
+    { ESTALE, QT_TRANSLATE_NOOP("qvd", "Stale file handle") },
+};
+
+const char* commonReason(int error)
+{
+    for (const CommonReason& common : CommonReasons) {
+        if (common.error == error)
+            return common.words;
+    }
+    return nullptr;
+}
+
+// The reason of an error: the program's translation of a common one, else the system's own words.
 std::string reasonOf(int error)
 {
-    return std::strerror(error);
+    const char* common = commonReason(error);
+    return common ? translatedOr(common, std::strerror(error)) : std::strerror(error);
 }
 
 FileStamp stampOf(const struct stat& info)

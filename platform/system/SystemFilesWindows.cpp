@@ -69,7 +69,7 @@ std::wstring systemPath(const std::string& utf8)
 }
 
 // The system's wording of an error, without its closing line break.
-std::string reasonOf(DWORD error)
+std::string systemWordsOf(DWORD error)
 {
     wchar_t* text = nullptr;
     const DWORD length
@@ -82,6 +82,59 @@ std::string reasonOf(DWORD error)
     while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' '))
         message.pop_back();
     return narrow(message);
+}
+
+// The system's English words for the errors the file calls meet most, for the program's translation of each (a window
+// in Korean says "디스크 공간이 부족합니다" whatever language Windows speaks); nullptr for any other error.
+struct CommonReason
+{
+    DWORD error;
+    const char* words;
+};
+
+const CommonReason CommonReasons[] = {
+    { ERROR_FILE_NOT_FOUND, QT_TRANSLATE_NOOP("qvd", "The system cannot find the file specified.") },
+    { ERROR_PATH_NOT_FOUND, QT_TRANSLATE_NOOP("qvd", "The system cannot find the path specified.") },
+    { ERROR_ACCESS_DENIED, QT_TRANSLATE_NOOP("qvd", "Access is denied.") },
+    { ERROR_NOT_ENOUGH_MEMORY, QT_TRANSLATE_NOOP("qvd", "Not enough memory resources are available.") },
+    { ERROR_OUTOFMEMORY, QT_TRANSLATE_NOOP("qvd", "Not enough memory resources are available.") },
+    { ERROR_WRITE_PROTECT, QT_TRANSLATE_NOOP("qvd", "The media is write protected.") },
+    { ERROR_NOT_READY, QT_TRANSLATE_NOOP("qvd", "The device is not ready.") },
+    { ERROR_CRC, QT_TRANSLATE_NOOP("qvd", "Data error (cyclic redundancy check).") },
+    { ERROR_WRITE_FAULT, QT_TRANSLATE_NOOP("qvd", "The system cannot write to the specified device.") },
+    { ERROR_READ_FAULT, QT_TRANSLATE_NOOP("qvd", "The system cannot read from the specified device.") },
+    { ERROR_GEN_FAILURE, QT_TRANSLATE_NOOP("qvd", "A device attached to the system is not functioning.") },
+    { ERROR_SHARING_VIOLATION,
+      QT_TRANSLATE_NOOP("qvd", "The process cannot access the file because it is being used by another process.") },
+    { ERROR_LOCK_VIOLATION,
+      QT_TRANSLATE_NOOP(
+          "qvd", "The process cannot access the file because another process has locked a portion of the file.") },
+    { ERROR_HANDLE_DISK_FULL, QT_TRANSLATE_NOOP("qvd", "The disk is full.") },
+    { ERROR_DISK_FULL, QT_TRANSLATE_NOOP("qvd", "There is not enough space on the disk.") },
+    { ERROR_FILE_EXISTS, QT_TRANSLATE_NOOP("qvd", "The file exists.") },
+    { ERROR_ALREADY_EXISTS, QT_TRANSLATE_NOOP("qvd", "Cannot create a file when that file already exists.") },
+    { ERROR_INVALID_NAME,
+      QT_TRANSLATE_NOOP("qvd", "The filename, directory name, or volume label syntax is incorrect.") },
+    { ERROR_FILENAME_EXCED_RANGE, QT_TRANSLATE_NOOP("qvd", "The filename or extension is too long.") },
+    { ERROR_DIRECTORY, QT_TRANSLATE_NOOP("qvd", "The directory name is invalid.") },
+    { ERROR_BAD_NETPATH, QT_TRANSLATE_NOOP("qvd", "The network path was not found.") },
+    { ERROR_NETNAME_DELETED, QT_TRANSLATE_NOOP("qvd", "The specified network name is no longer available.") },
+};
+
+const char* commonReason(DWORD error)
+{
+    for (const CommonReason& common : CommonReasons) {
+        if (common.error == error)
+            return common.words;
+    }
+    return nullptr;
+}
+
+// The reason of an error: the program's translation of a common one, else the system's wording of it.
+std::string reasonOf(DWORD error)
+{
+    const char* common = commonReason(error);
+    return common ? translatedOr(common, systemWordsOf(error)) : systemWordsOf(error);
 }
 
 // Another program's open of the file that keeps ours out for a moment: a virus scanner or an indexer reading a new

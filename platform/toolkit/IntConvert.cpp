@@ -4,6 +4,8 @@
 
 namespace {
 
+const char* const InvalidIntegerText = QT_TRANSLATE_NOOP("qvd", "'%1' is not a valid integer value");
+
 int hexDigitValue(char c)
 {
     if (c >= '0' && c <= '9')
@@ -18,8 +20,14 @@ int hexDigitValue(char c)
 } // namespace
 
 ConvertError::ConvertError(const std::string& entry)
-    : std::runtime_error(say(QT_TRANSLATE_NOOP("qvd", "'%1' is not a valid integer value"), { entry }))
+    : std::runtime_error(say(InvalidIntegerText, { entry }))
 {
+}
+
+std::string originalConvertErrorText(const std::string& entry)
+{
+    const std::string text = InvalidIntegerText;
+    return text.substr(0, text.find("%1")) + entry + text.substr(text.find("%1") + 2);
 }
 
 std::string IntToStr(std::int32_t value)

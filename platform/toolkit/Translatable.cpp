@@ -13,6 +13,12 @@ void setMessageTranslation(MessageTranslation translation)
     installedTranslation = translation;
 }
 
+std::string translatedOr(const char* text, const std::string& systemWords)
+{
+    const std::string translated = installedTranslation ? installedTranslation(text) : std::string();
+    return translated.empty() ? systemWords : translated;
+}
+
 std::string say(const char* text, std::initializer_list<std::string> arguments)
 {
     std::string translated;

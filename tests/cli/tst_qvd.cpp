@@ -770,6 +770,13 @@ void TestQvd::setByRule()
         QCOMPARE(QString::fromUtf8(run.err).remove(QLatin1Char('\r')),
                  line + QStringLiteral("qvd: nothing written to %1\n").arg(slot()));
         QCOMPARE(after, before);
+        // The same refusal in Korean under a Korean locale, at the same place.
+        const Run korean = qvdIn(QStringLiteral("ko_KR.UTF-8"), { QStringLiteral("set"), slot(), rule });
+        QCOMPARE(korean.exitCode, 1);
+        QCOMPARE(QString::fromUtf8(korean.err).remove(QLatin1Char('\r')),
+                 QStringLiteral("argument 1 (%1): %2\n").arg(rule, QString::fromUtf8(expected.koreanRefusal))
+                     + QStringLiteral("qvd: %1에 아무것도 쓰지 않았습니다\n").arg(slot()));
+        QCOMPARE(readBytes(slot()), before);
         return;
     }
     QCOMPARE(run.exitCode, 0);

@@ -369,7 +369,8 @@ void TestRosterTables::filterBoxLetsThroughWhatTheRulesSelect()
     QAbstractItemModel* rows = table->filterModel();
     if (given.refusal) {
         QVERIFY(!problem->isHidden());
-        QVERIFY2(problem->text().contains(QString::fromUtf8(given.refusal)), qPrintable(problem->text()));
+        // In Korean, as the window speaks.
+        QVERIFY2(problem->text().contains(QString::fromUtf8(given.koreanRefusal)), qPrintable(problem->text()));
         // The rows stay as the last filter that could be read left them.
         QCOMPARE(rows->rowCount(), 0);
         return;
@@ -737,7 +738,7 @@ void TestRosterTables::bulkChangeLeavingARangeIsRefusedWhole()
     auto* problem = dialog->findChild<QLabel*>(QStringLiteral("BulkProblem"));
     QVERIFY(!problem->isHidden());
     QVERIFY2(problem->text().contains(
-                 QStringLiteral("would leave 0-255 for knights 1 마온하벨, 37 빈윤온, 227 타현라 (3 records)")),
+                 QStringLiteral("기사 1 마온하벨, 37 빈윤온, 227 타현라 (레코드 3개): 범위(0-255)를 벗어납니다")),
              qPrintable(problem->text()));
     // The rows it concerns, and nothing to apply.
     QAbstractItemModel* preview = dialog->findChild<QTableView*>(QStringLiteral("BulkPreviewTable"))->model();
@@ -792,7 +793,8 @@ void TestRosterTables::bulkRulesThroughTheTable()
     auto* filterProblem = table->findChild<QLabel*>(QStringLiteral("RosterFilterProblem"));
     if (!filterProblem->isHidden()) {
         QVERIFY2(given.refusal, qPrintable(filterProblem->text()));
-        QVERIFY2(filterProblem->text().contains(QString::fromUtf8(given.refusal)), qPrintable(filterProblem->text()));
+        QVERIFY2(filterProblem->text().contains(QString::fromUtf8(given.koreanRefusal)),
+                 qPrintable(filterProblem->text()));
         return;
     }
     const QByteArray before = imageBytes();
@@ -807,7 +809,7 @@ void TestRosterTables::bulkRulesThroughTheTable()
     auto* bulkProblem = dialog->findChild<QLabel*>(QStringLiteral("BulkProblem"));
     auto* apply = dialog->findChild<QPushButton*>(QStringLiteral("BulkApply"));
     if (given.refusal) {
-        QVERIFY2(bulkProblem->text().contains(QString::fromUtf8(given.refusal)), qPrintable(bulkProblem->text()));
+        QVERIFY2(bulkProblem->text().contains(QString::fromUtf8(given.koreanRefusal)), qPrintable(bulkProblem->text()));
         QVERIFY(!apply->isEnabled());
         return;
     }

@@ -267,10 +267,11 @@ void TestBackups::unwritableBackupFolderAsks()
     QCOMPARE(box.defaultButton, QStringLiteral("&No"));
     QVERIFY(box.text.contains(QStringLiteral("Olvek01.qvd")));
     QVERIFY(box.text.contains(QStringLiteral("백업 없이 저장하시겠습니까?")));
+    // The system's reason, in Korean as the window speaks (ERROR_DIRECTORY on Windows, ENOTDIR elsewhere).
 #ifdef Q_OS_WIN
-    QVERIFY2(box.text.contains(qt_error_string(ERROR_DIRECTORY).trimmed()), qPrintable(box.text));
+    QVERIFY2(box.text.contains(QStringLiteral("\n폴더 이름이 올바르지 않습니다\n")), qPrintable(box.text));
 #else
-    QVERIFY(box.text.contains(QString::fromLocal8Bit(std::strerror(ENOTDIR))));
+    QVERIFY2(box.text.contains(QStringLiteral("\n폴더가 아닙니다\n")), qPrintable(box.text));
 #endif
 
     QCOMPARE(readBytes(fixture.path("Olvek01.qvd")), yes ? withYear(original, 2001) : original);

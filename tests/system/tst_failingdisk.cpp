@@ -30,6 +30,23 @@ void makeEdits(WindowFixture& fixture)
     fixture.type("CityMoneyData", "12345");
 }
 
+// The disk's failures as the window words them: in Korean, whatever the system's language.
+QString reasonInTheWindow(int error)
+{
+    switch (error) {
+    case ENOSPC:
+        return QStringLiteral("디스크에 남은 공간이 없습니다");
+    case EACCES:
+        return QStringLiteral("권한이 없습니다");
+    case EIO:
+        return QStringLiteral("디스크를 읽거나 쓰다가 입출력 오류가 났습니다");
+    case 0: // a write that takes no byte
+        return QStringLiteral("디스크에 더 쓸 수 없었습니다");
+    default:
+        qFatal("no Korean reason expected for error %d", error);
+    }
+}
+
 QByteArray withEdits(QByteArray bytes)
 {
     bytes.replace(fileOffset(generalField("year")), 2, QByteArray("\xD1\x07"));
@@ -129,11 +146,8 @@ void TestFailingDisk::failedSaveLosesNothing()
     QCOMPARE(box.title, QStringLiteral("Quorvald Editor"));
     QCOMPARE(box.icon, QMessageBox::Warning);
     QVERIFY(box.text.contains(QStringLiteral("Olvek01.qvd")));
-    // The system's reason, as the system words it.
-    if (error != 0)
-        QCOMPARE(box.informativeText, QString::fromLocal8Bit(std::strerror(error)));
-    else
-        QVERIFY(!box.informativeText.isEmpty());
+    // The system's reason, in the window's language.
+    QCOMPARE(box.informativeText, reasonInTheWindow(error));
 
     QCOMPARE(readBytes(slot), before);
     QCOMPARE(folderEntries(fixture.folder.path()), QStringList({ "Olvek01.qvd" }));
@@ -287,7 +301,7 @@ void TestFailingDisk::failedFolderFlushIsReportedAsSaved()
     QCOMPARE(box.icon, QMessageBox::Warning);
     QVERIFY(box.text.contains(QStringLiteral("Olvek01.qvd")));
     QVERIFY(box.text.contains(QStringLiteral("이미 새 내용으로 저장되었습니다")));
-    QCOMPARE(box.informativeText, QString::fromLocal8Bit(std::strerror(error)));
+    QCOMPARE(box.informativeText, reasonInTheWindow(error));
     QCOMPARE(readBytes(slot), withEdits(before));
     QCOMPARE(folderEntries(fixture.folder.path()), QStringList({ "Olvek01.qvd" }));
     QCOMPARE(window->FileLoaded, std::uint8_t(1));
@@ -375,8 +389,7 @@ void TestFailingDisk::failedBackupAsksAndLosesNothing()
     } else {
         QVERIFY2(box.text.contains(QStringLiteral("백업 없이 저장하시겠습니까?")), qPrintable(box.text));
     }
-    if (error != 0)
-        QVERIFY2(box.text.contains(QString::fromLocal8Bit(std::strerror(error))), qPrintable(box.text));
+    QVERIFY2(box.text.contains(QStringLiteral("\n%1\n").arg(reasonInTheWindow(error))), qPrintable(box.text));
     QCOMPARE(readBytes(slot), before);
     QCOMPARE(folderEntries(fixture.folder.path()), QStringList({ "Olvek01.qvd" }));
     backupsLeft();

@@ -1,4 +1,4 @@
-#include "cli/Translation.h"
+#include "platform/system/MessageLanguage.h"
 
 #include "platform/system/ProgramFolder.h"
 #include "platform/toolkit/Translatable.h"
@@ -24,6 +24,14 @@ std::string translated(const char* text)
 }
 
 } // namespace
+
+bool useMessageCatalogue(const QString& path)
+{
+    if (!catalogue().load(path))
+        return false;
+    setMessageTranslation(translated);
+    return true;
+}
 
 void useUserLanguage()
 {
