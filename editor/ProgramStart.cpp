@@ -111,6 +111,18 @@ QString askForSaveFolder(QSettings& settings)
     return chosen;
 }
 
+// The box's words for arguments the parser refused: the options it does not know, as they are written ("-x",
+// "--name"), or else (a value given to an option that takes none) Qt's own words in parentheses.
+QString unknownArgumentsRefusal(const QCommandLineParser& parser)
+{
+    QStringList unknown;
+    for (const QString& name : parser.unknownOptionNames())
+        unknown << (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+    if (unknown.isEmpty())
+        return QStringLiteral("프로그램에 주어진 인수를 알 수 없습니다. (%1)").arg(parser.errorText());
+    return QStringLiteral("프로그램에 주어진 인수를 알 수 없습니다: %1.").arg(unknown.join(QStringLiteral(", ")));
+}
+
 } // namespace
 
 CommandLine readCommandLine(const QStringList& arguments)
@@ -136,9 +148,7 @@ CommandLine readCommandLine(const QStringList& arguments)
                                  QStringLiteral("[FOLDER | FOLDER/OlvekNN.qvd]"));
 
     if (!parser.parse(arguments))
-        return refused(program, parser.errorText(),
-                       QStringLiteral("프로그램에 주어진 인수를 알 수 없습니다: %1").arg(parser.errorText()),
-                       ExitUsage);
+        return refused(program, parser.errorText(), unknownArgumentsRefusal(parser), ExitUsage);
     CommandLine result;
     if (parser.isSet(help)) {
         result.output = parser.helpText();
