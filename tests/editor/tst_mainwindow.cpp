@@ -269,12 +269,18 @@ void TestMainWindow::refusesEmptyOrVanishedSlot_data()
     QTest::addColumn<bool>("vanished");
     QTest::addColumn<int>("size");
     QTest::addColumn<QString>("detail"); // below "File Open Error": why, in Korean
-    QTest::newRow("empty slot") << false << 0 << QStringLiteral("파일이 비어 있습니다.");
+    QTest::addColumn<QString>("systemReason"); // the system's reason after it, in Korean too
+    QTest::newRow("empty slot") << false << 0 << QStringLiteral("파일이 비어 있습니다.") << QString();
     QTest::newRow("too short to hold the fields")
         << false << 1000
-        << QStringLiteral("파일이 1000바이트밖에 되지 않습니다. 세이브 파일은 적어도 156978바이트입니다.");
+        << QStringLiteral("파일이 1000바이트밖에 되지 않습니다. 세이브 파일은 적어도 156978바이트입니다.") << QString();
+#ifdef Q_OS_WIN
+    const QString noSuchFile = QStringLiteral("(지정된 파일을 찾을 수 없습니다)");
+#else
+    const QString noSuchFile = QStringLiteral("(파일이나 폴더가 없습니다)");
+#endif
     QTest::newRow("slot deleted after the list was built")
-        << true << 300000 << QStringLiteral("파일을 열 수 없습니다. 파일이 없거나");
+        << true << 300000 << QStringLiteral("파일을 열 수 없습니다. 파일이 없거나") << noSuchFile;
 }
 
 void TestMainWindow::refusesEmptyOrVanishedSlot()
@@ -282,6 +288,7 @@ void TestMainWindow::refusesEmptyOrVanishedSlot()
     QFETCH(bool, vanished);
     QFETCH(int, size);
     QFETCH(QString, detail);
+    QFETCH(QString, systemReason);
     WindowFixture fixture;
     fixture.writeSlot("Olvek01.qvd");
     QVERIFY(writeBytes(fixture.path("Olvek04.qvd"), sampleSaveBytes().left(size)));
@@ -298,6 +305,7 @@ void TestMainWindow::refusesEmptyOrVanishedSlot()
     QCOMPARE(box.title, QStringLiteral("Quorvald Editor"));
     QCOMPARE(box.text, QStringLiteral("File Open Error"));
     QVERIFY2(box.informativeText.startsWith(detail), qPrintable(box.informativeText));
+    QVERIFY2(box.informativeText.endsWith(systemReason), qPrintable(box.informativeText));
     QCOMPARE(box.icon, QMessageBox::NoIcon);
     QCOMPARE(box.buttons, QStringList({ "OK" }));
     QCOMPARE(fixture.window->FileLoaded, std::uint8_t(0));

@@ -154,7 +154,7 @@ if [ -n "$probe" ]; then
     ! grep -q '^slots' "$work/out" || fail "a window came up for a missing path"
     run 2 --no-such-option
     expect_err "QVD_Editor: Unknown option 'no-such-option'."
-    grep -q "^box .*Unknown option 'no-such-option'" "$work/out" || fail "no box for an unknown option"
+    expect_out "box 프로그램에 주어진 인수를 알 수 없습니다: --no-such-option."
     # Several files dropped: the first one's folder, and why nothing was opened.
     run 0 "$saves/Olvek03.qvd" "$saves/Olvek01.qvd"
     expect_out "slots Olvek01.qvd,Olvek03.qvd"
