@@ -1,9 +1,12 @@
 #include "platform/system/SystemFiles.h"
 
+#include "platform/toolkit/Translatable.h"
+
 #include <cstdint>
 #include <random>
 
-// The parts of the system file calls that are the same on every system: the temporary files' names.
+// The parts of the system file calls that are the same on every system: the temporary files' names, and the
+// reasons of their errors.
 
 namespace {
 
@@ -52,4 +55,14 @@ bool isTemporaryFileName(const std::string& entry, const std::string& name)
             return false;
     }
     return true;
+}
+
+std::string reasonInWords(const CommonReason* common, std::size_t count, long long error,
+                          const std::string& systemWords)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        if (common[i].error == error)
+            return translatedOr(common[i].words, systemWords);
+    }
+    return systemWords;
 }

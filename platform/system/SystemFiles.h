@@ -2,6 +2,7 @@
 
 #include "save/FileServices.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -72,3 +73,16 @@ std::string newTemporaryFileName(const std::string& name);
 // Whether `entry` is the name of a temporary file that writeFileSafely makes for the file named `name` (for any
 // file, when `name` is empty).
 bool isTemporaryFileName(const std::string& entry, const std::string& name);
+
+// An error the file calls of a system meet often, with the system's English words for it (QT_TRANSLATE_NOOP), which
+// the program may translate (a window in Korean says "디스크에 남은 공간이 없습니다").
+struct CommonReason
+{
+    long long error;
+    const char* words;
+};
+
+// The reason of `error`: the program's translation of its entry among `common` where there is one, else
+// `systemWords`, the system's own.
+std::string reasonInWords(const CommonReason* common, std::size_t count, long long error,
+                          const std::string& systemWords);

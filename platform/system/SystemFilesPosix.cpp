@@ -10,6 +10,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <iterator>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
@@ -21,14 +22,7 @@
 
 namespace {
 
-// The system's English words for the errors the file calls meet most, as the C library has them, for the program's
-// translation of each (a window in Korean says "디스크에 남은 공간이 없습니다"); nullptr for any other error.
-struct CommonReason
-{
-    int error;
-    const char* words;
-};
-
+// The errors the file calls meet most, in the C library's English words.
 const CommonReason CommonReasons[] = {
     { ENOENT, QT_TRANSLATE_NOOP("qvd", "No such file or directory") },
     { EACCES, QT_TRANSLATE_NOOP("qvd", "Permission denied") },
@@ -54,20 +48,10 @@ const CommonReason CommonReasons[] = {
     { ESTALE, QT_TRANSLATE_NOOP("qvd", "Stale file handle") },
 };
 
-const char* commonReason(int error)
-{
-    for (const CommonReason& common : CommonReasons) {
-        if (common.error == error)
-            return common.words;
-    }
-    return nullptr;
-}
-
 // The reason of an error: the program's translation of a common one, else the system's own words.
 std::string reasonOf(int error)
 {
-    const char* common = commonReason(error);
-    return common ? translatedOr(common, std::strerror(error)) : std::strerror(error);
+    return reasonInWords(CommonReasons, std::size(CommonReasons), error, std::strerror(error));
 }
 
 FileStamp stampOf(const struct stat& info)

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -84,14 +85,8 @@ std::string systemWordsOf(DWORD error)
     return narrow(message);
 }
 
-// The system's English words for the errors the file calls meet most, for the program's translation of each (a window
-// in Korean says "디스크 공간이 부족합니다" whatever language Windows speaks); nullptr for any other error.
-struct CommonReason
-{
-    DWORD error;
-    const char* words;
-};
-
+// The errors the file calls meet most, in Windows' English words (a window in Korean says "디스크 공간이 부족합니다"
+// whatever language Windows speaks).
 const CommonReason CommonReasons[] = {
     { ERROR_FILE_NOT_FOUND, QT_TRANSLATE_NOOP("qvd", "The system cannot find the file specified.") },
     { ERROR_PATH_NOT_FOUND, QT_TRANSLATE_NOOP("qvd", "The system cannot find the path specified.") },
@@ -121,20 +116,10 @@ const CommonReason CommonReasons[] = {
     { ERROR_NETNAME_DELETED, QT_TRANSLATE_NOOP("qvd", "The specified network name is no longer available.") },
 };
 
-const char* commonReason(DWORD error)
-{
-    for (const CommonReason& common : CommonReasons) {
-        if (common.error == error)
-            return common.words;
-    }
-    return nullptr;
-}
-
-// The reason of an error: the program's translation of a common one, else the system's wording of it.
+// The reason of an error: the program's translation of a common one, else the system's own words.
 std::string reasonOf(DWORD error)
 {
-    const char* common = commonReason(error);
-    return common ? translatedOr(common, systemWordsOf(error)) : systemWordsOf(error);
+    return reasonInWords(CommonReasons, std::size(CommonReasons), error, systemWordsOf(error));
 }
 
 // Another program's open of the file that keeps ours out for a moment: a virus scanner or an indexer reading a new
