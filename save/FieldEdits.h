@@ -54,9 +54,9 @@ struct GivenValue
 // number field's text is an integer as the window reads one (platform/toolkit/IntConvert.h: decimal, or hexadecimal
 // after "$" or "0x"), and a minus sign before it makes it the number it says ("-$FFFFFF01" is -4294967041, whose low 32
 // bits, 255, are what the window's conversion gives). A list field's text is read as the window reads its drop-down
-// (save/ListValues.h: an entry, "#N", or an integer that no entry could be meant by), against the list's `entries` and
-// the byte `current` the field holds now. Returns false with the reason in `problem`. A number's range is not checked
-// here: see fitsField.
+// (save/ListValues.h: an entry, "#N", or an integer: the entry that reads as it, else its position), against the list's
+// `entries` and the byte `current` the field holds now. Returns false with the reason in `problem`. A number's range
+// is not checked here: see fitsField.
 bool readFieldText(const RecordField& field, const std::vector<std::string>& entries, const std::string& text,
                    int current, std::int64_t& value, std::string& problem);
 

@@ -54,7 +54,8 @@ bool takeByte(const RecordField& field, const std::vector<std::string>& entries,
     return true;
 }
 
-// Rule 3: position N, unless an entry at another position reads as N.
+// A JSON number: position N, unless an entry at another position reads as N. Older exports wrote a list field's
+// position as a JSON number (the month 5 for "06"), so such a number is refused rather than read as the entry.
 bool readPosition(const RecordField& field, const std::vector<std::string>& entries, const std::string& given,
                   std::int64_t number, int current, int& value, std::string& problem)
 {
@@ -78,6 +79,61 @@ bool readPosition(const RecordField& field, const std::vector<std::string>& entr
         return false;
     }
     return takeByte(field, entries, number, current, value, problem);
+}
+
+// "#3, #5 or #12": the explicit forms of the positions.
+std::string explicitForms(const std::vector<std::string>& entries, const std::vector<int>& positions)
+{
+    std::string forms;
+    for (std::size_t i = 0; i < positions.size(); ++i)
+        forms += (i == 0                          ? ""
+                      : i + 1 == positions.size() ? say(QT_TRANSLATE_NOOP("qvd", " or "))
+                                                  : ", ")
+            + listPositionText(entries, positions[i]);
+    return forms;
+}
+
+// Rule 3, a text that reads as the integer N: the entry that reads as N ("5" is the month "05", as a spreadsheet
+// leaves it), or where none does, position N.
+bool readNumber(const RecordField& field, const std::vector<std::string>& entries, const std::string& given,
+                std::int64_t number, int current, int& value, std::string& problem)
+{
+    std::vector<int> readingAs;
+    for (std::size_t position = 0; position < entries.size(); ++position) {
+        if (readsAs(entries[position], number))
+            readingAs.push_back(int(position));
+    }
+    if (readingAs.size() == 1) {
+        value = readingAs.front();
+        return true;
+    }
+    if (readingAs.size() > 1) {
+        problem = say(QT_TRANSLATE_NOOP("qvd", "%1 is ambiguous in %2: more than one entry reads as %3; write %4"),
+                      { inQuotes(given), listName(field), std::to_string(number), explicitForms(entries, readingAs) });
+        return false;
+    }
+    return takeByte(field, entries, number, current, value, problem);
+}
+
+// The decimal form a spreadsheet gives an entry that it reads as a whole number ("07" is 7, "+5" is 5); false for one
+// it keeps as text. A text it may take for another kind of number (a date, a fraction, "(5)" for -5) is `numberLike`.
+bool spreadsheetInteger(const std::string& entry, std::string& form, bool& numberLike)
+{
+    const bool hasDigit = entry.find_first_of("0123456789") != std::string::npos;
+    numberLike = hasDigit && entry.find_first_not_of("0123456789 +-.,()$%/:eE") == std::string::npos;
+    const std::size_t begin = entry.find_first_not_of(' ');
+    const std::size_t end = entry.find_last_not_of(' ');
+    if (!hasDigit || begin == std::string::npos)
+        return false;
+    std::string digits = entry.substr(begin, end - begin + 1);
+    const bool negative = digits.front() == '-';
+    if (digits.front() == '-' || digits.front() == '+')
+        digits.erase(0, 1);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - 1));
+    form = (negative && digits != "0" ? "-" : "") + digits;
+    return true;
 }
 
 } // namespace
@@ -107,14 +163,8 @@ bool readListText(const RecordField& field, const std::vector<std::string>& entr
         return true;
     }
     if (named.size() > 1) {
-        std::string forms;
-        for (std::size_t i = 0; i < named.size(); ++i)
-            forms += (i == 0                      ? ""
-                          : i + 1 == named.size() ? say(QT_TRANSLATE_NOOP("qvd", " or "))
-                                                  : ", ")
-                + listPositionText(entries, named[i]);
         problem = say(QT_TRANSLATE_NOOP("qvd", "%1 is more than one entry of %2: write %3"),
-                      { inQuotes(text), listName(field), forms });
+                      { inQuotes(text), listName(field), explicitForms(entries, named) });
         return false;
     }
     if (!text.empty() && text.front() == '#') {
@@ -134,7 +184,7 @@ bool readListText(const RecordField& field, const std::vector<std::string>& entr
         problem = say(QT_TRANSLATE_NOOP("qvd", "%1, nor an entry of %2"), { error.what(), listName(field) });
         return false;
     }
-    return readPosition(field, entries, text, number, current, value, problem);
+    return readNumber(field, entries, text, number, current, value, problem);
 }
 
 bool readListNumber(const RecordField& field, const std::vector<std::string>& entries, std::int64_t number, int current,
@@ -156,9 +206,16 @@ std::string listValueText(const RecordField& field, const std::vector<std::strin
 {
     if (value >= 0 && value < int(entries.size())) {
         const std::string& entry = entries[std::size_t(value)];
-        int read = -1;
-        std::string problem;
-        if (readListText(field, entries, entry, value, read, problem) && read == value)
+        const auto readsBack = [&](const std::string& text) {
+            int read = -1;
+            std::string problem;
+            return readListText(field, entries, text, value, read, problem) && read == value;
+        };
+        // Also as a spreadsheet leaves it: "07" as 7; a text it may take for another number not at all.
+        std::string form;
+        bool numberLike = false;
+        const bool integer = spreadsheetInteger(entry, form, numberLike);
+        if (readsBack(entry) && (integer ? readsBack(form) : !numberLike))
             return entry;
     }
     return listPositionText(entries, value);

@@ -625,6 +625,10 @@ now.</source>
         <translation>%1: %2에서 모호합니다. 항목 %3(위치 %4)도 %5(으)로 읽히는데, 위치 %5은(는) 목록 밖입니다. %6 또는 %7 중 하나로 쓰십시오</translation>
     </message>
     <message>
+        <source>%1 is ambiguous in %2: more than one entry reads as %3; write %4</source>
+        <translation>%1: %2에서 모호합니다. %3(으)로 읽히는 항목이 둘 이상입니다. %4 중 하나로 쓰십시오</translation>
+    </message>
+    <message>
         <source>the %1 list</source>
         <translation>%1 목록</translation>
     </message>

@@ -13,10 +13,11 @@
 namespace {
 
 // A city list with the names that need care: an empty one, two alike (and a third alike but for the case of its
-// letters), names that read as integers, and names that are the explicit form of a byte.
+// letters), names that read as integers (two of them as 7), names that are the explicit form of a byte, and one that a
+// spreadsheet takes for a number of its own ("(5)" is -5 there).
 const std::vector<std::string> OddCities = {
     "세르빈성", "",   "차사성", "Aden", "ADEN", "7",      "#3",     "aden",   "마진벨자성", "0x2",    "#37",
-    "벨라나",   "가", "가나",   "",     "15",   "우타성", "보르성", "나루성", "에벨성",     "하단성", "오르성",
+    "벨라나",   "가", "가나",   "",     "15",   "우타성", "007",    "(5)", "에벨성",     "하단성", "오르성",
 };
 
 std::vector<std::string> entriesOf(const RecordField& field)
@@ -108,24 +109,23 @@ void TestFieldValues::acceptsAndRefuses_data()
     taken("status 03", "knight.status", "03", 0, 3);
     taken("size 05", "city.size", "05", 0, 5);
     taken("nation by position", "city.nation", "3", 0, 3);
-    taken("month 0", "general.month", "0", 5, 0);
     taken("city by position", "knight.location", "8", 0, 8);
     taken("city named as its own position", "knight.location", "015", 0, 15);
     taken("out-of-list integer the slot holds", "knight.status", "21", 21, 21);
-    refused("month 3, as a spreadsheet makes of 03", "general.month", "3", 2,
-            "'3' is ambiguous in the month list: the entry '03' (position 2) reads as 3, and position 3 is the "
-            "entry '04'; write '03' or '#3'");
-    refused("month $B", "general.month", "$B", 0,
-            "'$B' is ambiguous in the month list: the entry '11' (position 10) reads as 11, and position 11 is the "
-            "entry '12'; write '11' or '#11'");
-    refused("city position another's name reads as", "knight.location", "07", 0,
-            "'07' is ambiguous in the city list: the entry '7' (position 5) reads as 7, and position 7 is the entry "
-            "'aden'; write '7' or '#7'");
+    // A spreadsheet leaves a number of an entry that reads as one ("05" is 5): it reads as that entry.
+    for (int month = 1; month <= 12; ++month)
+        taken(qPrintable(QStringLiteral("month %1, as a spreadsheet leaves it").arg(month)), "general.month",
+              QString::number(month), 0, month - 1);
+    taken("month with a sign", "general.month", "+5", 0, 4);
+    taken("month in hexadecimal", "general.month", "$B", 0, 10);
+    taken("month 0 is position 0, no entry reading as 0", "general.month", "0", 5, 0);
+    refused("month 13", "general.month", "13", 0, "13 is not a position in the month list (0-11)");
+    taken("city named 0x2, as $2", "knight.location", "$2", 0, 9);
+    taken("7 is the city named 7, not the one named 007", "knight.location", "7", 0, 5);
+    refused("two cities read as 7", "knight.location", "07", 0,
+            "'07' is ambiguous in the city list: more than one entry reads as 7; write #5 or #17");
     refused("trailing blank", "knight.location", "2 ", 0,
             "'2 ' is not a valid integer value, nor an entry of the city list");
-    refused("city 0x2 is the name of city 9", "knight.location", "$2", 0,
-            "'$2' is ambiguous in the city list: the entry '0x2' (position 9) reads as 2, and position 2 is the "
-            "entry '차사성'; write '0x2' or '#2'");
     refused("beyond the list", "knight.status", "21", 0, "21 is not a position in the status list (0-20)");
     refused("neither entry nor integer", "city.nation", QStringLiteral("없는나라"), 0,
             "'없는나라' is not a valid integer value, nor an entry of the nation list");
@@ -234,18 +234,25 @@ void TestFieldValues::everyByteOfEveryListReadsBack()
     const RecordField& target = fieldByName(field);
     const std::vector<std::string> entries = entriesOf(target);
     for (int byte = 0; byte <= 255; ++byte) {
-        const std::string text = listValueText(target, entries, byte);
-        // Into the slot that holds it, and, for a position in the list, into one that holds another byte.
-        for (const int current : { byte, byte == 0 ? 1 : 0 }) {
-            if (current != byte && byte >= int(entries.size()))
-                continue;
-            int read = -1;
-            std::string problem;
-            QVERIFY2(readListText(target, entries, text, current, read, problem),
-                     qPrintable(QStringLiteral("%1 written as '%2': %3")
-                                    .arg(byte)
-                                    .arg(QString::fromStdString(text), QString::fromStdString(problem))));
-            QCOMPARE(read, byte);
+        const std::string written = listValueText(target, entries, byte);
+        // As written, and as a spreadsheet leaves a cell it reads as a whole number ("05" becomes 5, "007" 7).
+        std::vector<std::string> spellings { written };
+        static const QRegularExpression wholeNumber(QStringLiteral("^ *[+-]?[0-9]+ *$"));
+        if (wholeNumber.match(QString::fromStdString(written)).hasMatch())
+            spellings.push_back(std::to_string(std::stoll(written)));
+        for (const std::string& text : spellings) {
+            // Into the slot that holds it, and, for a position in the list, into one that holds another byte.
+            for (const int current : { byte, byte == 0 ? 1 : 0 }) {
+                if (current != byte && byte >= int(entries.size()))
+                    continue;
+                int read = -1;
+                std::string problem;
+                QVERIFY2(readListText(target, entries, text, current, read, problem),
+                         qPrintable(QStringLiteral("%1 written as '%2': %3")
+                                        .arg(byte)
+                                        .arg(QString::fromStdString(text), QString::fromStdString(problem))));
+                QCOMPARE(read, byte);
+            }
         }
     }
 }
@@ -270,6 +277,9 @@ void TestFieldValues::writesEntriesAndExplicitForms_data()
     QTest::newRow("city named #3") << QByteArray("knight.location") << 6 << "#3";
     QTest::newRow("byte 3, whose #3 is a city's name") << QByteArray("knight.location") << 3 << "#03";
     QTest::newRow("byte 37, whose #37 is a city's name") << QByteArray("knight.location") << 37 << "#037";
+    QTest::newRow("city name a spreadsheet makes another's") << QByteArray("knight.location") << 17 << "#17";
+    QTest::newRow("city name a spreadsheet makes a number") << QByteArray("knight.location") << 18 << "#18";
+    QTest::newRow("month, in the list's own spelling") << QByteArray("general.month") << 4 << "05";
 }
 
 void TestFieldValues::writesEntriesAndExplicitForms()
