@@ -98,6 +98,7 @@ struct CsvCell
 struct CsvRow
 {
     std::vector<CsvCell> cells;
+    bool lineEnded = false; // by a line end, rather than by the end of the file
 };
 
 // No export has rows of more cells than this (three, then one column per field key); a longer one is refused as soon
@@ -178,10 +179,21 @@ private:
         // A spreadsheet may keep rows with nothing in them.
         if (isBlank(row))
             return;
-        if (row.cells.size() != columns.size()) {
+        // A spreadsheet may leave out the empty cells at the end of a row, or add empty ones: a cell beyond the
+        // header's that holds something is refused, and so is a short row that the end of the file cuts off. A cell
+        // left out is an empty one.
+        const bool beyond = std::any_of(row.cells.begin() + std::ptrdiff_t(std::min(columns.size(), row.cells.size())),
+                                        row.cells.end(), [](const CsvCell& cell) { return !cell.text.empty(); });
+        if (beyond || (row.cells.size() < columns.size() && !row.lineEnded)) {
             edits.refuse(place(row.cells.front().offset),
                          say(QT_TRANSLATE_NOOP("qvd", "this row has %1 cells; the header has %2"),
                              { std::to_string(row.cells.size()), std::to_string(columns.size()) }));
+            return;
+        }
+        if (row.cells.size() < columns.size()) {
+            CsvRow whole = row;
+            whole.cells.resize(columns.size(), CsvCell { std::string(), row.cells.back().offset });
+            planRow(whole);
             return;
         }
         RecordKind kind = RecordKind::General;
@@ -272,9 +284,10 @@ struct CsvReader
             { length ? std::string(static_cast<const char*>(data), length) : std::string(), reader->cellStart });
         reader->cellStart = reader->at + 1;
     }
-    static void onRowEnd(int, void* self)
+    static void onRowEnd(int ending, void* self)
     {
         auto* reader = static_cast<CsvReader*>(self);
+        reader->row.lineEnded = ending != -1; // -1: ended by csv_fini, at the end of the file
         if (!reader->tooManyCells)
             reader->planner->plan(reader->row);
         reader->row = CsvRow();

@@ -16,8 +16,8 @@ namespace {
 // letters), names that read as integers (two of them as 7), names that are the explicit form of a byte, and one that a
 // spreadsheet takes for a number of its own ("(5)" is -5 there).
 const std::vector<std::string> OddCities = {
-    "세르빈성", "",   "차사성", "Aden", "ADEN", "7",      "#3",     "aden",   "마진벨자성", "0x2",    "#37",
-    "벨라나",   "가", "가나",   "",     "15",   "우타성", "007",    "(5)", "에벨성",     "하단성", "오르성",
+    "세르빈성", "",   "차사성", "Aden", "ADEN", "7",      "#3",  "aden", "마진벨자성", "0x2",    "#37",
+    "벨라나",   "가", "가나",   "",     "15",   "우타성", "007", "(5)",  "에벨성",     "하단성", "오르성",
 };
 
 std::vector<std::string> entriesOf(const RecordField& field)
