@@ -24,13 +24,15 @@ required_packages=(
 # entry, file type, AppStream data, manual pages) and man, which finds and shows the installed Korean pages; the
 # Debian package's dependencies and lintian; an NTFS file system through FUSE for the test that kills saves (mkntfs
 # and ntfs-3g, fusermount3); Wine's Tahoma (fonts-wine, outside the system's font folders) for the test of the
-# window's font where Tahoma is installed.
+# window's font where Tahoma is installed; LibreOffice Calc without its user interface, the spreadsheet every export
+# goes through and comes back from in a test.
 test_packages=(
     xvfb xdotool
     desktop-file-utils shared-mime-info appstream groff-base man-db
     dpkg-dev lintian
     ntfs-3g fuse3
     fonts-wine
+    libreoffice-calc-nogui
 )
 
 # For the Debian package (tools/make-package.sh), and its check in a fresh Debian root
