@@ -251,12 +251,13 @@ int main(int argc, char** argv)
         "qvd",
         "The file may hold only some rows and columns: an empty cell, a null or a missing column changes nothing. "
         "Values are\n"
-        "read as set reads them ('qvd set --help'); a JSON number for a list field as a plain integer. A spreadsheet "
-        "may turn\n"
-        "\"03\" into 3, which is then refused as ambiguous rather than misread. A value outside its field's range "
-        "(0-255,\n"
-        "0-65535, a position in its list) is refused, unless it is the value the slot holds already; names cannot be "
-        "changed.\n"
+        "read as set reads them ('qvd set --help'): a spreadsheet's 3 for the month \"03\" is \"03\" again. A JSON "
+        "number for a\n"
+        "list field is its position, as older exports wrote it; where an entry at another position reads as it, it is "
+        "refused.\n"
+        "A value outside its field's range (0-255, 0-65535, a position in its list) is refused, unless it is the value "
+        "the\n"
+        "slot holds already; names cannot be changed.\n"
         "When anything is refused, every refusal is listed with its file, line and column, and nothing is written.")));
 
     CLI::App* setting = addCommand(app, "set", say(QT_TRANSLATE_NOOP("qvd", "Changes a few fields at once")));
@@ -280,9 +281,9 @@ int main(int argc, char** argv)
         "is\n"
         "     December, status=현역(IDLE), nation=세르빈왕국, location=a city's name;\n"
         "  2. #N, the byte N itself: month=#3 is position 3, shown as \"04\";\n"
-        "  3. any other integer N: position N (status=5), unless an entry reads as N at another position: month=3 "
-        "could be\n"
-        "     \"03\" or #3, and is refused as ambiguous.\n"
+        "  3. any other integer N: the entry that reads as N (month=3 is \"03\", as a spreadsheet leaves it), "
+        "refused when\n"
+        "     more than one entry does; where none does, position N (status=2, nation=8).\n"
         "A position outside the list is taken only when the slot holds it already. The ranges are those of import. A "
         "field\n"
         "is named by its key or by its Korean label, as show prints them (health or 체력).\n"

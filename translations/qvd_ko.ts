@@ -171,14 +171,16 @@ JSON에서는 문자열입니다. import는 어떤 내보내기든 같은 바이
     </message>
     <message>
         <source>The file may hold only some rows and columns: an empty cell, a null or a missing column changes nothing. Values are
-read as set reads them (&apos;qvd set --help&apos;); a JSON number for a list field as a plain integer. A spreadsheet may turn
-&quot;03&quot; into 3, which is then refused as ambiguous rather than misread. A value outside its field&apos;s range (0-255,
-0-65535, a position in its list) is refused, unless it is the value the slot holds already; names cannot be changed.
+read as set reads them (&apos;qvd set --help&apos;): a spreadsheet&apos;s 3 for the month &quot;03&quot; is &quot;03&quot; again. A JSON number for a
+list field is its position, as older exports wrote it; where an entry at another position reads as it, it is refused.
+A value outside its field&apos;s range (0-255, 0-65535, a position in its list) is refused, unless it is the value the
+slot holds already; names cannot be changed.
 When anything is refused, every refusal is listed with its file, line and column, and nothing is written.</source>
         <translation>파일에는 일부 행과 열만 있어도 됩니다. 빈 셀, null, 없는 열은 아무것도 바꾸지 않습니다. 값은 set과 같이
-읽습니다(&apos;qvd set --help&apos;). 목록 필드의 JSON 숫자는 보통 정수로 읽습니다. 스프레드시트가 &quot;03&quot;을 3으로 바꿀
-수 있는데, 그러면 잘못 읽지 않고 모호하다며 거부합니다. 필드의 범위(0-255, 0-65535, 목록 안의 위치)를 벗어난
-값은 슬롯에 이미 있는 값이 아니면 거부합니다. 이름은 바꿀 수 없습니다.
+읽습니다(&apos;qvd set --help&apos;). 스프레드시트가 월 &quot;03&quot;을 3으로 바꾸어도 다시 &quot;03&quot;입니다. 목록 필드의
+JSON 숫자는 예전 내보내기가 쓴 대로 위치이며, 다른 위치의 항목이 그 수로 읽히면 거부합니다. 필드의
+범위(0-255, 0-65535, 목록 안의 위치)를 벗어난 값은 슬롯에 이미 있는 값이 아니면 거부합니다. 이름은 바꿀 수
+없습니다.
 거부된 것이 있으면 거부마다 파일, 줄, 열을 함께 나열하고, 아무것도 쓰지 않습니다.</translation>
     </message>
     <message>
@@ -802,8 +804,8 @@ as the window reads its drop-down, in this order:
   1. an entry of its list (ASCII letters in any case): month=03 is the entry &quot;03&quot; (position 2), month=12 is
      December, status=현역(IDLE), nation=세르빈왕국, location=a city&apos;s name;
   2. #N, the byte N itself: month=#3 is position 3, shown as &quot;04&quot;;
-  3. any other integer N: position N (status=5), unless an entry reads as N at another position: month=3 could be
-     &quot;03&quot; or #3, and is refused as ambiguous.
+  3. any other integer N: the entry that reads as N (month=3 is &quot;03&quot;, as a spreadsheet leaves it), refused when
+     more than one entry does; where none does, position N (status=2, nation=8).
 A position outside the list is taken only when the slot holds it already. The ranges are those of import. A field
 is named by its key or by its Korean label, as show prints them (health or 체력).
 
@@ -822,8 +824,8 @@ refused once, with the records it concerns. Quote a rule for the shell:
   1. 목록의 항목(ASCII 글자는 대소문자 구분 없이): month=03은 항목 &quot;03&quot;(위치 2), month=12는
      12월, status=현역(IDLE), nation=세르빈왕국, location=도시 이름
   2. #N, 바이트 N 그대로: month=#3은 위치 3이며 &quot;04&quot;로 보입니다
-  3. 그 밖의 정수 N: 위치 N(status=5). 단, 다른 위치의 항목이 N으로 읽히면 거부합니다: month=3은
-     &quot;03&quot;일 수도 #3일 수도 있으므로 모호합니다.
+  3. 그 밖의 정수 N: N으로 읽히는 항목(month=3은 스프레드시트가 남기는 대로 &quot;03&quot;). 그런 항목이
+     둘 이상이면 거부하고, 하나도 없으면 위치 N입니다(status=2, nation=8).
 목록 밖의 위치는 슬롯에 이미 있을 때만 받습니다. 범위는 import와 같습니다. 필드는 show가 보여 주는 대로
 키나 한국어 레이블로 가리킵니다(health 또는 체력).
 
