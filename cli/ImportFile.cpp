@@ -145,7 +145,12 @@ private:
     void readHeader(const CsvRow& header)
     {
         std::map<std::string, std::size_t> seen;
-        for (const CsvCell& cell : header.cells) {
+        // Empty cells at the header's end are a spreadsheet's empty columns: the rows' cells under them must be empty.
+        std::size_t named = header.cells.size();
+        while (named > 1 && header.cells[named - 1].text.empty())
+            --named;
+        for (const CsvCell& cell :
+             std::vector<CsvCell>(header.cells.begin(), header.cells.begin() + std::ptrdiff_t(named))) {
             Column column { Role::Field, cell.text };
             if (cell.text == "record")
                 column.role = Role::Record;

@@ -177,6 +177,39 @@ struct CsvSheet
     }
 };
 
+// What a spreadsheet program may do to a CSV it opened and saved again.
+enum Respelling {
+    QuotedText = 1, // every cell that is not a number in quotes
+    NoByteOrderMark = 2,
+    LineFeeds = 4, // LF line ends rather than CR LF
+    NoLeadingZeros = 8, // a cell of digits as the number it is: "05" as 5
+    TrailingCellsDropped = 16, // the empty cells at a row's end left out
+    EmptyColumnAdded = 32, // one more empty cell at every row's end
+    // As LibreOffice Calc saves CSV (tests/cli/spreadsheet_round_trip.sh sends the exports through it).
+    AsLibreOffice = QuotedText | NoByteOrderMark | LineFeeds | NoLeadingZeros,
+};
+
+QByteArray respelt(const CsvSheet& sheet, int how)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    QByteArray out = how & NoByteOrderMark ? QByteArray() : sheet.byteOrderMark;
+    for (QStringList row : sheet.rows) {
+        while ((how & TrailingCellsDropped) && !row.isEmpty() && row.last().isEmpty())
+            row.removeLast();
+        if (how & EmptyColumnAdded)
+            row << QString();
+        for (QString& cell : row) {
+            const bool number = digits.match(cell).hasMatch();
+            if (number && (how & NoLeadingZeros))
+                cell = QString::number(cell.toLongLong());
+            else if (!number && !cell.isEmpty() && (how & QuotedText))
+                cell = QLatin1Char('"') + cell + QLatin1Char('"');
+        }
+        out += row.join(QLatin1Char(',')).toUtf8() + (how & LineFeeds ? "\n" : "\r\n");
+    }
+    return out;
+}
+
 } // namespace
 
 class TestQvd : public QObject
@@ -193,6 +226,8 @@ private slots:
     void exportThenImportLeavesTheSlotAsItWas();
     void exportThenImportCarriesEveryListValue_data();
     void exportThenImportCarriesEveryListValue();
+    void spreadsheetsSpellingImportsAsExported_data();
+    void spreadsheetsSpellingImportsAsExported();
     void windowAndSetReadTheSameText_data();
     void windowAndSetReadTheSameText();
     void namesLikeFormulasAreExportedAsText_data();
@@ -444,31 +479,92 @@ void TestQvd::exportThenImportCarriesEveryListValue()
             QCOMPARE(QJsonDocument::fromJson(exported.out)[QLatin1String("general")][QLatin1String("month")].toString(),
                      shown);
         }
-        const QString path = file(fileName, exported.out);
+        // As exported, and (CSV) as a spreadsheet saves it again: "05" as 5.
+        QList<QByteArray> spellings { exported.out };
+        if (exportOptions.isEmpty())
+            spellings << respelt(CsvSheet::parse(exported.out), AsLibreOffice);
+        for (const QByteArray& spelling : spellings) {
+            const QString path = file(fileName, spelling);
+            QVERIFY(writeBytes(slot(), every));
 
-        // Into the slot it came from: nothing to change.
-        const Run same = qvd({ QStringLiteral("import"), slot(), path });
-        QCOMPARE(same.exitCode, 0);
-        QVERIFY2(same.err.contains("nothing to change"), same.err.constData());
-        QCOMPARE(readBytes(slot()), every);
+            // Into the slot it came from: nothing to change.
+            const Run same = qvd({ QStringLiteral("import"), slot(), path });
+            QCOMPARE(same.exitCode, 0);
+            QVERIFY2(same.err.contains("nothing to change"), same.err.constData());
+            QCOMPARE(readBytes(slot()), every);
 
-        // Into the slot with every list position moved on by one: it comes back byte for byte. (A byte outside its
-        // list is taken only by a slot that holds it, so those stay.)
-        QByteArray moved = every;
-        for (const RecordField& field : Fields) {
-            if (field.kind != ValueKind::ListPosition)
-                continue;
-            for (int index = 0; index < recordTable(field.record).count; ++index) {
-                const int value = fieldOf(every, field.record, field.key, index);
-                if (value < field.list->count)
-                    setField(moved, field.record, field.key, index, (value + 1) % field.list->count);
+            // Into the slot with every list position moved on by one: it comes back byte for byte. (A byte outside
+            // its list is taken only by a slot that holds it, so those stay.)
+            QByteArray moved = every;
+            for (const RecordField& field : Fields) {
+                if (field.kind != ValueKind::ListPosition)
+                    continue;
+                for (int index = 0; index < recordTable(field.record).count; ++index) {
+                    const int value = fieldOf(every, field.record, field.key, index);
+                    if (value < field.list->count)
+                        setField(moved, field.record, field.key, index, (value + 1) % field.list->count);
+                }
             }
+            QVERIFY(writeBytes(slot(), moved));
+            const Run imported = qvd({ QStringLiteral("import"), slot(), path });
+            QCOMPARE(imported.exitCode, 0);
+            QCOMPARE(readBytes(slot()), every);
         }
-        QVERIFY(writeBytes(slot(), moved));
-        const Run imported = qvd({ QStringLiteral("import"), slot(), path });
-        QCOMPARE(imported.exitCode, 0);
-        QCOMPARE(readBytes(slot()), every);
     }
+}
+
+void TestQvd::spreadsheetsSpellingImportsAsExported_data()
+{
+    QTest::addColumn<QString>("records"); // export --records
+    QTest::addColumn<int>("how"); // Respelling
+    const QList<std::pair<const char*, int>> spellings {
+        { "text quoted", QuotedText },
+        { "no byte order mark", NoByteOrderMark },
+        { "LF line ends", LineFeeds },
+        { "no leading zeros", NoLeadingZeros },
+        { "empty cells at the ends left out", TrailingCellsDropped },
+        { "an empty column added", EmptyColumnAdded },
+        { "as LibreOffice saves it", AsLibreOffice },
+        { "as LibreOffice, empty cells left out", AsLibreOffice | TrailingCellsDropped },
+        { "as Excel saves CSV UTF-8", NoLeadingZeros },
+    };
+    for (const char* records : { "general", "knights", "cities", "general,knights,cities" }) {
+        for (const auto& [name, how] : spellings)
+            QTest::addRow("%s, %s", records, name) << QString::fromLatin1(records) << how;
+    }
+}
+
+// An export that a spreadsheet opened and saved again, re-spelt its own way, imports with nothing to change; with one
+// cell changed in it, with exactly that change.
+void TestQvd::spreadsheetsSpellingImportsAsExported()
+{
+    QFETCH(QString, records);
+    QFETCH(int, how);
+    const Run exported = qvd({ QStringLiteral("export"), slot(), QStringLiteral("--records"), records });
+    QCOMPARE(exported.exitCode, 0);
+    const CsvSheet sheet = CsvSheet::parse(exported.out);
+
+    const Run same = qvd({ QStringLiteral("import"), slot(), file(QStringLiteral("same.csv"), respelt(sheet, how)) });
+    QCOMPARE(same.exitCode, 0);
+    QVERIFY2(same.err.contains("nothing to change"), same.err.constData());
+    QCOMPARE(readBytes(slot()), original);
+
+    // One cell changed: the general block's year, or knight 5's health, or city 3's money.
+    const bool general = records == QLatin1String("general");
+    const bool cities = records == QLatin1String("cities");
+    const RecordKind kind = general ? RecordKind::General : cities ? RecordKind::City : RecordKind::Knight;
+    const char* key = general ? "year" : cities ? "money" : "health";
+    const int index = general ? 0 : cities ? 3 : 5;
+    const int value = fieldOf(original, kind, key, index) == 1 ? 2 : 1;
+    CsvSheet changed = sheet;
+    changed.set(QLatin1String(recordKindName(kind)), index, QLatin1String(key), QString::number(value));
+    QByteArray expected = original;
+    setField(expected, kind, key, index, value);
+    const Run imported
+        = qvd({ QStringLiteral("import"), slot(), file(QStringLiteral("changed.csv"), respelt(changed, how)) });
+    QCOMPARE(imported.exitCode, 0);
+    QCOMPARE(imported.out.count('\n'), 2); // a heading, the one change
+    QCOMPARE(readBytes(slot()), expected);
 }
 
 void TestQvd::windowAndSetReadTheSameText_data()
@@ -1628,12 +1724,13 @@ void TestQvd::refusalsInTheUsersLanguage_data()
         << "argument 1 (city:0.nation=없는나라): '없는나라' is not a valid integer value, nor an entry of the nation "
            "list"
         << "argument 1 (city:0.nation=없는나라): '없는나라': 올바른 정수 값이 아닙니다. nation 목록의 항목도 아닙니다";
-    QTest::newRow("set: ambiguous")
-        << QString() << QByteArray() << QStringList { "month=3" }
-        << "argument 1 (month=3): '3' is ambiguous in the month list: the entry '03' (position 2) reads as 3, and "
-           "position 3 is the entry '04'; write '03' or '#3'"
-        << "argument 1 (month=3): '3': month 목록에서 모호합니다. 항목 '03'(위치 2)도 3(으)로 읽히는데, 위치 3의 "
-           "항목은 '04'입니다. '03' 또는 '#3' 중 하나로 쓰십시오";
+    // A JSON number for a list field is a position, as older exports wrote one.
+    QTest::newRow("JSON number: ambiguous")
+        << "in.json" << QByteArray("{\"general\": {\"month\": 3}}") << none
+        << "%1:1:23: '3' is ambiguous in the month list: the entry '03' (position 2) reads as 3, and position 3 is the "
+           "entry '04'; write '03' or '#3'"
+        << "%1:1:23: '3': month 목록에서 모호합니다. 항목 '03'(위치 2)도 3(으)로 읽히는데, 위치 3의 항목은 '04'입니다. "
+           "'03' 또는 '#3' 중 하나로 쓰십시오";
     QTest::newRow("set: given twice")
         << QString() << QByteArray() << QStringList { "knight:3.level=1", "knight:3.level=2" }
         << "argument 2 (knight:3.level=2): knight 3 level is given 1 already, at argument 1 (knight:3.level=1)"
