@@ -569,21 +569,35 @@ void TestQvd::spreadsheetsSpellingImportsAsExported()
 
 void TestQvd::windowAndSetReadTheSameText_data()
 {
-    // The text is typed into the drop-down and saved, and given to set for the same field of the same record.
+    // The text is typed into the drop-down and saved, and given to set and in a CSV cell to import for the same field
+    // of the same record.
     QTest::addColumn<QByteArray>("control");
     QTest::addColumn<int>("kind");
     QTest::addColumn<QByteArray>("key");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("stored"); // by both
+    QTest::addColumn<QString>("spelt"); // what set and import are given, where it is not `text`: a spreadsheet's
+    QTest::addColumn<QByteArray>("city4"); // city 4's name in the save, where it is another (in UTF-8)
+    QTest::addColumn<int>("stored"); // by all three
     QTest::addColumn<int>("windowStored"); // by the window, where it differs: -1 for none
 
     const auto both = [](const char* control, RecordKind kind, const char* key, const QString& text, int stored) {
         QTest::addRow("%s %s", key, qPrintable(text))
-            << QByteArray(control) << int(kind) << QByteArray(key) << text << stored << -1;
+            << QByteArray(control) << int(kind) << QByteArray(key) << text << QString() << QByteArray() << stored << -1;
     };
-    for (int month = 0; month < 12; ++month)
-        both("MonthData", RecordKind::General, "month", QStringLiteral("%1").arg(month + 1, 2, 10, QLatin1Char('0')),
-             month);
+    // The month list is list-only in the window: it takes the entry "05", where a spreadsheet leaves 5.
+    for (int month = 0; month < 12; ++month) {
+        const QString entry = QStringLiteral("%1").arg(month + 1, 2, 10, QLatin1Char('0'));
+        both("MonthData", RecordKind::General, "month", entry, month);
+        QTest::addRow("month %s as a spreadsheet leaves it", qPrintable(entry))
+            << QByteArray("MonthData") << int(RecordKind::General) << QByteArray("month") << entry
+            << QString::number(month + 1) << QByteArray() << month << -1;
+    }
+    // A city named as a number: the window selects it by its name, and set and import take the number a spreadsheet
+    // leaves of it ("07" as 7) for it. (Typed whole, a text that selects no entry leaves the window's list without a
+    // selection, 255, as it always did.)
+    QTest::newRow("location of a city named 07, as a spreadsheet leaves it")
+        << QByteArray("CityData") << int(RecordKind::Knight) << QByteArray("location") << QStringLiteral("07")
+        << QStringLiteral("7") << QByteArray("07") << 4 << -1;
     both("KnightStatusData", RecordKind::Knight, "status", QStringLiteral("0"), 0);
     both("KnightStatusData", RecordKind::Knight, "status", QStringLiteral("현역(IDLE)"), 2);
     both("KnightStatusData", RecordKind::Knight, "status", QStringLiteral("현역(idle)"), 2);
@@ -609,9 +623,9 @@ void TestQvd::windowAndSetReadTheSameText_data()
     // The window's lists hold only their entries: "#10" is none, so the month list keeps its month (12, outside the
     // list) and the status list is left with no selection (255), where set takes the byte 10.
     QTest::newRow("month #10") << QByteArray("MonthData") << int(RecordKind::General) << QByteArray("month")
-                               << QStringLiteral("#10") << 10 << 12;
+                               << QStringLiteral("#10") << QString() << QByteArray() << 10 << 12;
     QTest::newRow("status #10") << QByteArray("KnightStatusData") << int(RecordKind::Knight) << QByteArray("status")
-                                << QStringLiteral("#10") << 10 << 255;
+                                << QStringLiteral("#10") << QString() << QByteArray() << 10 << 255;
 }
 
 void TestQvd::windowAndSetReadTheSameText()
@@ -620,9 +634,18 @@ void TestQvd::windowAndSetReadTheSameText()
     QFETCH(int, kind);
     QFETCH(QByteArray, key);
     QFETCH(QString, text);
+    QFETCH(QString, spelt);
+    QFETCH(QByteArray, city4);
     QFETCH(int, stored);
     QFETCH(int, windowStored);
     const RecordKind record = RecordKind(kind);
+    if (spelt.isEmpty())
+        spelt = text;
+    if (!city4.isEmpty()) {
+        const NameField& name = recordNameField(RecordKind::City);
+        original.replace(fileOffset(name, 4), name.length, city4.leftJustified(name.length, '\0'));
+        QVERIFY(writeBytes(slot(), original));
+    }
 
     fixture->start();
     fixture->open();
@@ -644,11 +667,22 @@ void TestQvd::windowAndSetReadTheSameText()
     const QString target = record == RecordKind::General
         ? QString::fromLatin1(key)
         : QStringLiteral("%1:0.%2").arg(QLatin1String(recordKindName(record)), QLatin1String(key));
-    const Run set = qvd({ QStringLiteral("set"), slot(), target + QLatin1Char('=') + text });
+    const Run set = qvd({ QStringLiteral("set"), slot(), target + QLatin1Char('=') + spelt });
     QCOMPARE(set.exitCode, 0);
     const int bySet = fieldOf(readBytes(slot()), record, key.constData(), 0);
 
+    // In a cell as a spreadsheet writes one: text in quotes, a number as it is.
+    QVERIFY(writeBytes(slot(), original));
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    const QString cell = digits.match(spelt).hasMatch() ? spelt : QLatin1Char('"') + spelt + QLatin1Char('"');
+    const QString sheet = QStringLiteral("\"record\",\"index\",\"%1\"\n\"%2\",0,%3\n")
+                              .arg(QLatin1String(key), QLatin1String(recordKindName(record)), cell);
+    const Run imported = qvd({ QStringLiteral("import"), slot(), file(QStringLiteral("cell.csv"), sheet.toUtf8()) });
+    QVERIFY2(imported.exitCode == 0, imported.err.constData());
+    const int byImport = fieldOf(readBytes(slot()), record, key.constData(), 0);
+
     QCOMPARE(bySet, stored);
+    QCOMPARE(byImport, stored);
     QCOMPARE(byWindow, windowStored < 0 ? stored : windowStored);
 }
 
