@@ -3,6 +3,7 @@
 #include "cli/ExportFile.h"
 #include "cli/TextPosition.h"
 #include "platform/toolkit/Translatable.h"
+#include "save/ListValues.h"
 #include "save/SaveRecords.h"
 
 #include <csv.h>
@@ -236,9 +237,13 @@ private:
             return;
         }
         if (nameCell) {
-            // The export's apostrophe before a name that a spreadsheet would take for a formula is no change.
+            // The export's apostrophe before a name that a spreadsheet would take for a formula is no change, nor is
+            // the number a spreadsheet leaves of a name it reads as one ("007" as 7).
             const std::string saved = recordName(edits.save(), kind, index);
-            const std::string given = nameCell->text == spreadsheetText(saved) ? saved : nameCell->text;
+            const std::string given
+                = nameCell->text == spreadsheetText(saved) || nameCell->text == spreadsheetSpelling(saved)
+                ? saved
+                : nameCell->text;
             checkName(edits, nameTitle(recordNameField(kind), index), saved,
                       GivenValue { GivenValue::Kind::Text, given, 0 }, place(nameCell->offset));
         }

@@ -202,6 +202,13 @@ std::string listPositionText(const std::vector<std::string>& entries, int value)
     return text;
 }
 
+std::string spreadsheetSpelling(const std::string& text)
+{
+    std::string form;
+    bool numberLike = false;
+    return spreadsheetInteger(text, form, numberLike) ? form : text;
+}
+
 std::string listValueText(const RecordField& field, const std::vector<std::string>& entries, int value)
 {
     if (value >= 0 && value < int(entries.size())) {

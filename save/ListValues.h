@@ -41,6 +41,10 @@ bool readListNumber(const RecordField& field, const std::vector<std::string>& en
 // The explicit form of a byte: "#N" ("#037" in the odd case that an entry is named "#37").
 std::string listPositionText(const std::vector<std::string>& entries, int value);
 
+// The text a spreadsheet writes back of a cell that it read as a whole number ("05" as "5", "007" as "7"); any other
+// text as it is.
+std::string spreadsheetSpelling(const std::string& text);
+
 // The text a byte of the list field is written as: its entry's text where that reads back as the byte, also as a
 // spreadsheet leaves it ("05" as 5), else its explicit form (for a byte outside the list, an empty or shared city
 // name, a name that reads as another entry, a name a spreadsheet would take for a date or a fraction).

@@ -540,6 +540,14 @@ void TestQvd::spreadsheetsSpellingImportsAsExported()
 {
     QFETCH(QString, records);
     QFETCH(int, how);
+    // Names a spreadsheet reads as numbers: knight 4's, which it writes as 7, and city 3's, a knight's location too.
+    for (const auto& [kind, index, name] : { std::make_tuple(RecordKind::Knight, 4, QByteArray("007")),
+                                             std::make_tuple(RecordKind::City, 3, QByteArray("0012")) }) {
+        const NameField& field = recordNameField(kind);
+        original.replace(fileOffset(field, index), field.length, name.leftJustified(field.length, '\0'));
+    }
+    setField(original, RecordKind::Knight, "location", 6, 3);
+    QVERIFY(writeBytes(slot(), original));
     const Run exported = qvd({ QStringLiteral("export"), slot(), QStringLiteral("--records"), records });
     QCOMPARE(exported.exitCode, 0);
     const CsvSheet sheet = CsvSheet::parse(exported.out);
