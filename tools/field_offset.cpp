@@ -1,7 +1,9 @@
 // Prints where a field the window edits lies in a save file, for scripts that check a slot's bytes (the real-input
-// test): the file offset of the field's first byte in that record, and its width in bytes.
+// test) or give a record a name (the spreadsheet test): the file offset of the field's first byte in that record, and
+// its width in bytes.
 //
-//   field_offset RECORD INDEX KEY        RECORD is general, knight or city; KEY as in the field table
+//   field_offset RECORD INDEX KEY        RECORD is general, knight or city; KEY as in the field table, or a name's
+//                                        key (name, label, lord)
 //   field_offset knight 0 attack         prints "794 2"
 
 #include "save/SaveFormat.h"
@@ -28,6 +30,11 @@ int main(int argc, char** argv)
             return 1;
         }
         const RecordField* field = findField(record, argv[3]);
+        const int name = namePosition(record, argv[3]);
+        if (!field && name >= 0) {
+            std::printf("%d %d\n", fileOffset(NameFields[name], static_cast<int>(index)), NameFields[name].length);
+            return 0;
+        }
         if (!field) {
             std::fprintf(stderr, "field_offset: a %s has no field %s\n", argv[1], argv[3]);
             return 1;

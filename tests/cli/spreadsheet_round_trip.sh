@@ -6,14 +6,17 @@
 #   - each sheet, unchanged, imports with nothing to change;
 #   - each sheet with one number cell changed before it went through the spreadsheet imports exactly that change;
 #   - the general block with each month 01-12 imports with nothing to change.
+# Two names in the save need the export's care: a knight's that a spreadsheet would run as a formula, and a city's
+# that it reads as a number ("007", which it writes as 7), where a knight is too.
 # LibreOffice runs with a user profile of its own in the test's folder, and HOME there too.
 #
-#   spreadsheet_round_trip.sh QVD MAKE_SAMPLE_SAVE SOFFICE
+#   spreadsheet_round_trip.sh QVD MAKE_SAMPLE_SAVE FIELD_OFFSET SOFFICE
 set -euo pipefail
 
 qvd="$(realpath "$1")"
 make_sample_save="$(realpath "$2")"
-soffice="$3"
+field_offset="$(realpath "$3")"
+soffice="$4"
 work="$(mktemp -d)"
 trap 'rm -rf "${work:?}"' EXIT
 trap 'exit 1' INT TERM
@@ -52,7 +55,18 @@ set_cell() {
     cat "$work/new-value"
 }
 
+# name RECORD INDEX TEXT: gives the record that name in the slot (ASCII, which code page 949 keeps as it is).
+name() {
+    local offset length
+    read -r offset length <<<"$("$field_offset" "$1" "$2" name)"
+    head -c "$length" /dev/zero | dd of="$work/Olvek01.qvd" bs=1 seek="$offset" conv=notrunc status=none
+    printf '%s' "$3" | dd of="$work/Olvek01.qvd" bs=1 seek="$offset" conv=notrunc status=none
+}
+
 "$make_sample_save" "$work/Olvek01.qvd"
+name knight 4 "=1+1"
+name city 3 "007"
+"$qvd" set "$work/Olvek01.qvd" "knight:6.location=007" --without-backup >/dev/null 2>&1 || fail "no city named 007"
 cp "$work/Olvek01.qvd" "$work/original.qvd"
 
 # The sheets, and what each changed one changes: name, --records, record, index, column.
@@ -71,7 +85,7 @@ for sheet in "${sheets[@]}"; do
 done
 for month in 01 02 03 04 05 06 07 08 09 10 11 12; do
     cp "$work/original.qvd" "$work/months/Olvek$month.qvd"
-    "$qvd" set "$work/months/Olvek$month.qvd" "month=$month" --without-backup >/dev/null 2>&1
+    "$qvd" set "$work/months/Olvek$month.qvd" "month=$month" --without-backup >/dev/null 2>&1 || fail "month=$month"
     "$qvd" export "$work/months/Olvek$month.qvd" --records general -o "$work/sheets/month-$month.csv"
 done
 
@@ -86,6 +100,8 @@ for csv in "$work"/sheets/*.csv; do
 done
 grep -Eq '^"general",0,"[^"]*",[0-9]+,5(,|$)' "$work/back/month-05.csv" \
     || fail "the spreadsheet kept the month 05 as it was: $(sed -n 2p "$work/back/month-05.csv")"
+grep -q '^"knight",4,"'"'"'=1+1",' "$work/back/knights.csv" || fail "the formula-like name came back otherwise"
+grep -q '^"city",3,7,' "$work/back/cities.csv" || fail "the spreadsheet kept the city name 007 as it was"
 
 # import_says SLOT FILE: what a dry-run import says it would do (its standard error).
 import_says() {
