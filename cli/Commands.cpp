@@ -226,9 +226,8 @@ int finishEdits(Streams io, SaveDocument& document, const std::string& slot, con
     // overwritten unseen.
     const std::string changed = one ? say(QT_TRANSLATE_NOOP("qvd", "%1 field changed"), { count })
                                     : say(QT_TRANSLATE_NOOP("qvd", "%1 fields changed"), { count });
-    return replaceSlot(io, slot, options.withoutBackup, changed, [&](const SaveWithoutBackup& ask) {
-        return document.save([] { return false; }, ask);
-    });
+    return replaceSlot(io, slot, options.withoutBackup, changed,
+                       [&](const SaveWithoutBackup& ask) { return document.save([] { return false; }, ask); });
 }
 
 // --- Showing a save -----------------------------------------------------------------------------------------------

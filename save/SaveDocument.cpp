@@ -53,6 +53,14 @@ void SaveDocument::note(std::map<int, FieldEdit>& baseline, const FieldEdit& cha
     }
 }
 
+FieldEdit SaveDocument::changeOf(const FieldEdit& edit) const
+{
+    // As writeField stores it: the low 8 bits, and for a word the low 8 bits of value / 256 after them.
+    const std::int32_t value = edit.newValue;
+    const int held = edit.field->width == 2 ? (value & 0xFF) | (((value / 256) & 0xFF) << 8) : value & 0xFF;
+    return FieldEdit { edit.kind, edit.index, edit.field, readField(bytes(), *edit.field, edit.index), held };
+}
+
 std::vector<FieldEdit> SaveDocument::apply(const std::vector<FieldEdit>& edits)
 {
     std::vector<FieldEdit> changes;
@@ -60,13 +68,10 @@ std::vector<FieldEdit> SaveDocument::apply(const std::vector<FieldEdit>& edits)
         return changes;
     const SaveBytes writable { loadedSave.data.get(), loadedSave.size };
     for (const FieldEdit& edit : edits) {
-        const int old = readField(writable, *edit.field, edit.index);
-        writeField(writable, *edit.field, edit.index, edit.newValue);
-        // What the field holds now: a list left with no selection (-1) holds 255.
-        const int now = readField(writable, *edit.field, edit.index);
-        if (now == old)
+        const FieldEdit change = changeOf(edit);
+        if (change.newValue == change.oldValue)
             continue;
-        const FieldEdit change { edit.kind, edit.index, edit.field, old, now };
+        writeField(writable, *edit.field, edit.index, change.newValue);
         note(openedValues, change);
         note(savedValues, change);
         changes.push_back(change);
@@ -80,9 +85,9 @@ bool SaveDocument::wouldBeModifiedBy(const std::vector<FieldEdit>& pending) cons
         return isModified();
     std::map<int, FieldEdit> values = savedValues;
     for (const FieldEdit& edit : pending) {
-        const int old = readField(bytes(), *edit.field, edit.index);
-        if (edit.newValue != old)
-            note(values, FieldEdit { edit.kind, edit.index, edit.field, old, edit.newValue });
+        const FieldEdit change = changeOf(edit);
+        if (change.newValue != change.oldValue)
+            note(values, change);
     }
     return !values.empty();
 }

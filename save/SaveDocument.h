@@ -48,6 +48,9 @@ public:
     // Every field that differs from the slot as opened, in file order, its value then and now.
     std::vector<FieldEdit> changesSinceOpened() const;
 
+    // The change the edit would make: the field's value now (oldValue), and the value the field would hold after it
+    // (newValue: a list left with no selection, -1, holds 255). A change of nothing has both the same.
+    FieldEdit changeOf(const FieldEdit& edit) const;
     // Makes the edits in order; returns those that changed a byte, each with the value it replaced and the value the
     // field holds now. An edit of a value the field holds already is left out. Each value lies in its field's range.
     std::vector<FieldEdit> apply(const std::vector<FieldEdit>& edits);
