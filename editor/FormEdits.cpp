@@ -17,8 +17,6 @@ const QColor ChangedFieldBackground(0xFF, 0xF4, 0xC2);
 
 void markControl(QWidget* control, bool changed)
 {
-    if (control->property("changed").toBool() == changed && control->property("changed").isValid())
-        return;
     control->setProperty("changed", changed);
     if (changed) {
         QPalette palette = control->palette();
@@ -59,8 +57,8 @@ void TForm1::setUpEditHistory()
     };
     knightPage.attach(ComboBox3, KnightName_Txt, &knightFields, store);
     cityPage.attach(ComboBox2, CityName, &cityFields, store);
-    knightPage.setShown([this] { markChangedFields(); });
-    cityPage.setShown([this] { markChangedFields(); });
+    knightPage.setShown([this] { markFields(knightFields, KnightIndex); });
+    cityPage.setShown([this] { markFields(cityFields, CityIndex); });
 }
 
 void TForm1::storeEdits(const std::vector<FieldEdit>& edits)
@@ -149,12 +147,22 @@ QString TForm1::stepText(const FieldEdit& edit) const
 
 void TForm1::markChangedFields()
 {
+    markFields(generalFields, 0);
+    markFields(knightFields, KnightIndex);
+    markFields(cityFields, CityIndex);
+}
+
+void TForm1::markFields(const FieldBindings& bindings, int index)
+{
     const SaveDocument& document = openSave.document();
-    const std::pair<const FieldBindings*, int> shown[]
-        = { { &generalFields, 0 }, { &knightFields, KnightIndex }, { &cityFields, CityIndex } };
-    for (const auto& [bindings, index] : shown) {
-        for (const FieldBinding& binding : *bindings)
-            markControl(binding.control, document.differsFromOpened(*binding.field, index));
+    for (const FieldBinding& binding : bindings) {
+        const bool changed = document.differsFromOpened(*binding.field, index);
+        // Each control's mark as last set: a record shown with no change between sets none.
+        const auto marked = fieldMarks.find(binding.control);
+        if (marked != fieldMarks.end() && marked->second == changed)
+            continue;
+        fieldMarks[binding.control] = changed;
+        markControl(binding.control, changed);
     }
 }
 

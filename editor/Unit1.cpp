@@ -19,7 +19,6 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
-#include <QUndoStack>
 
 #include <stdexcept>
 
@@ -460,10 +459,7 @@ std::string TForm1::backupFolderHere()
 
 bool TForm1::saveToSlot()
 {
-    FlushGeneral();
-    flushCurrentKnight();
-    flushCurrentCity();
-
+    commitAllPages();
     const QString name = ComboBox1->currentText();
     // Asked when the game, or another program of ours, wrote the slot after it was opened; the question comes while
     // the slot waits, so the wait cursor gives way to the arrow.

@@ -14,8 +14,7 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
-#include <optional>
+#include <unordered_map>
 #include <vector>
 
 class BackupsDialog;
@@ -215,6 +214,7 @@ private:
     QString stepText(const FieldEdit& edit) const;
     // Marks the shown fields whose value differs from the slot as opened (dynamic property "changed").
     void markChangedFields();
+    void markFields(const FieldBindings& bindings, int index);
     // After every change of the open save: the marks, the title's modified mark and what is available.
     void followOpenSave();
     // FileClose asks only when the slot would lose something; returns whether it may close.
@@ -241,6 +241,8 @@ private:
     RosterWindow* knightTable = nullptr;
     RosterWindow* cityTable = nullptr;
 
+    // The mark each field's control shows now.
+    std::unordered_map<const QWidget*, bool> fieldMarks;
     FieldBindings generalFields;
     FieldBindings knightFields;
     FieldBindings cityFields;

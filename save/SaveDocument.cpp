@@ -1,5 +1,6 @@
 #include "save/SaveDocument.h"
 
+#include <iterator>
 #include <utility>
 
 SaveDocument::SaveDocument(FileServices& files)
@@ -7,11 +8,51 @@ SaveDocument::SaveDocument(FileServices& files)
 {
 }
 
+namespace {
+
+// The most records of one kind: a record's index takes a place of its own below that.
+constexpr std::size_t MostRecords = 256;
+static_assert(RecordTables[1].count <= int(MostRecords) && RecordTables[2].count <= int(MostRecords),
+              "a record's index lies below MostRecords");
+
+} // namespace
+
+std::size_t SaveDocument::placeOf(const RecordField& field, int index)
+{
+    return std::size_t(&field - std::begin(Fields)) * MostRecords + std::size_t(index);
+}
+
+void SaveDocument::Baseline::note(const FieldEdit& change)
+{
+    // Made when the first change comes, so that an Open pays nothing for it.
+    if (values.empty())
+        values.assign(std::size(Fields) * MostRecords, NoDifference);
+    std::int32_t& held = values[placeOf(*change.field, change.index)];
+    if (held == NoDifference) {
+        held = change.oldValue;
+        ++differing;
+    } else if (held == change.newValue) {
+        held = NoDifference;
+        --differing;
+    }
+}
+
+std::int32_t SaveDocument::Baseline::valueAt(const RecordField& field, int index) const
+{
+    return values.empty() ? NoDifference : values[placeOf(field, index)];
+}
+
+void SaveDocument::Baseline::clear()
+{
+    values.clear();
+    differing = 0;
+}
+
 void SaveDocument::take(LoadedSave&& loaded)
 {
     loadedSave = std::move(loaded);
-    openedValues.clear();
-    savedValues.clear();
+    opened.clear();
+    saved.clear();
 }
 
 void SaveDocument::open(const std::string& slotPath, const std::string& backupFolder)
@@ -39,20 +80,6 @@ void SaveDocument::releaseBytes()
     take(LoadedSave());
 }
 
-void SaveDocument::note(std::map<int, FieldEdit>& baseline, const FieldEdit& change)
-{
-    const int offset = fileOffset(*change.field, change.index);
-    const auto found = baseline.find(offset);
-    if (found == baseline.end()) {
-        // Not differing until now: the value it replaced is the baseline's.
-        baseline.emplace(offset, change);
-    } else if (found->second.oldValue == change.newValue) {
-        baseline.erase(found);
-    } else {
-        found->second.newValue = change.newValue;
-    }
-}
-
 FieldEdit SaveDocument::changeOf(const FieldEdit& edit) const
 {
     // As writeField stores it: the low 8 bits, and for a word the low 8 bits of value / 256 after them.
@@ -72,8 +99,8 @@ std::vector<FieldEdit> SaveDocument::apply(const std::vector<FieldEdit>& edits)
         if (change.newValue == change.oldValue)
             continue;
         writeField(writable, *edit.field, edit.index, change.newValue);
-        note(openedValues, change);
-        note(savedValues, change);
+        opened.note(change);
+        saved.note(change);
         changes.push_back(change);
     }
     return changes;
@@ -83,26 +110,35 @@ bool SaveDocument::wouldBeModifiedBy(const std::vector<FieldEdit>& pending) cons
 {
     if (pending.empty())
         return isModified();
-    std::map<int, FieldEdit> values = savedValues;
+    Baseline values = saved;
     for (const FieldEdit& edit : pending) {
         const FieldEdit change = changeOf(edit);
         if (change.newValue != change.oldValue)
-            note(values, change);
+            values.note(change);
     }
-    return !values.empty();
+    return values.differing != 0;
 }
 
 bool SaveDocument::differsFromOpened(const RecordField& field, int index) const
 {
-    return openedValues.count(fileOffset(field, index)) != 0;
+    return opened.valueAt(field, index) != Baseline::NoDifference;
 }
 
 std::vector<FieldEdit> SaveDocument::changesSinceOpened() const
 {
     std::vector<FieldEdit> changes;
-    changes.reserve(openedValues.size());
-    for (const auto& [offset, change] : openedValues)
-        changes.push_back(change);
+    if (opened.differing == 0)
+        return changes;
+    // In file order: record by record, each record's fields in theirs.
+    for (const RecordTable& table : RecordTables) {
+        for (int index = 0; index < table.count; ++index) {
+            for (const RecordField& field : fieldsOf(table.kind)) {
+                const std::int32_t old = opened.valueAt(field, index);
+                if (old != Baseline::NoDifference)
+                    changes.push_back(FieldEdit { table.kind, index, &field, old, readField(bytes(), field, index) });
+            }
+        }
+    }
     return changes;
 }
 
@@ -114,13 +150,13 @@ SlotReplacement SaveDocument::save(const OverwriteChanged& overwriteChanged, con
                                 overwriteChanged, saveWithoutBackup);
         if (replaced.replaced) {
             loadedSave.stamp = replaced.stamp;
-            savedValues.clear();
+            saved.clear();
         }
         return replaced;
     } catch (const FolderFlushError& error) {
         // The slot holds these bytes: the save happened, only its place on the disk is not yet certain.
         loadedSave.stamp = error.written;
-        savedValues.clear();
+        saved.clear();
         throw;
     }
 }

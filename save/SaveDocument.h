@@ -7,7 +7,6 @@
 #include "save/SlotBackups.h"
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,7 +39,7 @@ public:
     const LoadedSave& loaded() const { return loadedSave; }
 
     // Whether the bytes differ from the slot's as last read or written.
-    bool isModified() const { return !savedValues.empty(); }
+    bool isModified() const { return saved.differing != 0; }
     // Whether they would, with these edits made too (a page's entries not yet committed).
     bool wouldBeModifiedBy(const std::vector<FieldEdit>& pending) const;
     // Whether the field of record `index` differs from the slot as opened (or last reloaded).
@@ -65,16 +64,27 @@ public:
                             const SaveWithoutBackup& saveWithoutBackup);
 
 private:
+    // The values of the fields that differ from the slot's bytes at one moment (as opened, as saved), each field of
+    // each record by its place: what the slot held there, or NoDifference.
+    struct Baseline
+    {
+        static constexpr std::int32_t NoDifference = -1;
+        std::vector<std::int32_t> values;
+        std::size_t differing = 0;
+
+        // Notes the field's change; the first one since the moment keeps the value it replaced.
+        void note(const FieldEdit& change);
+        std::int32_t valueAt(const RecordField& field, int index) const;
+        void clear();
+    };
+    static std::size_t placeOf(const RecordField& field, int index);
+
     void take(LoadedSave&& loaded);
-    // Notes the field's new value against a baseline of the values that differ from it.
-    static void note(std::map<int, FieldEdit>& baseline, const FieldEdit& change);
 
     FileServices& files;
     std::string slot;
     std::string backups;
     LoadedSave loadedSave;
-    // The fields that differ from the slot as opened and as last saved, by file offset: each with the value the slot
-    // held (oldValue) and the value held here now (newValue).
-    std::map<int, FieldEdit> openedValues;
-    std::map<int, FieldEdit> savedValues;
+    Baseline opened;
+    Baseline saved;
 };
