@@ -8,8 +8,8 @@
 #include <stdexcept>
 #include <string>
 
-// The save file held whole in memory. The window owns the buffer and its size; these are the plain operations over
-// them. Every field operation is checked against the loaded size.
+// The save file held whole in memory. The open save (SaveDocument.h) owns the buffer and its size; these are the plain
+// operations over them. Every field operation is checked against the loaded size.
 
 // Why a slot could not be loaded.
 enum class LoadProblem {
