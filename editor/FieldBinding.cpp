@@ -28,6 +28,11 @@ std::int32_t entryValue(const RecordField& field, QWidget* control)
 // tells apart, are told apart by the selection.
 int selectedPosition(const RecordField& field, const CompletingComboBox& box, int stored)
 {
+    // The selected entry's own text is read as that entry by the rule (or, shared with another, by the selection): the
+    // entries need not be gathered to read it.
+    const int selected = box.currentIndex();
+    if (selected >= 0 && box.currentText() == box.itemText(selected))
+        return selected;
     std::vector<std::string> entries;
     for (int position = 0; position < box.count(); ++position)
         entries.push_back(box.itemText(position).toStdString());
