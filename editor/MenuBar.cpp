@@ -157,7 +157,7 @@ void TForm1::updateActionState()
 {
     // While a slot is open its commands are; Open and the slot list are while none is. Exit, the backups and About
     // always are.
-    const bool open = FileLoaded != 0;
+    const bool open = openSave.document().hasSlot();
     Button1->setEnabled(!open);
     ComboBox1->setEnabled(!open);
     openAction->setEnabled(!open);

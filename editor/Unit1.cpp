@@ -413,7 +413,6 @@ bool TForm1::readSlot(const QString& name, bool again)
         return false;
     }
     FileLoaded = 1;
-    updateActionState();
     return true;
 }
 

@@ -30,7 +30,9 @@ public:
     // The bytes go (the program ends), the slot still named.
     void releaseBytes();
 
+    // Whether a slot is open: its bytes held (isOpen), or released as the program ends (hasSlot only).
     bool isOpen() const { return loadedSave.data && loadedSave.size > 0; }
+    bool hasSlot() const { return !slot.empty(); }
     const std::string& slotPath() const { return slot; }
     const std::string& backupFolder() const { return backups; }
     SaveView bytes() const { return SaveView { loadedSave.data.get(), loadedSave.size }; }
