@@ -9,6 +9,7 @@
 #include "save/FieldEdits.h"
 #include "save/ListValues.h"
 #include "save/SaveDiff.h"
+#include "save/SaveDocument.h"
 #include "save/SaveImage.h"
 #include "save/SaveRecords.h"
 #include "save/SlotBackups.h"
@@ -39,15 +40,20 @@ SaveBytes bytesOf(const LoadedSave& loaded)
 }
 
 // Loads a save as the window's Open does; a refusal is reported as the window reports it, with the reason.
-bool load(Streams io, FileServices& files, const std::string& path, LoadedSave& loaded)
+bool load(Streams io, const std::string& path, const std::function<void()>& read)
 {
     try {
-        loaded = loadSave(files, path);
+        read();
         return true;
     } catch (const LoadError& error) {
         io.err << say(QT_TRANSLATE_NOOP("qvd", "qvd: %1: File Open Error: %2"), { path, error.what() }) << "\n";
         return false;
     }
+}
+
+bool load(Streams io, FileServices& files, const std::string& path, LoadedSave& loaded)
+{
+    return load(io, path, [&] { loaded = loadSave(files, path); });
 }
 
 QString qtPath(const std::string& path)
@@ -66,6 +72,12 @@ std::string backupFolderOfSlot(const std::string& slot)
     return backupFolderFor(QFileInfo(qtPath(slot)).absolutePath().toStdString());
 }
 
+// Opens the slot that a command changes, as load reads one.
+bool open(Streams io, SaveDocument& document, const std::string& path)
+{
+    return load(io, path, [&] { document.open(path, backupFolderOfSlot(path)); });
+}
+
 std::string recordTitle(RecordKind kind, int index)
 {
     return kind == RecordKind::General ? std::string("general")
@@ -76,7 +88,7 @@ std::string recordTitle(RecordKind kind, int index)
 
 // The changes, each value as the exports write it: a list field's as its entry ("03", a city's name), so that what is
 // listed can be given to set again.
-void printChanges(Streams io, SaveBytes save, const std::vector<FieldEdit>& edits, bool json)
+void printChanges(Streams io, SaveView save, const std::vector<FieldEdit>& edits, bool json)
 {
     const auto valueOf = [save](const FieldEdit& edit, int value) -> Json {
         if (edit.field->kind != ValueKind::ListPosition)
@@ -182,7 +194,7 @@ int replaceSlot(Streams io, const std::string& slot, bool withoutBackup, const s
     return ExitStatus::Success;
 }
 
-int finishEdits(Streams io, FileServices& files, const std::string& slot, LoadedSave& loaded, const EditPlan& plan,
+int finishEdits(Streams io, SaveDocument& document, const std::string& slot, const EditPlan& plan,
                 const WriteOptions& options)
 {
     if (!plan.refusals.empty()) {
@@ -193,7 +205,7 @@ int finishEdits(Streams io, FileServices& files, const std::string& slot, Loaded
         io.err << say(QT_TRANSLATE_NOOP("qvd", "qvd: nothing written to %1"), { slot }) << "\n";
         return ExitStatus::Refused;
     }
-    const SaveBytes save = bytesOf(loaded);
+    const SaveView save = document.bytes();
     printChanges(io, save, plan.edits, options.json);
     if (plan.edits.empty()) {
         io.err << say(QT_TRANSLATE_NOOP("qvd", "qvd: %1: nothing to change"), { slot }) << "\n";
@@ -209,16 +221,13 @@ int finishEdits(Streams io, FileServices& files, const std::string& slot, Loaded
                << "\n";
         return ExitStatus::Success;
     }
-    applyEdits(save, plan.edits);
+    document.apply(plan.edits);
     // The game, or another program of ours, may have written the slot since it was read: its bytes are not
     // overwritten unseen.
     const std::string changed = one ? say(QT_TRANSLATE_NOOP("qvd", "%1 field changed"), { count })
                                     : say(QT_TRANSLATE_NOOP("qvd", "%1 fields changed"), { count });
-    return replaceSlot(io, slot, options.withoutBackup, changed, [&](const SaveWithoutBackup& ask) {
-        return replaceLoadedSlot(
-            files, slot, backupFolderOfSlot(slot), &loaded.stamp, loaded.data.get(), loaded.size, [] { return false; },
-            ask);
-    });
+    return replaceSlot(io, slot, options.withoutBackup, changed,
+                       [&](const SaveWithoutBackup& ask) { return document.save([] { return false; }, ask); });
 }
 
 // --- Showing a save -----------------------------------------------------------------------------------------------
@@ -512,8 +521,8 @@ int importCommand(Streams io, const std::string& slot, const std::string& file, 
                   const WriteOptions& options)
 {
     SystemFileServices files;
-    LoadedSave loaded;
-    if (!load(io, files, slot, loaded))
+    SaveDocument document(files);
+    if (!open(io, document, slot))
         return ExitStatus::Refused;
     // An export of every record is some 40 KB: a file far larger than any is refused unread rather than read until
     // the memory runs out (/dev/zero, an endless pipe).
@@ -561,8 +570,8 @@ int importCommand(Streams io, const std::string& slot, const std::string& file, 
             return tooLarge(file);
         text = bytes.toStdString();
     }
-    const EditPlan plan = planImport(text, format ? *format : guessFormat(fileName, text), fileName, bytesOf(loaded));
-    return finishEdits(io, files, slot, loaded, plan, options);
+    const EditPlan plan = planImport(text, format ? *format : guessFormat(fileName, text), fileName, document.bytes());
+    return finishEdits(io, document, slot, plan, options);
 }
 
 namespace {
@@ -621,10 +630,10 @@ int setCommand(Streams io, const std::string& slot, const std::vector<std::strin
                const WriteOptions& options)
 {
     SystemFileServices files;
-    LoadedSave loaded;
-    if (!load(io, files, slot, loaded))
+    SaveDocument document(files);
+    if (!open(io, document, slot))
         return ExitStatus::Refused;
-    const SaveBytes save = bytesOf(loaded);
+    const SaveView save = document.bytes();
     EditCollector edits(save);
     for (std::size_t i = 0; i < assignments.size(); ++i) {
         const std::string& assignment = assignments[i];
@@ -677,7 +686,7 @@ int setCommand(Streams io, const std::string& slot, const std::vector<std::strin
         for (const int index : found)
             edits.give(kind, index, *field, GivenValue { GivenValue::Kind::Text, value, 0 }, place);
     }
-    return finishEdits(io, files, slot, loaded, edits.plan(), options);
+    return finishEdits(io, document, slot, edits.plan(), options);
 }
 
 int diffCommand(Streams io, const std::string& first, const std::string& second, bool json)
@@ -841,7 +850,7 @@ int restoreCommand(Streams io, const std::string& slot, const std::string& which
         return replaceSlot(io, slot, withoutBackup,
                            say(QT_TRANSLATE_NOOP("qvd", "restored from %1"), { chosen->backup.name }),
                            [&](const SaveWithoutBackup& ask) {
-                               return restoreSlotBackup(files, slot, backupFolderOfSlot(slot), chosen->backup, ask);
+                               return SaveDocument(files).restore(slot, backupFolderOfSlot(slot), chosen->backup, ask);
                            });
     } catch (const BackupError& error) {
         io.err << say(QT_TRANSLATE_NOOP("qvd", "qvd: %1: nothing written"), { error.what() }) << "\n";

@@ -746,7 +746,7 @@ FileFormat guessFormat(const std::string& fileName, const std::string& text)
     return first != std::string::npos && body[first] == '{' ? FileFormat::Json : FileFormat::Csv;
 }
 
-EditPlan planImport(const std::string& text, FileFormat format, const std::string& fileName, SaveBytes save)
+EditPlan planImport(const std::string& text, FileFormat format, const std::string& fileName, SaveView save)
 {
     EditCollector edits(save);
     const std::string body = withoutByteOrderMark(text);

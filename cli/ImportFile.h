@@ -17,7 +17,7 @@ FileFormat guessFormat(const std::string& fileName, const std::string& text);
 
 // The changes that the file, whose whole content is `text`, asks of the save, and what of it is refused; nothing is
 // changed.
-EditPlan planImport(const std::string& text, FileFormat format, const std::string& fileName, SaveBytes save);
+EditPlan planImport(const std::string& text, FileFormat format, const std::string& fileName, SaveView save);
 
 // The CSV columns of an export (and of an import): "record", "index", "name", then each field key once, in the field
 // table's order (a key two kinds share, as "defence", is one column).

@@ -14,9 +14,9 @@
 
 namespace {
 
-SaveBytes bytesOf(const LoadedSave& loaded)
+SaveView bytesOf(const LoadedSave& loaded)
 {
-    return SaveBytes { loaded.data.get(), loaded.size };
+    return SaveView { loaded.data.get(), loaded.size };
 }
 
 // When the backup was made, in the player's own time zone.
@@ -43,7 +43,7 @@ QString recordTitle(const FieldDifference& difference)
 }
 
 // A value as the pages show it: a list field's as its entry, in the entries of the save it is read from.
-QString valueText(const FieldDifference& difference, bool old, SaveBytes save)
+QString valueText(const FieldDifference& difference, bool old, SaveView save)
 {
     if (difference.isText)
         return QString::fromStdString(old ? difference.oldText : difference.newText);

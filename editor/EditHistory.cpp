@@ -1,226 +1,199 @@
-// What the window remembers of the edits to the open slot: the steps of the edit history (each committed change of
-// one field), the slot's bytes as opened and as last saved, and the marks that show the difference.
+#include "editor/EditHistory.h"
 
-#include "editor/Unit1.h"
-#include "save/SaveRecords.h"
+#include "editor/OpenSave.h"
 
-#include "editor/UndoCommands.h"
-#include "platform/toolkit/MessageBoxes.h"
-#include "save/SaveFormat.h"
-
-#include <QAction>
-#include <QLineEdit>
-#include <QPalette>
 #include <QUndoStack>
 
-#include <cstring>
+#include <cstdint>
+#include <iterator>
+#include <utility>
 
 namespace {
 
-std::vector<unsigned char> copyOf(SaveBytes save)
+// One field's change as a step keeps it, in six bytes: ten thousand steps of the history cost little.
+struct StoredEdit
 {
-    return std::vector<unsigned char>(save.data, save.data + save.size);
+    std::uint8_t field; // its position in Fields
+    std::uint8_t index;
+    std::uint16_t oldValue;
+    std::uint16_t newValue;
+};
+static_assert(std::size(Fields) <= 256 && RecordTables[1].count <= 256 && RecordTables[2].count <= 256,
+              "a step keeps a field's position and a record's index in a byte each");
+
+StoredEdit stored(const FieldEdit& edit)
+{
+    return StoredEdit { std::uint8_t(edit.field - std::begin(Fields)), std::uint8_t(edit.index),
+                        std::uint16_t(edit.oldValue), std::uint16_t(edit.newValue) };
 }
 
-SaveBytes bytesOf(std::vector<unsigned char>& bytes)
+FieldEdit fieldEdit(StoredEdit edit)
 {
-    return SaveBytes { bytes.data(), std::int32_t(bytes.size()) };
+    const RecordField& field = Fields[edit.field];
+    return FieldEdit { field.record, edit.index, &field, edit.oldValue, edit.newValue };
 }
 
-bool sameBytes(SaveBytes save, const std::vector<unsigned char>& bytes)
+// A step of the history: its edits made or taken back through the open save.
+class Step : public QUndoCommand
 {
-    return std::size_t(save.size) == bytes.size()
-        && (bytes.empty() || std::memcmp(save.data, bytes.data(), bytes.size()) == 0);
-}
-
-// The background of an entry whose field differs from the slot as opened: a pale yellow, the text as it was.
-const QColor ChangedFieldBackground(0xFF, 0xF4, 0xC2);
-
-void markControl(QWidget* control, bool changed)
-{
-    if (control->property("changed").toBool() == changed && control->property("changed").isValid())
-        return;
-    control->setProperty("changed", changed);
-    if (changed) {
-        QPalette palette = control->palette();
-        palette.setColor(QPalette::Base, ChangedFieldBackground);
-        control->setPalette(palette);
-    } else {
-        control->setPalette(QPalette());
+public:
+    explicit Step(OpenSave& save)
+        : save(save)
+    {
     }
-}
+    // The edit whose record is shown after the step was taken back (undone) or made again.
+    virtual FieldEdit shownAfter(bool undone) const = 0;
+    // Whether the step is one edit's, named by that edit.
+    virtual bool namedByItsEdit() const = 0;
+
+protected:
+    OpenSave& save;
+};
+
+// The change of one field.
+class FieldStep : public Step
+{
+public:
+    FieldStep(OpenSave& save, const FieldEdit& edit)
+        : Step(save)
+        , edit(stored(edit))
+    {
+    }
+    void redo() override { save.apply({ fieldEdit(edit) }); }
+    void undo() override { save.apply({ backwards(fieldEdit(edit)) }); }
+    FieldEdit shownAfter(bool) const override { return fieldEdit(edit); }
+    bool namedByItsEdit() const override { return true; }
+
+    static FieldEdit backwards(FieldEdit edit)
+    {
+        std::swap(edit.oldValue, edit.newValue);
+        return edit;
+    }
+
+private:
+    StoredEdit edit;
+};
+
+// The changes of many fields at once (a bulk change), under a name of their own.
+class FieldsStep : public Step
+{
+public:
+    FieldsStep(OpenSave& save, std::vector<FieldEdit> edits, const QString& name)
+        : Step(save)
+        , edits(std::move(edits))
+    {
+        setText(name);
+    }
+    void redo() override { save.apply(edits); }
+    void undo() override
+    {
+        std::vector<FieldEdit> back;
+        back.reserve(edits.size());
+        for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit)
+            back.push_back(FieldStep::backwards(*edit));
+        save.apply(back);
+    }
+    // As if each edit were undone in turn, the last one undone (the first) shown; made again, the last one made.
+    FieldEdit shownAfter(bool undone) const override { return undone ? edits.front() : edits.back(); }
+    bool namedByItsEdit() const override { return false; }
+
+private:
+    std::vector<FieldEdit> edits;
+};
 
 } // namespace
 
-bool TForm1::holdsImage() const
+EditHistory::EditHistory(OpenSave& save, NameEdit name, ShowEdit show, QObject* parent)
+    : QObject(parent)
+    , save(save)
+    , nameOf(std::move(name))
+    , show(std::move(show))
+    , stack(new QUndoStack(this))
 {
-    // Exit's save releases the image before the program ends, with the slot still counted as loaded.
-    return FileLoaded != 0 && SaveData && SaveSize > 0;
+    connect(stack, &QUndoStack::indexChanged, this, &EditHistory::stepsChanged);
 }
 
-void TForm1::resetEditHistory()
+void EditHistory::record(const std::vector<FieldEdit>& edits)
 {
-    editHistory->clear();
-    if (holdsImage()) {
-        openedBytes = copyOf(image());
-        savedBytes = openedBytes;
-        recordedBytes = openedBytes;
-    } else {
-        openedBytes.clear();
-        savedBytes.clear();
-        recordedBytes.clear();
+    for (const FieldEdit& edit : edits) {
+        const FieldEdit change = save.document().changeOf(edit);
+        if (change.newValue != change.oldValue)
+            stack->push(new FieldStep(save, change));
     }
 }
 
-void TForm1::rememberSavedBytes()
+void EditHistory::recordAsOne(const std::vector<FieldEdit>& edits, const QString& name)
 {
-    savedBytes = copyOf(image());
+    std::vector<FieldEdit> changes;
+    for (const FieldEdit& edit : edits) {
+        const FieldEdit change = save.document().changeOf(edit);
+        if (change.newValue != change.oldValue)
+            changes.push_back(change);
+    }
+    if (!changes.empty())
+        stack->push(new FieldsStep(save, std::move(changes), name));
 }
 
-bool TForm1::differsFromSlot() const
+bool EditHistory::canUndo() const
 {
-    return holdsImage() && !sameBytes(image(), savedBytes);
+    return stack->canUndo();
 }
 
-void TForm1::commitAllPages()
+bool EditHistory::canRedo() const
 {
-    FlushGeneral();
-    flushCurrentKnight();
-    flushCurrentCity();
+    return stack->canRedo();
 }
 
-void TForm1::recordEdits(bool named)
+void EditHistory::undo()
 {
-    if (!holdsImage())
+    if (!stack->canUndo())
         return;
-    for (const FieldStep& step :
-         changedFields(bytesOf(recordedBytes), image(),
-                       [this](RecordKind record) -> const FieldBindings& { return fieldBindings(record); })) {
-        writeField(bytesOf(recordedBytes), *step.field, step.index, step.newValue);
-        // Pushing runs the step's first redo, which leaves the image as the commit left it.
-        editHistory->push(
-            new FieldChangeCommand(step, named ? stepText(step) : QString(),
-                                   [this](const FieldStep& change, int value) { applyStep(change, value); }));
-    }
+    const auto* step = static_cast<const Step*>(stack->command(stack->index() - 1));
+    stack->undo();
+    show(step->shownAfter(true));
 }
 
-void TForm1::applyStep(const FieldStep& step, int value)
+void EditHistory::redo()
 {
-    writeField(image(), *step.field, step.index, value);
-    writeField(bytesOf(recordedBytes), *step.field, step.index, value);
-    // The record comes to the front, the changed field in focus.
-    switch (step.field->record) {
-    case RecordKind::General:
-        PageControl1->setCurrentWidget(TabSheet1);
-        ParseGeneral_Init();
-        break;
-    case RecordKind::Knight:
-        PageControl1->setCurrentWidget(TabSheet2);
-        KnightIndex = step.index;
-        ComboBox3->selectFromCode(KnightIndex);
-        ParseKnight();
-        break;
-    case RecordKind::City:
-        PageControl1->setCurrentWidget(TabSheet3);
-        CityIndex = step.index;
-        ComboBox2->selectFromCode(CityIndex);
-        ParseCity();
-        break;
-    }
-    for (const FieldBinding& binding : fieldBindings(step.field->record)) {
-        if (binding.field == step.field) {
-            binding.control->setFocus(Qt::OtherFocusReason);
-            if (auto* edit = qobject_cast<QLineEdit*>(binding.control))
-                edit->selectAll();
-        }
-    }
-}
-
-void TForm1::stepThroughHistory(bool back)
-{
-    if (!(back ? editHistory->canUndo() : editHistory->canRedo()))
+    if (!stack->canRedo())
         return;
-    // The shown entries are committed first, as a move commits them: a refused one stops the step. An entry
-    // committed just now is the newest step, which undo takes back and after which there is nothing to redo.
-    commitAllPages();
-    recordEdits();
-    if (back)
-        editHistory->undo();
-    else
-        editHistory->redo();
+    const auto* step = static_cast<const Step*>(stack->command(stack->index()));
+    stack->redo();
+    show(step->shownAfter(false));
 }
 
-void TForm1::undoClick()
+void EditHistory::clear()
 {
-    stepThroughHistory(true);
+    stack->clear();
 }
 
-void TForm1::redoClick()
+void EditHistory::name(int index)
 {
-    stepThroughHistory(false);
+    // The stack hands out its steps read-only; they are this history's own.
+    auto* step = static_cast<Step*>(const_cast<QUndoCommand*>(stack->command(index)));
+    if (step && step->text().isEmpty() && step->namedByItsEdit())
+        step->setText(nameOf(step->shownAfter(false)));
 }
 
-QString TForm1::recordTitle(RecordKind record, int index) const
+QString EditHistory::undoName()
 {
-    switch (record) {
-    case RecordKind::General:
-        return QStringLiteral("일반 정보");
-    case RecordKind::Knight:
-    case RecordKind::City:
-        return QStringLiteral("%1 %2 %3")
-            .arg(QString::fromUtf8(recordKindTitle(record)))
-            .arg(index)
-            .arg(QString::fromStdString(recordName(image(), record, index)));
-    }
-    return QString();
+    if (!stack->canUndo())
+        return QString();
+    name(stack->index() - 1);
+    return stack->undoText();
 }
 
-QString TForm1::fieldValueText(const RecordField& field, int value) const
+QString EditHistory::redoName()
 {
-    // A list position shows as the entry the drop-down shows for it.
-    if (field.kind == ValueKind::ListPosition) {
-        for (const FieldBinding& binding : fieldBindings(field.record)) {
-            const auto* box = qobject_cast<const QComboBox*>(binding.control);
-            if (binding.field == &field && box && value < box->count())
-                return box->itemText(value);
-        }
-    }
-    return QString::number(value);
+    if (!stack->canRedo())
+        return QString();
+    name(stack->index());
+    return stack->redoText();
 }
 
-QString TForm1::stepText(const FieldStep& step) const
+const QUndoStack& EditHistory::steps()
 {
-    return QStringLiteral("%1 %2 %3→%4")
-        .arg(recordTitle(step.field->record, step.index), QString::fromUtf8(step.field->label),
-             fieldValueText(*step.field, step.oldValue), fieldValueText(*step.field, step.newValue));
-}
-
-void TForm1::markChangedFields()
-{
-    const std::pair<const FieldBindings*, int> shown[]
-        = { { &generalFields, 0 }, { &knightFields, KnightIndex }, { &cityFields, CityIndex } };
-    for (const auto& [bindings, index] : shown) {
-        for (const FieldBinding& binding : *bindings) {
-            const bool changed = holdsImage() && std::size_t(SaveSize) == openedBytes.size()
-                && readField(image(), *binding.field, index) != readField(bytesOf(openedBytes), *binding.field, index);
-            markControl(binding.control, changed);
-        }
-    }
-}
-
-void TForm1::afterWindowCommand()
-{
-    recordEdits();
-    markChangedFields();
-    setWindowModified(differsFromSlot());
-    refreshTables();
-}
-
-bool TForm1::FileCloseQuery()
-{
-    if (FileLoaded == 0)
-        return true;
-    // The shown entries count as changes: committed first, as a move commits them, a refused one stops the close.
-    commitAllPages();
-    return settleUnsavedEdits(QStringLiteral("바뀐 내용을 저장하고 닫으시겠습니까?"));
+    for (int index = 0; index < stack->count(); ++index)
+        name(index);
+    return *stack;
 }

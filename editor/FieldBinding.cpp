@@ -28,6 +28,11 @@ std::int32_t entryValue(const RecordField& field, QWidget* control)
 // tells apart, are told apart by the selection.
 int selectedPosition(const RecordField& field, const CompletingComboBox& box, int stored)
 {
+    // The selected entry's own text is read as that entry by the rule (or, shared with another, by the selection): the
+    // entries need not be gathered to read it.
+    const int selected = box.currentIndex();
+    if (selected >= 0 && box.currentText() == box.itemText(selected))
+        return selected;
     std::vector<std::string> entries;
     for (int position = 0; position < box.count(); ++position)
         entries.push_back(box.itemText(position).toStdString());
@@ -97,7 +102,7 @@ void fillFixedLists(const FieldBindings& bindings)
     }
 }
 
-void showFields(const FieldBindings& bindings, SaveBytes save, int index)
+void showFields(const FieldBindings& bindings, SaveView save, int index)
 {
     for (const FieldBinding& binding : bindings) {
         const int value = readField(save, *binding.field, index);
@@ -110,19 +115,37 @@ void showFields(const FieldBindings& bindings, SaveBytes save, int index)
     }
 }
 
-void commitFields(const FieldBindings& bindings, SaveBytes save, int index)
+void gatherFieldEdits(const FieldBindings& bindings, SaveView save, int index, std::vector<FieldEdit>& edits)
 {
     for (const FieldBinding& binding : bindings) {
         const RecordField& field = *binding.field;
+        const int held = readField(save, field, index);
+        const auto give = [&](int value) {
+            if (value != held)
+                edits.push_back(FieldEdit { field.record, index, &field, held, value });
+        };
         if (field.kind != ValueKind::ListPosition) {
-            writeField(save, field, index, entryValue(field, binding.control));
+            give(entryValue(field, binding.control));
             continue;
         }
         // No selection (-1) is stored as 255, writeField's low 8 bits.
         const auto* box = static_cast<const CompletingComboBox*>(binding.control);
         if (box->currentIndex() >= 0)
-            writeField(save, field, index, selectedPosition(field, *box, readField(save, field, index)));
+            give(selectedPosition(field, *box, held));
         else if (box->touchedByUser())
-            writeField(save, field, index, -1);
+            give(-1);
     }
+}
+
+void commitFields(const FieldBindings& bindings, SaveView save, int index, const StoreEdits& store)
+{
+    std::vector<FieldEdit> edits;
+    try {
+        gatherFieldEdits(bindings, save, index, edits);
+    } catch (const RefusedEntry&) {
+        // The entries before the refused one are stored, as the commit order says.
+        store(edits);
+        throw;
+    }
+    store(edits);
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "platform/toolkit/IntConvert.h"
+#include "save/FieldEdits.h"
 #include "save/SaveFormat.h"
 #include "save/SaveImage.h"
 
 #include <QString>
 
+#include <functional>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
@@ -54,12 +56,19 @@ bool readEntryText(const RecordField& field, const std::vector<std::string>& ent
 
 // Shows the fields of record `index` of the bindings' kind in their controls; a list index outside its list shows no
 // selection.
-void showFields(const FieldBindings& bindings, SaveBytes save, int index);
+void showFields(const FieldBindings& bindings, SaveView save, int index);
 
-// Stores the controls' values in record `index`; throws RefusedEntry at the first entry that is not an integer or does
-// not fit its field (0-255 in one byte, 0-65535 in two: nothing is cut to fit). A
-// drop-down's selected entry is stored as qvd reads its text (the entry's position); one left with no selection
-// by the user stores 255.
-// A drop-down that shows no selection because its stored index lay outside its list, and that the user left
-// untouched, keeps its stored byte, so that an untouched record is saved unchanged.
-void commitFields(const FieldBindings& bindings, SaveBytes save, int index);
+// The edits that storing the controls' values in record `index` would make, appended to `edits` in commit order (a
+// control that shows the value held makes none); throws RefusedEntry at the first entry that is not an integer or does
+// not fit its field (0-255 in one byte, 0-65535 in two: nothing is cut to fit), the edits of the entries before it
+// gathered. A drop-down's selected entry is stored as qvd reads its text (the entry's position); one left with no
+// selection by the user stores 255. A drop-down that shows no selection because its stored index lay outside its
+// list, and that the user left untouched, keeps its stored byte, so that an untouched record is saved unchanged.
+void gatherFieldEdits(const FieldBindings& bindings, SaveView save, int index, std::vector<FieldEdit>& edits);
+
+// Where a commit's edits go: the edit history, which makes them.
+using StoreEdits = std::function<void(const std::vector<FieldEdit>& edits)>;
+
+// Stores the controls' values in record `index` through `store`, as gatherFieldEdits gathers them; at a refused entry
+// the edits before it are stored, then RefusedEntry is thrown on.
+void commitFields(const FieldBindings& bindings, SaveView save, int index, const StoreEdits& store);

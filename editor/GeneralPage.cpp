@@ -13,5 +13,5 @@ void TForm1::ParseGeneral_Init()
 // The date is committed only by Save; the names are never written.
 void TForm1::FlushGeneral()
 {
-    commitFields(generalFields, image(), 0);
+    commitFields(generalFields, image(), 0, [this](const std::vector<FieldEdit>& edits) { storeEdits(edits); });
 }

@@ -1,49 +1,21 @@
 // The window's menu bar above the form: the file commands, the edit history and the changes list, the program's
-// name. Each item that stands for a button is enabled exactly when the button is, and triggers it.
+// name. Each item that stands for a button runs the button's command; one function sets what is available, for the
+// buttons and the menu items alike.
 
 #include "editor/Unit1.h"
 
 #include "editor/ChangesDialog.h"
 #include "platform/toolkit/MessageBoxes.h"
-#include "save/SaveDiff.h"
+#include "save/SaveRecords.h"
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPushButton>
-#include <QUndoStack>
 
 namespace {
-
-// Keeps an action enabled exactly when a widget is (a button, and so also while its page or the form is disabled).
-class EnabledFollower : public QObject
-{
-public:
-    EnabledFollower(QWidget* widget, QAction* action)
-        : QObject(action)
-        , widget(widget)
-        , action(action)
-    {
-        widget->installEventFilter(this);
-        action->setEnabled(widget->isEnabled());
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == widget && event->type() == QEvent::EnabledChange)
-            action->setEnabled(widget->isEnabled());
-        return false;
-    }
-
-private:
-    QWidget* widget;
-    QAction* action;
-};
 
 bool isUndoKey(const QKeyEvent& key)
 {
@@ -86,8 +58,8 @@ void TForm1::setUpMenus()
 {
     windowMenuBar = new QMenuBar(this);
     windowMenuBar->setObjectName(QStringLiteral("MenuBar"));
-    // Everything the menu items do goes through the buttons or the window's commands: a refused entry ends the
-    // command with the error box, as with the buttons.
+    // Everything the menu items do runs as one of the window's commands: a refused entry ends the command with the
+    // error box, as with the buttons.
     const auto command = [this](void (TForm1::*handler)()) {
         return [this, handler] {
             runWindowCommand([this, handler] { (this->*handler)(); });
@@ -101,27 +73,30 @@ void TForm1::setUpMenus()
         addAction(action);
         return action;
     };
-    const auto buttonItem
-        = [&](QMenu* menu, const char* name, const QString& text, const QKeySequence& shortcut, QPushButton* button) {
-              QAction* action = item(menu, name, text, { shortcut });
-              new EnabledFollower(button, action);
-              connect(action, &QAction::triggered, button, &QPushButton::click);
-              return action;
-          };
+    const auto buttonItem = [&](QMenu* menu, const char* name, const QString& text, const QKeySequence& shortcut,
+                                void (TForm1::*handler)()) {
+        QAction* action = item(menu, name, text, { shortcut });
+        connect(action, &QAction::triggered, this, command(handler));
+        return action;
+    };
 
     QMenu* fileMenu = windowMenuBar->addMenu(QStringLiteral("파일(&F)"));
     fileMenu->setObjectName(QStringLiteral("FileMenu"));
-    buttonItem(fileMenu, "FileOpenAction", QStringLiteral("열기(&O)"), QKeySequence(Qt::CTRL | Qt::Key_O), Button1);
-    buttonItem(fileMenu, "FileSaveAction", QStringLiteral("저장(&S)"), QKeySequence(Qt::CTRL | Qt::Key_S), Button2);
-    buttonItem(fileMenu, "FileCloseAction", QStringLiteral("닫기(&C)"), QKeySequence(Qt::CTRL | Qt::Key_W), Button3);
+    openAction = buttonItem(fileMenu, "FileOpenAction", QStringLiteral("열기(&O)"), QKeySequence(Qt::CTRL | Qt::Key_O),
+                            &TForm1::Button1Click);
+    slotActions.push_back(buttonItem(fileMenu, "FileSaveAction", QStringLiteral("저장(&S)"),
+                                     QKeySequence(Qt::CTRL | Qt::Key_S), &TForm1::Button2Click));
+    slotActions.push_back(buttonItem(fileMenu, "FileCloseAction", QStringLiteral("닫기(&C)"),
+                                     QKeySequence(Qt::CTRL | Qt::Key_W), &TForm1::Button3Click));
     // Reloading is for an open slot, as closing it is; the backups are there for the slot in the list, open or not.
     QAction* reload = item(fileMenu, "FileReloadAction", QStringLiteral("다시 불러오기(&R)"), {});
-    new EnabledFollower(Button3, reload);
+    slotActions.push_back(reload);
     connect(reload, &QAction::triggered, this, command(&TForm1::reloadSlot));
     QAction* backups = item(fileMenu, "FileBackupsAction", QStringLiteral("백업(&B)…"), {});
     connect(backups, &QAction::triggered, this, [this] { runWindowCommand([this] { showBackups(); }); });
     fileMenu->addSeparator();
-    buttonItem(fileMenu, "FileExitAction", QStringLiteral("끝내기(&X)"), QKeySequence(Qt::CTRL | Qt::Key_Q), Button6);
+    buttonItem(fileMenu, "FileExitAction", QStringLiteral("끝내기(&X)"), QKeySequence(Qt::CTRL | Qt::Key_Q),
+               &TForm1::Button6Click);
 
     QMenu* editMenu = windowMenuBar->addMenu(QStringLiteral("편집(&E)"));
     editMenu->setObjectName(QStringLiteral("EditMenu"));
@@ -129,37 +104,24 @@ void TForm1::setUpMenus()
         = item(editMenu, "EditUndoAction", QStringLiteral("되돌리기(&U)"), { QKeySequence(Qt::CTRL | Qt::Key_Z) });
     redoAction = item(editMenu, "EditRedoAction", QStringLiteral("다시 하기(&R)"),
                       { QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z) });
-    undoAction->setEnabled(false);
-    redoAction->setEnabled(false);
     connect(undoAction, &QAction::triggered, this, command(&TForm1::undoClick));
     connect(redoAction, &QAction::triggered, this, command(&TForm1::redoClick));
-    // Each item names the step it takes back or does again.
-    const auto name = [](QAction* action, const QString& title, const QString& step) {
-        action->setText(step.isEmpty() ? title : QStringLiteral("%1: %2").arg(title, step));
-    };
-    connect(editHistory, &QUndoStack::canUndoChanged, undoAction, &QAction::setEnabled);
-    connect(editHistory, &QUndoStack::canRedoChanged, redoAction, &QAction::setEnabled);
-    // (The history empties itself as the window goes, when only the actions are left to name.)
-    connect(editHistory, &QUndoStack::undoTextChanged, undoAction,
-            [undo = undoAction, name](const QString& step) { name(undo, QStringLiteral("되돌리기(&U)"), step); });
-    connect(editHistory, &QUndoStack::redoTextChanged, redoAction,
-            [redo = redoAction, name](const QString& step) { name(redo, QStringLiteral("다시 하기(&R)"), step); });
     editMenu->addSeparator();
-    QAction* changes = item(editMenu, "EditChangesAction", QStringLiteral("바뀐 내용(&L)…"), {});
     // Available while a slot is open, as Save is.
-    new EnabledFollower(Button2, changes);
+    QAction* changes = item(editMenu, "EditChangesAction", QStringLiteral("바뀐 내용(&L)…"), {});
+    slotActions.push_back(changes);
     connect(changes, &QAction::triggered, this, command(&TForm1::showChanges));
 
     // The tables of every record, while a slot is open.
     QMenu* viewMenu = windowMenuBar->addMenu(QStringLiteral("보기(&V)"));
     viewMenu->setObjectName(QStringLiteral("ViewMenu"));
-    new EnabledFollower(Button2, viewMenu->menuAction());
+    slotActions.push_back(viewMenu->menuAction());
     QAction* knights = item(viewMenu, "ViewKnightsAction", QStringLiteral("기사 목록(&K)"), {});
-    new EnabledFollower(Button2, knights);
+    slotActions.push_back(knights);
     connect(knights, &QAction::triggered, this,
             [this] { runWindowCommand([this] { showTable(RecordKind::Knight); }); });
     QAction* cities = item(viewMenu, "ViewCitiesAction", QStringLiteral("도시 목록(&C)"), {});
-    new EnabledFollower(Button2, cities);
+    slotActions.push_back(cities);
     connect(cities, &QAction::triggered, this, [this] { runWindowCommand([this] { showTable(RecordKind::City); }); });
 
     QMenu* helpMenu = windowMenuBar->addMenu(QStringLiteral("도움말(&H)"));
@@ -168,26 +130,50 @@ void TForm1::setUpMenus()
     connect(about, &QAction::triggered, this, &TForm1::showAbout);
 
     // Page Up and Page Down step through the records of the page in front, as its Prev and Next do.
-    const auto recordKey
-        = [this](const char* actionName, const QKeySequence& key, QPushButton* knightButton, QPushButton* cityButton) {
-              auto* action = new QAction(this);
-              action->setObjectName(QLatin1String(actionName));
-              action->setShortcut(key);
-              addAction(action);
-              connect(action, &QAction::triggered, this, [this, knightButton, cityButton] {
-                  if (PageControl1->currentWidget() == TabSheet2)
-                      knightButton->click();
-                  else if (PageControl1->currentWidget() == TabSheet3)
-                      cityButton->click();
-              });
-              new EnabledFollower(PageControl1, action);
-          };
-    recordKey("PreviousRecordAction", QKeySequence(Qt::Key_PageUp), Button5, Prev);
-    recordKey("NextRecordAction", QKeySequence(Qt::Key_PageDown), Button4, Next);
+    const auto recordKey = [&](const char* actionName, const QKeySequence& key, void (TForm1::*knightHandler)(),
+                               void (TForm1::*cityHandler)()) {
+        auto* action = new QAction(this);
+        action->setObjectName(QLatin1String(actionName));
+        action->setShortcut(key);
+        addAction(action);
+        slotActions.push_back(action);
+        connect(action, &QAction::triggered, this, [this, command, knightHandler, cityHandler] {
+            if (PageControl1->currentWidget() == TabSheet2)
+                command(knightHandler)();
+            else if (PageControl1->currentWidget() == TabSheet3)
+                command(cityHandler)();
+        });
+    };
+    recordKey("PreviousRecordAction", QKeySequence(Qt::Key_PageUp), &TForm1::Button5Click, &TForm1::PrevClick);
+    recordKey("NextRecordAction", QKeySequence(Qt::Key_PageDown), &TForm1::Button4Click, &TForm1::NextClick);
 
     auto* entryKeys = new EntryUndoKeys(this);
     for (QLineEdit* edit : findChildren<QLineEdit*>())
         edit->installEventFilter(entryKeys);
+    updateActionState();
+}
+
+void TForm1::updateActionState()
+{
+    // While a slot is open its commands are; Open and the slot list are while none is. Exit, the backups and About
+    // always are.
+    const bool open = openSave.document().hasSlot();
+    Button1->setEnabled(!open);
+    ComboBox1->setEnabled(!open);
+    openAction->setEnabled(!open);
+    Button2->setEnabled(open);
+    Button3->setEnabled(open);
+    PageControl1->setEnabled(open);
+    for (QAction* action : slotActions)
+        action->setEnabled(open);
+    // Each history item names the step it takes back or does again.
+    const auto name = [](QAction* action, const QString& title, const QString& step) {
+        action->setText(step.isEmpty() ? title : QStringLiteral("%1: %2").arg(title, step));
+    };
+    undoAction->setEnabled(editHistory->canUndo());
+    redoAction->setEnabled(editHistory->canRedo());
+    name(undoAction, QStringLiteral("되돌리기(&U)"), editHistory->undoName());
+    name(redoAction, QStringLiteral("다시 하기(&R)"), editHistory->redoName());
 }
 
 void TForm1::showChanges()
@@ -196,25 +182,15 @@ void TForm1::showChanges()
         return;
     // The shown entries are part of what changed.
     commitAllPages();
-    recordEdits();
-    std::vector<unsigned char> opened = openedBytes;
-    const SaveDifferences differences = diffSaves(SaveBytes { opened.data(), std::int32_t(opened.size()) }, image());
     std::vector<ChangeRow> rows;
-    for (const FieldDifference& difference : differences.fields) {
-        const RecordField* field = findField(difference.kind, difference.key);
-        if (!field)
-            continue; // a name or the label, which the window never writes
+    for (const FieldEdit& change : openSave.document().changesSinceOpened()) {
         ChangeRow row;
-        row.record = difference.kind == RecordKind::General
-            ? QStringLiteral("일반 정보")
-            : QStringLiteral("%1 %2")
-                  .arg(difference.kind == RecordKind::Knight ? QStringLiteral("기사") : QStringLiteral("도시"))
-                  .arg(difference.index);
-        if (difference.kind != RecordKind::General)
-            row.name = QString::fromStdString(difference.recordName);
-        row.field = QString::fromUtf8(field->label);
-        row.oldValue = fieldValueText(*field, difference.oldValue);
-        row.newValue = fieldValueText(*field, difference.newValue);
+        row.record = recordNumberTitle(change.kind, change.index);
+        if (change.kind != RecordKind::General)
+            row.name = QString::fromStdString(recordName(image(), change.kind, change.index));
+        row.field = QString::fromUtf8(change.field->label);
+        row.oldValue = fieldValueText(*change.field, change.oldValue);
+        row.newValue = fieldValueText(*change.field, change.newValue);
         rows.push_back(row);
     }
     auto* dialog = new ChangesDialog(rows, this);

@@ -7,15 +7,20 @@
 
 #include <utility>
 
-RecordPage::RecordPage(RecordKind kind, CompletingComboBox* selector, QLabel* name, const FieldBindings& fields,
-                       Cursor cursor, std::function<SaveBytes()> image)
+RecordPage::RecordPage(RecordKind kind, std::function<SaveView()> image)
     : kind(kind)
-    , selector(selector)
-    , name(name)
-    , fields(fields)
-    , cursor(cursor)
     , image(std::move(image))
 {
+    place.base = recordTable(kind).offset;
+    place.count = recordTable(kind).count;
+}
+
+void RecordPage::attach(CompletingComboBox* selector, QLabel* name, const FieldBindings* fields, StoreEdits store)
+{
+    this->selector = selector;
+    this->name = name;
+    this->fields = fields;
+    this->store = std::move(store);
 }
 
 QString RecordPage::nameOf(int index) const
@@ -25,11 +30,9 @@ QString RecordPage::nameOf(int index) const
 
 void RecordPage::init(std::initializer_list<CompletingComboBox*> otherLists)
 {
-    cursor.base = recordTable(kind).offset;
-    cursor.count = recordTable(kind).count;
     // List position is the record index.
     QStringList names;
-    for (int index = 0; index < cursor.count; ++index)
+    for (int index = 0; index < place.count; ++index)
         names << nameOf(index);
     selector->clear();
     for (CompletingComboBox* list : otherLists)
@@ -37,22 +40,34 @@ void RecordPage::init(std::initializer_list<CompletingComboBox*> otherLists)
     selector->addItems(names);
     for (CompletingComboBox* list : otherLists)
         list->addItems(names);
-    cursor.index = 0;
-    selector->selectFromCode(0);
-    show();
+    showRecord(0);
 }
 
 void RecordPage::show()
 {
-    name->setText(nameOf(cursor.index));
+    name->setText(nameOf(place.index));
     if (number)
-        number->setText(QStringLiteral("%1 / %2").arg(cursor.index + 1).arg(cursor.count));
-    showFields(fields, image(), cursor.index);
+        number->setText(QStringLiteral("%1 / %2").arg(place.index + 1).arg(place.count));
+    showFields(*fields, image(), place.index);
+    if (shown)
+        shown();
+}
+
+void RecordPage::showRecord(int index)
+{
+    place.index = index;
+    selector->selectFromCode(index);
+    show();
 }
 
 void RecordPage::commit()
 {
-    commitFields(fields, image(), cursor.index);
+    commitFields(*fields, image(), place.index, store);
+}
+
+void RecordPage::gatherEdits(std::vector<FieldEdit>& edits) const
+{
+    gatherFieldEdits(*fields, image(), place.index, edits);
 }
 
 void RecordPage::selectorChanged()
@@ -61,28 +76,26 @@ void RecordPage::selectorChanged()
         commit();
     } catch (...) {
         // The move did not happen: the selector names the record the page still shows, not the refused pick.
-        selector->selectFromCode(cursor.index);
+        selector->selectFromCode(place.index);
         throw;
     }
     if (selector->currentIndex() >= 0)
-        cursor.index = selector->currentIndex();
+        place.index = selector->currentIndex();
     show();
 }
 
 void RecordPage::moveTo(int index)
 {
     commit();
-    cursor.index = index;
-    selector->selectFromCode(cursor.index);
-    show();
+    showRecord(index);
 }
 
 void RecordPage::previous()
 {
-    moveTo(cursor.index > 0 ? cursor.index - 1 : cursor.index);
+    moveTo(place.index > 0 ? place.index - 1 : place.index);
 }
 
 void RecordPage::next()
 {
-    moveTo(cursor.index + 1 < cursor.count ? cursor.index + 1 : cursor.index);
+    moveTo(place.index + 1 < place.count ? place.index + 1 : place.index);
 }

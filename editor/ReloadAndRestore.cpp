@@ -44,23 +44,25 @@ bool TForm1::hasUnsavedEdits()
 {
     if (FileLoaded == 0)
         return false;
-    // The pages committed into a copy of the image, as Save would commit them into the image itself.
-    std::vector<unsigned char> committed(SaveData.get(), SaveData.get() + SaveSize);
-    const SaveBytes copy { committed.data(), SaveSize };
+    // The edits the pages' entries would make, as Save would commit them.
+    std::vector<FieldEdit> pending;
     try {
-        commitFields(generalFields, copy, 0);
-        commitFields(knightFields, copy, KnightIndex);
-        commitFields(cityFields, copy, CityIndex);
+        gatherFieldEdits(generalFields, image(), 0, pending);
+        knightPage.gatherEdits(pending);
+        cityPage.gatherEdits(pending);
     } catch (const std::exception&) {
         return true;
     }
-    return committed != savedBytes;
+    return openSave.document().wouldBeModifiedBy(pending);
 }
 
 bool TForm1::settleUnsavedEdits(const QString& question)
 {
-    if (!hasUnsavedEdits())
-        return true;
+    return !hasUnsavedEdits() || askToSave(question);
+}
+
+bool TForm1::askToSave(const QString& question)
+{
     switch (askYesNoCancel(QStringLiteral("Confirm"), question)) {
     case ConfirmAnswer::Yes:
         return saveToSlot();
@@ -75,25 +77,15 @@ bool TForm1::settleUnsavedEdits(const QString& question)
 bool TForm1::loadAgain()
 {
     const QString name = ComboBox1->currentText();
-    LoadedSave loaded;
-    if (!readSlot(name, loaded))
-        return false;
     const int knight = KnightIndex;
     const int city = CityIndex;
-    takeImage(std::move(loaded));
+    if (!readSlot(name, true))
+        return false;
     showSlotStatus(name);
     parsePages();
     // The records shown before: every save has the same tables. The page in front stays as it is.
-    if (knight < KnightCount) {
-        KnightIndex = knight;
-        ComboBox3->selectFromCode(KnightIndex);
-        ParseKnight();
-    }
-    if (city < CityCount) {
-        CityIndex = city;
-        ComboBox2->selectFromCode(CityIndex);
-        ParseCity();
-    }
+    knightPage.showRecord(knight);
+    cityPage.showRecord(city);
     return true;
 }
 
@@ -130,9 +122,8 @@ bool TForm1::restoreBackup(const SlotBackup& backup)
             sign = QStringLiteral("%1 파일은 이미 이 백업과 같은 내용입니다.").arg(name);
         } else {
             const SlotReplacement restored
-                = restoreSlotBackup(files, path, backupFolderHere(), backup, [&name](const BackupError& problem) {
-                      return askSaveWithoutBackup(name, problem);
-                  });
+                = openSave.restore(path, backupFolderHere(), backup,
+                                   [&name](const BackupError& problem) { return askSaveWithoutBackup(name, problem); });
             if (!restored.replaced)
                 return false;
             sign = backupSign(done, restored.backup);

@@ -34,7 +34,7 @@ RosterModel::RosterModel(RecordKind kind, const RosterHooks& hooks, QObject* par
 
 bool RosterModel::holdsImage() const
 {
-    const SaveBytes save = hooks.image();
+    const SaveView save = hooks.image();
     return save.data && save.size > 0;
 }
 
@@ -103,7 +103,7 @@ QVariant RosterModel::data(const QModelIndex& index, int role) const
     }
     if (index.column() == NumberColumn)
         return record;
-    const SaveBytes save = hooks.image();
+    const SaveView save = hooks.image();
     if (index.column() == NameColumn)
         return QString::fromStdString(readName(save, recordNameField(recordKind), record));
     const int value = readField(save, *field, record);
@@ -164,15 +164,29 @@ void RosterModel::refresh()
 {
     const int shownRows = holdsImage() ? recordCount(recordKind) : 0;
     std::vector<std::string> names = shownRows > 0 ? cityNames(hooks.image()) : std::vector<std::string>();
-    if (shownRows != rows || names != cities) {
-        beginResetModel();
-        rows = shownRows;
-        cities = std::move(names);
-        endResetModel();
-        return;
+    beginResetModel();
+    rows = shownRows;
+    cities = std::move(names);
+    endResetModel();
+}
+
+void RosterModel::showChanges(const std::vector<FieldEdit>& changes)
+{
+    // By column, each run of rows one after the other told at once (a bulk change of a column is one).
+    std::vector<std::pair<int, int>> cells;
+    for (const FieldEdit& change : changes) {
+        if (change.kind == recordKind && change.index < rows)
+            cells.emplace_back(columnOf(*change.field), change.index);
     }
-    if (rows > 0)
-        emit dataChanged(index(0, FirstFieldColumn), index(rows - 1, columnCount() - 1));
+    std::sort(cells.begin(), cells.end());
+    for (std::size_t first = 0; first < cells.size();) {
+        std::size_t last = first;
+        while (last + 1 < cells.size() && cells[last + 1].first == cells[first].first
+               && cells[last + 1].second <= cells[last].second + 1)
+            ++last;
+        emit dataChanged(index(cells[first].second, cells[first].first), index(cells[last].second, cells[first].first));
+        first = last + 1;
+    }
 }
 
 // --- The filter box ----------------------------------------------------------------------------------------------
@@ -188,7 +202,7 @@ RosterFilterModel::RosterFilterModel(RosterModel* source, const RosterHooks& hoo
 
 bool RosterFilterModel::findPassing(const std::vector<RecordFilter>& given, std::string& problem)
 {
-    const SaveBytes save = hooks.image();
+    const SaveView save = hooks.image();
     if (given.empty() || !save.data) {
         passing.clear();
         return true;
@@ -314,6 +328,13 @@ RosterWindow::RosterWindow(RecordKind kind, RosterHooks givenHooks, QWidget* par
 void RosterWindow::refresh()
 {
     roster->refresh();
+    filtered->refilter();
+    showCount();
+}
+
+void RosterWindow::showChanges(const std::vector<FieldEdit>& changes)
+{
+    roster->showChanges(changes);
     filtered->refilter();
     showCount();
 }

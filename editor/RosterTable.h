@@ -23,8 +23,8 @@ class QTableView;
 // it, so that a change made in a table is made, shown and remembered as the form's are.
 struct RosterHooks
 {
-    // The open image; an empty one (no data) while no slot is open.
-    std::function<SaveBytes()> image;
+    // The open image, read only; an empty one (no data) while no slot is open.
+    std::function<SaveView()> image;
     // Stores one value the table checked already; false when the window could not take it (an entry of its form
     // refused on the way).
     std::function<bool(RecordKind kind, int index, const RecordField& field, int value)> storeValue;
@@ -60,8 +60,10 @@ public:
     // nothing.
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
-    // The image changed (a commit, an undo, a slot opened or closed): every cell is read again.
+    // The image was read anew (a slot opened, read again or closed): every cell is read again.
     void refresh();
+    // These fields changed: their cells, and only theirs, are drawn again.
+    void showChanges(const std::vector<FieldEdit>& changes);
 
     RecordKind kind() const { return recordKind; }
     // The field of a column; nullptr for the number and the name.
@@ -120,6 +122,8 @@ public:
 
     // Reads the image again into every shown cell.
     void refresh();
+    // Draws the cells of the fields that changed again (the filter, when one is set, is worked out again).
+    void showChanges(const std::vector<FieldEdit>& changes);
     // The records a bulk change concerns: the selected rows, or every shown row when none is selected, in record
     // order.
     std::vector<int> chosenRecords() const;

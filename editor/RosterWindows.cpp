@@ -1,6 +1,7 @@
 // The window's side of the roster tables: the form and the tables show one image. A table's change is made as the
-// form's are, after the form's entries are committed (so that none of them, stale, is committed over it later), is
-// remembered by the edit history and shown at once on the form's page; the form's commits show at once in the tables.
+// form's are, after the form's entries are committed (so that none of them, stale, is committed over it later), as a
+// step of the edit history, and shown at once on the form's page; the tables follow the open save's notice, cell by
+// cell.
 // The record pages show which record of how many they show.
 
 #include "editor/Unit1.h"
@@ -9,7 +10,6 @@
 #include "save/FieldEdits.h"
 
 #include <QLabel>
-#include <QUndoStack>
 
 namespace {
 
@@ -29,15 +29,15 @@ QLabel* recordNumberLabel(QWidget* page, const char* name)
 
 void TForm1::setUpRecordNumbers()
 {
-    knightPage->setNumberLabel(recordNumberLabel(TabSheet2, "KnightNumber"));
-    cityPage->setNumberLabel(recordNumberLabel(TabSheet3, "CityNumber"));
+    knightPage.setNumberLabel(recordNumberLabel(TabSheet2, "KnightNumber"));
+    cityPage.setNumberLabel(recordNumberLabel(TabSheet3, "CityNumber"));
 }
 
 RosterHooks TForm1::tableHooks()
 {
     RosterHooks hooks;
     hooks.image = [this] {
-        return holdsImage() ? image() : SaveBytes {};
+        return image();
     };
     hooks.storeValue = [this](RecordKind kind, int index, const RecordField& field, int value) {
         return storeTableValue(kind, index, field, value);
@@ -53,12 +53,12 @@ RosterHooks TForm1::tableHooks()
 
 RosterWindow* TForm1::showTable(RecordKind kind)
 {
-    if (!holdsImage() || kind == RecordKind::General)
+    if (!openSave.holdsImage() || kind == RecordKind::General)
         return nullptr;
     RosterWindow*& table = kind == RecordKind::Knight ? knightTable : cityTable;
+    // A table made once follows every change from then on.
     if (!table)
         table = new RosterWindow(kind, tableHooks(), this);
-    table->refresh();
     table->show();
     table->raise();
     table->activateWindow();
@@ -71,7 +71,7 @@ bool TForm1::storeTableValue(RecordKind kind, int index, const RecordField& fiel
     runWindowCommand([&] {
         // The form's entries first, as a move commits them: one refused stops the table's change too.
         commitAllPages();
-        writeField(image(), field, index, value);
+        editHistory->record({ FieldEdit { kind, index, &field, readField(image(), field, index), value } });
         // The page shows the image again, the table's value among it.
         if (kind == RecordKind::Knight)
             ParseKnight();
@@ -86,7 +86,7 @@ void TForm1::showRecordFromTable(RecordKind kind, int index)
 {
     bool shown = false;
     runWindowCommand([&] {
-        (kind == RecordKind::Knight ? knightPage : cityPage)->moveTo(index);
+        (kind == RecordKind::Knight ? knightPage : cityPage).moveTo(index);
         PageControl1->setCurrentWidget(kind == RecordKind::Knight ? TabSheet2 : TabSheet3);
         shown = true;
     });
@@ -101,13 +101,9 @@ void TForm1::applyTableEdits(const std::vector<FieldEdit>& edits, const QString&
     if (edits.empty())
         return;
     runWindowCommand([&] {
-        commitAllPages();
         // What the form's commit changed is its own steps, before the bulk change's one.
-        recordEdits();
-        editHistory->beginMacro(stepName);
-        applyEdits(image(), edits);
-        recordEdits(false);
-        editHistory->endMacro();
+        commitAllPages();
+        editHistory->recordAsOne(edits, stepName);
         // The edits are all of one kind: its page shows them.
         if (edits.front().kind == RecordKind::Knight)
             ParseKnight();
@@ -116,18 +112,22 @@ void TForm1::applyTableEdits(const std::vector<FieldEdit>& edits, const QString&
     });
 }
 
-void TForm1::refreshTables()
+void TForm1::showChangesInTables(const std::vector<FieldEdit>& changes)
+{
+    for (RosterWindow* table : { knightTable, cityTable }) {
+        if (table)
+            table->showChanges(changes);
+    }
+}
+
+void TForm1::resetTables()
 {
     for (RosterWindow* table : { knightTable, cityTable }) {
         if (!table)
             continue;
-        // A table put away reads the image again when it is shown.
-        if (!holdsImage()) {
+        if (!openSave.holdsImage())
             table->hide();
-            table->refresh();
-        } else if (table->isVisible()) {
-            table->refresh();
-        }
+        table->refresh();
     }
 }
 

@@ -19,7 +19,6 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
-#include <QUndoStack>
 
 #include <stdexcept>
 
@@ -66,6 +65,17 @@ QString protectedFolderNote(const QString& folder, const QString& virtualStore)
 
 TForm1::TForm1(FileServices& files, QWidget* parent)
     : QWidget(parent)
+    , openSave(files)
+    , knightPage(RecordKind::Knight, [this] { return image(); })
+    , cityPage(RecordKind::City, [this] { return image(); })
+    , SaveData(openSave.document().loaded().data)
+    , SaveSize(openSave.document().loaded().size)
+    , KnightBase(knightPage.cursor().base)
+    , KnightCount(knightPage.cursor().count)
+    , KnightIndex(knightPage.cursor().index)
+    , CityBase(cityPage.cursor().base)
+    , CityCount(cityPage.cursor().count)
+    , CityIndex(cityPage.cursor().index)
     , files(files)
 {
     // The reasons the window quotes from the save library and the system (why a value, a backup or a save failed)
@@ -103,7 +113,7 @@ TForm1::TForm1(FileServices& files, QWidget* parent)
     bindFields();
     setUpKeyboard();
     connectCommands();
-    editHistory = new QUndoStack(this);
+    setUpEditHistory();
     setUpMenus();
     lockItemBoxes();
     setUpRecordNumbers();
@@ -190,13 +200,6 @@ void TForm1::bindFields()
                                   });
     for (const FieldBindings* bindings : { &generalFields, &knightFields, &cityFields })
         fillFixedLists(*bindings);
-    const auto image = [this] {
-        return this->image();
-    };
-    knightPage = std::make_unique<RecordPage>(RecordKind::Knight, ComboBox3, KnightName_Txt, knightFields,
-                                              RecordPage::Cursor { KnightBase, KnightCount, KnightIndex }, image);
-    cityPage = std::make_unique<RecordPage>(RecordKind::City, ComboBox2, CityName, cityFields,
-                                            RecordPage::Cursor { CityBase, CityCount, CityIndex }, image);
 }
 
 // The city page: the 22 city records, one at a time. List position is the city index, in the selector and in the
@@ -204,64 +207,72 @@ void TForm1::bindFields()
 
 void TForm1::ParseCity_init()
 {
-    cityPage->init({ CityData });
+    cityPage.init({ CityData });
 }
 
 void TForm1::ParseCity()
 {
-    cityPage->show();
+    cityPage.show();
 }
 
 void TForm1::flushCurrentCity()
 {
-    cityPage->commit();
+    cityPage.commit();
 }
 
 void TForm1::ComboBox2Change()
 {
-    cityPage->selectorChanged();
+    cityPage.selectorChanged();
 }
 
 void TForm1::PrevClick()
 {
-    cityPage->previous();
+    cityPage.previous();
 }
 
 void TForm1::NextClick()
 {
-    cityPage->next();
+    cityPage.next();
 }
 
 // The knight page: the 247 knight records, one at a time.
 
 void TForm1::ParseKnight_Init()
 {
-    knightPage->init();
+    knightPage.init();
 }
 
 void TForm1::ParseKnight()
 {
-    knightPage->show();
+    knightPage.show();
 }
 
 void TForm1::flushCurrentKnight()
 {
-    knightPage->commit();
+    knightPage.commit();
 }
 
 void TForm1::ComboBox3Change()
 {
-    knightPage->selectorChanged();
+    knightPage.selectorChanged();
 }
 
 void TForm1::Button5Click()
 {
-    knightPage->previous();
+    knightPage.previous();
 }
 
 void TForm1::Button4Click()
 {
-    knightPage->next();
+    knightPage.next();
+}
+
+void TForm1::showRecord(RecordKind kind, int index)
+{
+    if (kind == RecordKind::Knight)
+        knightPage.showRecord(index);
+    else if (kind == RecordKind::City)
+        cityPage.showRecord(index);
 }
 
 const FieldBindings& TForm1::fieldBindings(RecordKind record) const
@@ -317,7 +328,6 @@ void TForm1::runWindowCommand(const std::function<void()>& command)
     });
     if (refused)
         showRefusedEntry(refused);
-    afterWindowCommand();
 }
 
 void TForm1::showRefusedEntry(QWidget* entry)
@@ -390,25 +400,20 @@ void TForm1::resizeEvent(QResizeEvent* event)
     StatusBar1->setGeometry(0, formArea->height() - StatusBarHeight, formArea->width(), StatusBarHeight);
 }
 
-bool TForm1::readSlot(const QString& name, LoadedSave& loaded)
+bool TForm1::readSlot(const QString& name, bool again)
 {
     try {
         const WaitCursor waiting;
-        loaded = loadSave(files, name.toStdString());
+        if (again)
+            openSave.reload();
+        else
+            openSave.open(name.toStdString(), backupFolderHere());
     } catch (const LoadError& error) {
         showMessage(QStringLiteral("File Open Error"), openFailureDetail(error));
         return false;
     }
-    return true;
-}
-
-void TForm1::takeImage(LoadedSave&& loaded)
-{
     FileLoaded = 1;
-    SaveData = std::move(loaded.data);
-    SaveSize = loaded.size;
-    slotStamp = loaded.stamp;
-    resetEditHistory();
+    return true;
 }
 
 void TForm1::showSlotStatus(const QString& name)
@@ -427,18 +432,9 @@ void TForm1::parsePages()
 void TForm1::Button1Click()
 {
     const QString name = ComboBox1->currentText();
-    LoadedSave loaded;
-    if (!readSlot(name, loaded))
+    if (!readSlot(name, false))
         return;
-    takeImage(std::move(loaded));
-
-    Button1->setEnabled(false);
-    ComboBox1->setEnabled(false);
     showSlotStatus(name);
-    PageControl1->setEnabled(true);
-    Button2->setEnabled(true);
-    Button3->setEnabled(true);
-
     parsePages();
     // Open itself is now disabled: the player goes on in the shown page rather than on the next button.
     focusFirstField();
@@ -462,12 +458,8 @@ std::string TForm1::backupFolderHere()
 
 bool TForm1::saveToSlot()
 {
-    FlushGeneral();
-    flushCurrentKnight();
-    flushCurrentCity();
-
+    commitAllPages();
     const QString name = ComboBox1->currentText();
-    const std::string path = name.toStdString();
     // Asked when the game, or another program of ours, wrote the slot after it was opened; the question comes while
     // the slot waits, so the wait cursor gives way to the arrow.
     const auto overwriteChanged = [&name] {
@@ -484,11 +476,9 @@ bool TForm1::saveToSlot()
     };
     try {
         const WaitCursor waiting;
-        const SlotReplacement replaced = replaceLoadedSlot(files, path, backupFolderHere(), &slotStamp, SaveData.get(),
-                                                           SaveSize, overwriteChanged, saveWithoutBackup);
+        const SlotReplacement replaced = openSave.save(overwriteChanged, saveWithoutBackup);
         if (!replaced.replaced)
             return false;
-        slotStamp = replaced.stamp;
         showSign(backupSign(QStringLiteral("저장했습니다."), replaced.backup));
         if (!replaced.keptWrittenMeanwhile.empty())
             showMessage(QStringLiteral("저장하는 동안 다른 프로그램(게임 등)이 %1 파일에 썼습니다. 편집한 내용으로 "
@@ -500,10 +490,8 @@ bool TForm1::saveToSlot()
         return false;
     } catch (const FolderFlushError& error) {
         // The slot holds the new bytes: the save happened, only its place on the disk is not yet certain.
-        slotStamp = error.written;
         showFolderFlushWarning(name, QString::fromStdString(error.what()));
     }
-    rememberSavedBytes();
     return true;
 }
 
@@ -528,19 +516,11 @@ void TForm1::openSlot(const QString& name)
     }
     ComboBox1->selectFromCode(entry);
     runCommand([this] { Button1Click(); });
-    afterWindowCommand();
 }
 
 void TForm1::Button2Click()
 {
     saveToSlot();
-}
-
-void TForm1::releaseImage()
-{
-    SaveData.reset();
-    SaveSize = 0;
-    slotStamp.reset();
 }
 
 void TForm1::Button3Click()
@@ -551,14 +531,8 @@ void TForm1::Button3Click()
 
 void TForm1::closeSlot()
 {
-    releaseImage();
     FileLoaded = 0;
-    resetEditHistory();
-    PageControl1->setEnabled(false);
-    Button1->setEnabled(true);
-    Button2->setEnabled(false);
-    Button3->setEnabled(false);
-    ComboBox1->setEnabled(true);
+    openSave.close();
     // FileClose disables itself; the focus goes back to the slot list, as at start, not on to Exit.
     ComboBox1->setFocus();
 }
@@ -567,19 +541,11 @@ bool TForm1::FormCloseQuery()
 {
     if (FileLoaded == 0)
         return true;
-    switch (askYesNoCancel(QStringLiteral("Confirm"), QStringLiteral("저장하고 끝내시겠습니까?"))) {
-    case ConfirmAnswer::Yes:
-        // A save that did not happen keeps the program, and the edits, open.
-        if (!saveToSlot())
-            return false;
-        releaseImage();
-        return true;
-    case ConfirmAnswer::No:
-        return true;
-    case ConfirmAnswer::Cancel:
-        break;
-    }
-    return false;
+    // A save that did not happen keeps the program, and the edits, open.
+    if (!askToSave(QStringLiteral("저장하고 끝내시겠습니까?")))
+        return false;
+    openSave.releaseBytes();
+    return true;
 }
 
 void TForm1::Button6Click()

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "editor/EditHistory.h"
 #include "editor/FieldBinding.h"
+#include "editor/OpenSave.h"
 #include "editor/RecordPage.h"
 #include "editor/RosterTable.h"
 #include "editor/ui_Unit1.h"
@@ -12,8 +14,7 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
-#include <optional>
+#include <unordered_map>
 #include <vector>
 
 class BackupsDialog;
@@ -24,7 +25,6 @@ class QMenuBar;
 class QStatusBar;
 class QTimer;
 class QUndoStack;
-struct FieldStep;
 
 // What a Save refused in a folder the system protects adds: that it is protected, and where the game's slots are.
 QString protectedFolderNote(const QString& folder, const QString& virtualStore);
@@ -36,20 +36,26 @@ class TForm1 : public QWidget, private Ui::TForm1
 {
     Q_OBJECT
 
+    // The open save, and the knight and city pages, which own their record cursors: first, for the form's view of them
+    // below.
+    OpenSave openSave;
+    RecordPage knightPage;
+    RecordPage cityPage;
+
 public:
     explicit TForm1(FileServices& files, QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // The save image and the two record cursors.
+    // Whether a slot is open; the form's view of the open save's image and of the two record cursors.
     std::uint8_t FileLoaded = 0;
-    SaveBuffer SaveData;
-    std::int32_t SaveSize = 0;
-    std::int32_t KnightBase = 0;
-    std::int32_t KnightCount = 0;
-    std::int32_t KnightIndex = 0;
-    std::int32_t CityBase = 0;
-    std::int32_t CityCount = 0;
-    std::int32_t CityIndex = 0;
+    const SaveBuffer& SaveData;
+    const std::int32_t& SaveSize;
+    const std::int32_t& KnightBase;
+    const std::int32_t& KnightCount;
+    const std::int32_t& KnightIndex;
+    const std::int32_t& CityBase;
+    const std::int32_t& CityCount;
+    const std::int32_t& CityIndex;
 
     // Window events.
     void FormCreate();
@@ -98,11 +104,14 @@ public:
     // slot is open.
     RosterWindow* showTable(RecordKind kind);
 
+    // Shows the record on its page (the knight or the city page), without committing the one shown.
+    void showRecord(RecordKind kind, int index);
+
     // Which control shows each field of a record kind, in commit order.
     const FieldBindings& fieldBindings(RecordKind record) const;
 
     // The window's edit history since the slot was opened: one step for each committed change of a field.
-    const QUndoStack& editSteps() const { return *editHistory; }
+    const QUndoStack& editSteps() const { return editHistory->steps(); }
 
     // The folders where a refused Save is explained as the system's protection (the system's own unless set).
     void setProtectedFolders(const ProtectedFolders& folders) { protectedFolders = folders; }
@@ -117,7 +126,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    SaveBytes image() const { return SaveBytes { SaveData.get(), SaveSize }; }
+    SaveView image() const { return openSave.bytes(); }
     // The name in record `index` of its kind, decoded for display.
     QString imageText(const NameField& name, int index) const;
 
@@ -138,13 +147,10 @@ private:
     static bool askSaveWithoutBackup(const QString& name, const BackupError& problem);
     // Where the backups of this save folder's slots are kept.
     static std::string backupFolderHere();
-    void releaseImage();
 
-    // Reads the slot into `loaded`; a slot that cannot be loaded is reported as Open reports it, and gives false.
-    bool readSlot(const QString& name, LoadedSave& loaded);
-    // Makes the loaded save the window's image; a copy of its bytes stays as what the slot holds, which unsaved edits
-    // differ from.
-    void takeImage(LoadedSave&& loaded);
+    // Reads the slot of this name into the open save; a slot that cannot be loaded is reported as Open reports it, and
+    // gives false (the open save as it was).
+    bool readSlot(const QString& name, bool again);
     // The status line of the image loaded from the slot of this name.
     void showSlotStatus(const QString& name);
     // Fills the pages from the image, as Open does.
@@ -155,6 +161,8 @@ private:
     // Asks `question` when there are unsaved edits: Yes saves them first, No drops them. False for Cancel, or for a
     // save that did not happen.
     bool settleUnsavedEdits(const QString& question);
+    // Asks `question`: Yes saves, No goes on without saving. False for Cancel, or for a save that did not happen.
+    bool askToSave(const QString& question);
     // Reads the open slot into the image again, keeping the page and the records shown; false when it cannot be
     // loaded (reported, and the image stays as it was).
     bool loadAgain();
@@ -174,6 +182,8 @@ private:
 
     // The menu bar and its commands (MenuBar.cpp).
     void setUpMenus();
+    // What is available, from the open save's state: the buttons and the menu items alike.
+    void updateActionState();
     void showChanges();
     void showAbout();
 
@@ -183,34 +193,30 @@ private:
     bool storeTableValue(RecordKind kind, int index, const RecordField& field, int value);
     void showRecordFromTable(RecordKind kind, int index);
     void applyTableEdits(const std::vector<FieldEdit>& edits, const QString& stepName);
-    // Every open table reads the image again; with no slot open they are put away.
-    void refreshTables();
+    // The tables follow the open save: the cells of the fields that changed, or every cell when it was read anew;
+    // with no slot open they are put away.
+    void showChangesInTables(const std::vector<FieldEdit>& changes);
+    void resetTables();
     void closeTables();
 
-    // The edit history and the marks of what changed (EditHistory.cpp).
-    bool holdsImage() const;
-    // Starts the history afresh on the image as it is now (the slot's bytes as opened), or empty with no slot open.
-    void resetEditHistory();
-    // The image as written by Save is the slot's bytes from now on.
-    void rememberSavedBytes();
-    bool differsFromSlot() const;
+    // The edit history and the marks of what changed (FormEdits.cpp).
+    void setUpEditHistory();
     void commitAllPages();
-    // One step for each field the window's commits changed since the last step; unnamed within a step of many, which
-    // goes by its own name.
-    void recordEdits(bool named = true);
-    // Stores a step's value and shows its record on its page, the field in focus.
-    void applyStep(const FieldStep& step, int value);
+    // The page's commit, as steps of the edit history.
+    void storeEdits(const std::vector<FieldEdit>& edits);
+    // Shows an edit's record on its page after an undo or redo, the field in focus.
+    void showEdit(const FieldEdit& edit);
     // Undo (back) or redo, after committing the pages.
     void stepThroughHistory(bool back);
     void undoClick();
     void redoClick();
-    QString recordTitle(RecordKind record, int index) const;
     QString fieldValueText(const RecordField& field, int value) const;
-    QString stepText(const FieldStep& step) const;
+    QString stepText(const FieldEdit& edit) const;
     // Marks the shown fields whose value differs from the slot as opened (dynamic property "changed").
     void markChangedFields();
-    // After each of the window's commands: new steps, the marks, the title's modified mark.
-    void afterWindowCommand();
+    void markFields(const FieldBindings& bindings, int index);
+    // After every change of the open save: the marks, the title's modified mark and what is available.
+    void followOpenSave();
     // FileClose asks only when the slot would lose something; returns whether it may close.
     bool FileCloseQuery();
 
@@ -220,8 +226,6 @@ private:
     QLabel* statusPanel = nullptr; // the status bar's one panel
     bool slotListBuilt = false;
     bool ending = false;
-    // The slot as it was on disk when opened or last saved, to notice another program writing it meanwhile.
-    std::optional<FileStamp> slotStamp;
     QLabel* signLabel = nullptr;
     QTimer* signTimer = nullptr;
 
@@ -229,18 +233,20 @@ private:
     QMenuBar* windowMenuBar = nullptr;
     QAction* undoAction = nullptr;
     QAction* redoAction = nullptr;
-    QUndoStack* editHistory = nullptr;
-    std::vector<unsigned char> openedBytes; // the slot as opened
-    std::vector<unsigned char> savedBytes; // the slot as opened or last saved
-    std::vector<unsigned char> recordedBytes; // the image as the edit history last saw it
+    // The menu items and keys that are available exactly while a slot is open.
+    std::vector<QAction*> slotActions;
+    QAction* openAction = nullptr;
+    EditHistory* editHistory = nullptr;
 
     RosterWindow* knightTable = nullptr;
     RosterWindow* cityTable = nullptr;
 
+    // The mark each field's control shows now.
+    std::unordered_map<const QWidget*, bool> fieldMarks;
     FieldBindings generalFields;
     FieldBindings knightFields;
     FieldBindings cityFields;
-    // The knight and city pages' operations, over the cursors above.
-    std::unique_ptr<RecordPage> knightPage;
-    std::unique_ptr<RecordPage> cityPage;
 };
+
+// The title of a record in the edit history's steps and the changes list: "기사 3", "도시 0", "일반 정보".
+QString recordNumberTitle(RecordKind record, int index);

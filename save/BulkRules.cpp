@@ -101,7 +101,7 @@ struct ReadFilter
     std::int64_t number = 0;
 };
 
-bool readFilters(SaveBytes save, RecordKind kind, const std::vector<RecordFilter>& filters,
+bool readFilters(SaveView save, RecordKind kind, const std::vector<RecordFilter>& filters,
                  std::vector<ReadFilter>& read, std::string& problem)
 {
     std::map<const RecordField*, std::vector<std::string>> entries;
@@ -158,7 +158,7 @@ bool compare(FilterOperator op, std::int64_t a, std::int64_t b)
     return false;
 }
 
-bool passes(SaveBytes save, RecordKind kind, int index, const std::vector<ReadFilter>& filters)
+bool passes(SaveView save, RecordKind kind, int index, const std::vector<ReadFilter>& filters)
 {
     std::optional<std::string> name;
     for (const ReadFilter& read : filters) {
@@ -407,7 +407,7 @@ bool parseValueExpression(const RecordField& field, const std::string& text, Val
     return true;
 }
 
-bool selectRecords(SaveBytes save, RecordKind kind, const std::vector<RecordFilter>& filters, std::vector<int>& found,
+bool selectRecords(SaveView save, RecordKind kind, const std::vector<RecordFilter>& filters, std::vector<int>& found,
                    std::string& problem)
 {
     found.clear();
@@ -421,7 +421,7 @@ bool selectRecords(SaveBytes save, RecordKind kind, const std::vector<RecordFilt
     return true;
 }
 
-bool recordPasses(SaveBytes save, RecordKind kind, int index, const std::vector<RecordFilter>& filters,
+bool recordPasses(SaveView save, RecordKind kind, int index, const std::vector<RecordFilter>& filters,
                   std::string& problem)
 {
     if (index < 0 || index >= recordCount(kind)) {
@@ -433,7 +433,7 @@ bool recordPasses(SaveBytes save, RecordKind kind, int index, const std::vector<
     return readFilters(save, kind, filters, read, problem) && passes(save, kind, index, read);
 }
 
-BulkResult evaluateChange(SaveBytes save, const std::vector<int>& records, const BulkChange& change)
+BulkResult evaluateChange(SaveView save, const std::vector<int>& records, const BulkChange& change)
 {
     BulkResult result;
     const RecordField& field = *change.field;
@@ -502,7 +502,7 @@ BulkResult evaluateChange(SaveBytes save, const std::vector<int>& records, const
     return result;
 }
 
-BulkResult evaluateRule(SaveBytes save, const BulkRule& rule)
+BulkResult evaluateRule(SaveView save, const BulkRule& rule)
 {
     BulkResult result;
     std::vector<int> records;
@@ -513,7 +513,7 @@ BulkResult evaluateRule(SaveBytes save, const BulkRule& rule)
     return evaluateChange(save, records, rule.change);
 }
 
-std::string recordsListed(SaveBytes save, RecordKind kind, const std::vector<int>& records)
+std::string recordsListed(SaveView save, RecordKind kind, const std::vector<int>& records)
 {
     constexpr std::size_t MostNamed = 5;
     std::string indices;

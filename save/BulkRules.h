@@ -120,21 +120,21 @@ bool parseValueExpression(const RecordField& field, const std::string& text, Val
 
 // The records of the kind that pass every filter, in record order. Returns false with the reason in `problem` when a
 // filter's value is no value of its field in this save (a name that is no entry of the list).
-bool selectRecords(SaveBytes save, RecordKind kind, const std::vector<RecordFilter>& filters, std::vector<int>& found,
+bool selectRecords(SaveView save, RecordKind kind, const std::vector<RecordFilter>& filters, std::vector<int>& found,
                    std::string& problem);
 
 // Whether record `index` passes every filter; false with the reason in `problem` as selectRecords. For a table's
 // filter row by row; selectRecords reads the lists once for all records.
-bool recordPasses(SaveBytes save, RecordKind kind, int index, const std::vector<RecordFilter>& filters,
+bool recordPasses(SaveView save, RecordKind kind, int index, const std::vector<RecordFilter>& filters,
                   std::string& problem);
 
 // Evaluates the change on the given records of its field's kind: the edits, or a refusal when a value cannot be read
 // or when any record's new value would leave the field's range (the value a record holds already always passes).
-BulkResult evaluateChange(SaveBytes save, const std::vector<int>& records, const BulkChange& change);
+BulkResult evaluateChange(SaveView save, const std::vector<int>& records, const BulkChange& change);
 
 // Selects the rule's records and evaluates its change on them.
-BulkResult evaluateRule(SaveBytes save, const BulkRule& rule);
+BulkResult evaluateRule(SaveView save, const BulkRule& rule);
 
 // "knight 3 사나", "knights 3 사나, 17 아벨, 40, 52 바라, 60 로나, … (12 records)": records as a refusal names them, at
 // most five by index and name (an empty name leaves only the index).
-std::string recordsListed(SaveBytes save, RecordKind kind, const std::vector<int>& records);
+std::string recordsListed(SaveView save, RecordKind kind, const std::vector<int>& records);

@@ -80,7 +80,7 @@ bool acceptValue(const RecordField& field, int current, const GivenValue& given,
     return true;
 }
 
-EditCollector::EditCollector(SaveBytes save)
+EditCollector::EditCollector(SaveView save)
     : bytes(save)
 {
 }

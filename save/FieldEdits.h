@@ -76,7 +76,7 @@ bool acceptValue(const RecordField& field, int current, const GivenValue& given,
 class EditCollector
 {
 public:
-    explicit EditCollector(SaveBytes save);
+    explicit EditCollector(SaveView save);
 
     void refuse(const std::string& place, const std::string& message);
     // The value given for the field of that record. A value equal to the slot's changes nothing; a second value for
@@ -86,7 +86,7 @@ public:
     // Whether a value was given for the field of that record already: which, and where.
     bool givenBefore(RecordKind kind, int index, const RecordField& field, int& value, std::string& place) const;
 
-    SaveBytes save() const { return bytes; }
+    SaveView save() const { return bytes; }
     EditPlan plan() const;
 
 private:
@@ -98,7 +98,7 @@ private:
         std::string place;
         std::size_t order;
     };
-    SaveBytes bytes;
+    SaveView bytes;
     std::map<std::tuple<int, int, const RecordField*>, Given> values;
     std::vector<Refusal> refusals;
     std::size_t moreRefusals = 0;

@@ -27,7 +27,7 @@ LayoutRegion regionOf(std::int64_t offset, std::int64_t fileSize)
 
 namespace {
 
-FieldDifference differenceIn(SaveBytes a, RecordKind kind, int index, const char* key, const char* label)
+FieldDifference differenceIn(SaveView a, RecordKind kind, int index, const char* key, const char* label)
 {
     FieldDifference difference;
     difference.kind = kind;
@@ -38,7 +38,7 @@ FieldDifference differenceIn(SaveBytes a, RecordKind kind, int index, const char
     return difference;
 }
 
-void addRuns(SaveDifferences& differences, SaveBytes a, SaveBytes b, const std::vector<bool>& covered)
+void addRuns(SaveDifferences& differences, SaveView a, SaveView b, const std::vector<bool>& covered)
 {
     const std::int64_t common = std::min(a.size, b.size);
     const std::int64_t longest = std::max(a.size, b.size);
@@ -77,7 +77,7 @@ void addRuns(SaveDifferences& differences, SaveBytes a, SaveBytes b, const std::
 
 } // namespace
 
-SaveDifferences diffSaves(SaveBytes a, SaveBytes b)
+SaveDifferences diffSaves(SaveView a, SaveView b)
 {
     SaveDifferences differences;
     const std::int64_t common = std::min(a.size, b.size);

@@ -41,7 +41,7 @@ struct SaveDifferences
 };
 
 // Both saves hold every field (each at least MinimumSaveSize bytes).
-SaveDifferences diffSaves(SaveBytes a, SaveBytes b);
+SaveDifferences diffSaves(SaveView a, SaveView b);
 
 // How many bytes differ outside the fields: the bytes of every run.
 std::int64_t differingByteCount(const SaveDifferences& differences);

@@ -13,7 +13,7 @@ bool recordKindNamed(const std::string& text, RecordKind& kind)
     return false;
 }
 
-int readField(SaveBytes save, const RecordField& field, int index)
+int readField(SaveView save, const RecordField& field, int index)
 {
     const int offset = fileOffset(field, index);
     return field.width == 2 ? readWord(save, offset) : readByte(save, offset);
@@ -28,12 +28,12 @@ void writeField(SaveBytes save, const RecordField& field, int index, std::int32_
         writeByte(save, offset, value);
 }
 
-std::string readNameBytes(SaveBytes save, const NameField& name, int index)
+std::string readNameBytes(SaveView save, const NameField& name, int index)
 {
     return readText(save, fileOffset(name, index), name.length);
 }
 
-std::string readName(SaveBytes save, const NameField& name, int index)
+std::string readName(SaveView save, const NameField& name, int index)
 {
     switch (name.encoding) {
     case TextEncoding::CodePage949:

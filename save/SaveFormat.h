@@ -272,7 +272,7 @@ constexpr const RecordField& cityField(std::string_view key)
 }
 
 // The field's value in record `index` of its kind: its byte, or its two bytes as an unsigned little-endian number.
-int readField(SaveBytes save, const RecordField& field, int index);
+int readField(SaveView save, const RecordField& field, int index);
 
 // Stores the value in the field of record `index`: writeByte's low 8 bits, or writeWord's two bytes.
 void writeField(SaveBytes save, const RecordField& field, int index, std::int32_t value);
@@ -340,10 +340,10 @@ constexpr int fileOffset(const NameField& name, int index = 0)
 }
 
 // The name's bytes in record `index`, to its first zero byte.
-std::string readNameBytes(SaveBytes save, const NameField& name, int index);
+std::string readNameBytes(SaveView save, const NameField& name, int index);
 
 // The name in record `index`, decoded to UTF-8.
-std::string readName(SaveBytes save, const NameField& name, int index);
+std::string readName(SaveView save, const NameField& name, int index);
 
 // The text in the name's encoding; whether it fits the name's length is the caller's to see.
 std::string encodeName(const NameField& name, const std::string& text);

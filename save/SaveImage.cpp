@@ -8,7 +8,7 @@
 
 namespace {
 
-void checkRange(SaveBytes save, int offset, int width)
+void checkRange(SaveView save, int offset, int width)
 {
     if (save.data == nullptr || offset < 0 || width < 0 || offset > save.size - width)
         throw FieldRangeError("field at byte " + std::to_string(offset) + " lies outside the loaded save");
@@ -57,19 +57,19 @@ LoadedSave loadSave(FileServices& files, const std::string& path)
     return loaded;
 }
 
-int readByte(SaveBytes save, int offset)
+int readByte(SaveView save, int offset)
 {
     checkRange(save, offset, 1);
     return save.data[offset];
 }
 
-int readWord(SaveBytes save, int offset)
+int readWord(SaveView save, int offset)
 {
     checkRange(save, offset, 2);
     return save.data[offset + 1] * 256 + save.data[offset];
 }
 
-std::string readText(SaveBytes save, int offset, int maxLength)
+std::string readText(SaveView save, int offset, int maxLength)
 {
     checkRange(save, offset, 0);
     std::string text;

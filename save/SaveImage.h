@@ -8,8 +8,8 @@
 #include <stdexcept>
 #include <string>
 
-// The save file held whole in memory. The window owns the buffer and its size; these are the plain operations over
-// them. Every field operation is checked against the loaded size.
+// The save file held whole in memory. The open save (SaveDocument.h) owns the buffer and its size; these are the plain
+// operations over them. Every field operation is checked against the loaded size.
 
 // Why a slot could not be loaded.
 enum class LoadProblem {
@@ -62,18 +62,28 @@ LoadedSave loadSave(FileServices& files, const std::string& path);
 
 // The buffer goes back to the slot through backUpAndReplace (SlotBackups.h), which keeps the slot's bytes first.
 
-// The bytes a page works on.
+// The bytes of a save, read only: what every reading of a field or a name is given, so that only the holder of the
+// writable bytes (save/SaveDocument.h) can change them.
+struct SaveView
+{
+    const unsigned char* data = nullptr;
+    std::int32_t size = 0;
+};
+
+// The bytes of a save, to write fields into.
 struct SaveBytes
 {
     unsigned char* data = nullptr;
     std::int32_t size = 0;
+
+    operator SaveView() const { return SaveView { data, size }; }
 };
 
-int readByte(SaveBytes save, int offset);
+int readByte(SaveView save, int offset);
 // Unsigned 16-bit little-endian.
-int readWord(SaveBytes save, int offset);
+int readWord(SaveView save, int offset);
 // The raw bytes from `offset` to the first zero byte, at most `maxLength` of them and never past the buffer.
-std::string readText(SaveBytes save, int offset, int maxLength);
+std::string readText(SaveView save, int offset, int maxLength);
 
 // Stores the low 8 bits of the value.
 void writeByte(SaveBytes save, int offset, std::int32_t value);

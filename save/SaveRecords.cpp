@@ -6,17 +6,17 @@
 
 #include <cstdlib>
 
-std::string recordName(SaveBytes save, RecordKind kind, int index)
+std::string recordName(SaveView save, RecordKind kind, int index)
 {
     return readName(save, recordNameField(kind), index);
 }
 
-std::string saveLabel(SaveBytes save)
+std::string saveLabel(SaveView save)
 {
     return readName(save, saveLabelField(), 0);
 }
 
-std::vector<std::string> cityNames(SaveBytes save)
+std::vector<std::string> cityNames(SaveView save)
 {
     std::vector<std::string> names;
     for (int city = 0; city < recordCount(RecordKind::City); ++city)
@@ -24,7 +24,7 @@ std::vector<std::string> cityNames(SaveBytes save)
     return names;
 }
 
-std::vector<std::string> listEntries(const RecordField& field, SaveBytes save)
+std::vector<std::string> listEntries(const RecordField& field, SaveView save)
 {
     if (field.kind != ValueKind::ListPosition)
         return {};
@@ -90,7 +90,7 @@ bool isIndex(const std::string& text)
 
 } // namespace
 
-bool findRecords(SaveBytes save, RecordKind kind, const std::string& who, std::vector<int>& found, std::string& problem)
+bool findRecords(SaveView save, RecordKind kind, const std::string& who, std::vector<int>& found, std::string& problem)
 {
     found.clear();
     const int count = recordCount(kind);

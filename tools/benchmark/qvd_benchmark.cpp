@@ -451,10 +451,7 @@ Comparison measureKnightMove(Bench& bench, int runs)
     // Every run starts from the record the editor is on, shown as the editor shows it: the floor's run is undone
     // outside the clock, and so the editor's commit stores what the record already holds.
     const Action prepare = [&] {
-        if (form.KnightIndex + 2 >= form.KnightCount)
-            form.KnightIndex = 0;
-        bench.control<CompletingComboBox>("ComboBox3")->selectFromCode(form.KnightIndex);
-        form.ParseKnight();
+        form.showRecord(RecordKind::Knight, form.KnightIndex + 2 >= form.KnightCount ? 0 : int(form.KnightIndex));
     };
     const Action editor = [button = bench.control<QAbstractButton>("Button4")] {
         button->click();
@@ -465,8 +462,7 @@ Comparison measureKnightMove(Bench& bench, int runs)
     alternate(move, runs, prepare, editor, prepare, floor);
     // The widgets painted, counted again on one and the same move for both.
     const Action fromKnight10 = [&] {
-        form.KnightIndex = 10;
-        prepare();
+        form.showRecord(RecordKind::Knight, 10);
     };
     move.editorPaints = paintsOf(fromKnight10, editor);
     move.floorPaints = paintsOf(fromKnight10, floor);
@@ -483,10 +479,7 @@ Comparison measureCityMove(Bench& bench, int runs)
     bench.pages->setCurrentWidget(bench.control("TabSheet3"));
     TForm1& form = *bench.form;
     const Action prepare = [&] {
-        if (form.CityIndex + 2 >= form.CityCount)
-            form.CityIndex = 0;
-        bench.control<CompletingComboBox>("ComboBox2")->selectFromCode(form.CityIndex);
-        form.ParseCity();
+        form.showRecord(RecordKind::City, form.CityIndex + 2 >= form.CityCount ? 0 : int(form.CityIndex));
     };
     const Action editor = [button = bench.control<QAbstractButton>("Next")] {
         button->click();
@@ -496,8 +489,7 @@ Comparison measureCityMove(Bench& bench, int runs)
     };
     alternate(move, runs, prepare, editor, prepare, floor);
     const Action fromCity10 = [&] {
-        form.CityIndex = 10;
-        prepare();
+        form.showRecord(RecordKind::City, 10);
     };
     move.editorPaints = paintsOf(fromCity10, editor);
     move.floorPaints = paintsOf(fromCity10, floor);

@@ -1,0 +1,183 @@
+// The form's side of the edit history and of the marks of what changed: a commit of the pages becomes the history's
+// steps, an undo or redo shows its record, and the marks, the title's modified mark and what is available follow the
+// open save's notice.
+
+#include "editor/Unit1.h"
+
+#include "save/SaveRecords.h"
+
+#include <QLineEdit>
+#include <QPalette>
+#include <QUndoStack>
+
+namespace {
+
+// The background of an entry whose field differs from the slot as opened: a pale yellow, the text as it was.
+const QColor ChangedFieldBackground(0xFF, 0xF4, 0xC2);
+
+void markControl(QWidget* control, bool changed)
+{
+    control->setProperty("changed", changed);
+    if (changed) {
+        QPalette palette = control->palette();
+        palette.setColor(QPalette::Base, ChangedFieldBackground);
+        control->setPalette(palette);
+    } else {
+        control->setPalette(QPalette());
+    }
+}
+
+} // namespace
+
+QString recordNumberTitle(RecordKind record, int index)
+{
+    if (record == RecordKind::General)
+        return QStringLiteral("일반 정보");
+    return QStringLiteral("%1 %2").arg(QString::fromUtf8(recordKindTitle(record))).arg(index);
+}
+
+void TForm1::setUpEditHistory()
+{
+    editHistory = new EditHistory(
+        openSave, [this](const FieldEdit& edit) { return stepText(edit); },
+        [this](const FieldEdit& edit) { showEdit(edit); }, this);
+    connect(editHistory, &EditHistory::stepsChanged, this, &TForm1::updateActionState);
+    connect(&openSave, &OpenSave::fieldsChanged, this, [this](const std::vector<FieldEdit>& changes) {
+        followOpenSave();
+        showChangesInTables(changes);
+    });
+    connect(&openSave, &OpenSave::reset, this, [this] {
+        editHistory->clear();
+        followOpenSave();
+        resetTables();
+    });
+    connect(&openSave, &OpenSave::saved, this, &TForm1::followOpenSave);
+    const auto store = [this](const std::vector<FieldEdit>& edits) {
+        storeEdits(edits);
+    };
+    knightPage.attach(ComboBox3, KnightName_Txt, &knightFields, store);
+    cityPage.attach(ComboBox2, CityName, &cityFields, store);
+    knightPage.setShown([this] { markFields(knightFields, KnightIndex); });
+    cityPage.setShown([this] { markFields(cityFields, CityIndex); });
+}
+
+void TForm1::storeEdits(const std::vector<FieldEdit>& edits)
+{
+    editHistory->record(edits);
+}
+
+void TForm1::commitAllPages()
+{
+    FlushGeneral();
+    flushCurrentKnight();
+    flushCurrentCity();
+}
+
+void TForm1::showEdit(const FieldEdit& edit)
+{
+    // The record comes to the front, the changed field in focus.
+    switch (edit.kind) {
+    case RecordKind::General:
+        PageControl1->setCurrentWidget(TabSheet1);
+        ParseGeneral_Init();
+        break;
+    case RecordKind::Knight:
+        PageControl1->setCurrentWidget(TabSheet2);
+        knightPage.showRecord(edit.index);
+        break;
+    case RecordKind::City:
+        PageControl1->setCurrentWidget(TabSheet3);
+        cityPage.showRecord(edit.index);
+        break;
+    }
+    for (const FieldBinding& binding : fieldBindings(edit.kind)) {
+        if (binding.field == edit.field) {
+            binding.control->setFocus(Qt::OtherFocusReason);
+            if (auto* entry = qobject_cast<QLineEdit*>(binding.control))
+                entry->selectAll();
+        }
+    }
+}
+
+void TForm1::stepThroughHistory(bool back)
+{
+    if (!(back ? editHistory->canUndo() : editHistory->canRedo()))
+        return;
+    // The shown entries are committed first, as a move commits them: a refused one stops the step. An entry
+    // committed just now is the newest step, which undo takes back and after which there is nothing to redo.
+    commitAllPages();
+    if (back)
+        editHistory->undo();
+    else
+        editHistory->redo();
+}
+
+void TForm1::undoClick()
+{
+    stepThroughHistory(true);
+}
+
+void TForm1::redoClick()
+{
+    stepThroughHistory(false);
+}
+
+QString TForm1::fieldValueText(const RecordField& field, int value) const
+{
+    // A list position shows as the entry the drop-down shows for it.
+    if (field.kind == ValueKind::ListPosition) {
+        for (const FieldBinding& binding : fieldBindings(field.record)) {
+            const auto* box = qobject_cast<const QComboBox*>(binding.control);
+            if (binding.field == &field && box && value < box->count())
+                return box->itemText(value);
+        }
+    }
+    return QString::number(value);
+}
+
+QString TForm1::stepText(const FieldEdit& edit) const
+{
+    QString record = recordNumberTitle(edit.kind, edit.index);
+    if (edit.kind != RecordKind::General)
+        record += QLatin1Char(' ') + QString::fromStdString(recordName(image(), edit.kind, edit.index));
+    return QStringLiteral("%1 %2 %3→%4")
+        .arg(record, QString::fromUtf8(edit.field->label), fieldValueText(*edit.field, edit.oldValue),
+             fieldValueText(*edit.field, edit.newValue));
+}
+
+void TForm1::markChangedFields()
+{
+    markFields(generalFields, 0);
+    markFields(knightFields, KnightIndex);
+    markFields(cityFields, CityIndex);
+}
+
+void TForm1::markFields(const FieldBindings& bindings, int index)
+{
+    const SaveDocument& document = openSave.document();
+    for (const FieldBinding& binding : bindings) {
+        const bool changed = document.differsFromOpened(*binding.field, index);
+        // Each control's mark as last set: a record shown with no change between sets none.
+        const auto marked = fieldMarks.find(binding.control);
+        if (marked != fieldMarks.end() && marked->second == changed)
+            continue;
+        fieldMarks[binding.control] = changed;
+        markControl(binding.control, changed);
+    }
+}
+
+void TForm1::followOpenSave()
+{
+    markChangedFields();
+    setWindowModified(openSave.document().isModified());
+    updateActionState();
+}
+
+bool TForm1::FileCloseQuery()
+{
+    if (FileLoaded == 0)
+        return true;
+    // The shown entries count as changes: committed first, as a move commits them, a refused one stops the close.
+    commitAllPages();
+    return settleUnsavedEdits(QStringLiteral("바뀐 내용을 저장하고 닫으시겠습니까?"));
+}
