@@ -33,9 +33,6 @@ bool sameBytes(SaveBytes save, const std::vector<unsigned char>& bytes)
         && (bytes.empty() || std::memcmp(save.data, bytes.data(), bytes.size()) == 0);
 }
 
-// The background of an entry whose field differs from the slot as opened: a pale yellow, the text as it was.
-const QColor ChangedFieldBackground(0xFF, 0xF4, 0xC2);
-
 void markControl(QWidget* control, bool changed)
 {
     if (control->property("changed").toBool() == changed && control->property("changed").isValid())
@@ -43,7 +40,7 @@ void markControl(QWidget* control, bool changed)
     control->setProperty("changed", changed);
     if (changed) {
         QPalette palette = control->palette();
-        palette.setColor(QPalette::Base, ChangedFieldBackground);
+        palette.setColor(QPalette::Base, changedFieldColor());
         control->setPalette(palette);
     } else {
         control->setPalette(QPalette());
@@ -169,7 +166,7 @@ QString TForm1::recordTitle(RecordKind record, int index) const
     case RecordKind::City:
         return QStringLiteral("%1 %2 %3")
             .arg(QString::fromUtf8(recordKindTitle(record)))
-            .arg(index)
+            .arg(index + 1) // counted from 1, as the pages count
             .arg(QString::fromStdString(recordName(image(), record, index)));
     }
     return QString();

@@ -4,6 +4,7 @@
 #include "save/SaveFormat.h"
 #include "save/SaveImage.h"
 
+#include <QColor>
 #include <QString>
 
 #include <initializer_list>
@@ -51,6 +52,9 @@ private:
 // field or a number outside its range. The value the field holds now (`current`) always passes.
 bool readEntryText(const RecordField& field, const std::vector<std::string>& entries, const std::string& text,
                    int current, int& value, QString& refusal);
+
+// The background of an entry, or a table's cell, whose field differs from the slot as opened: a pale yellow.
+QColor changedFieldColor();
 
 // Shows the fields of record `index` of the bindings' kind in their controls; a list index outside its list shows no
 // selection.

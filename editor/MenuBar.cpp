@@ -209,7 +209,7 @@ void TForm1::showChanges()
             ? QStringLiteral("일반 정보")
             : QStringLiteral("%1 %2")
                   .arg(difference.kind == RecordKind::Knight ? QStringLiteral("기사") : QStringLiteral("도시"))
-                  .arg(difference.index);
+                  .arg(difference.index + 1); // counted from 1, as the pages count
         if (difference.kind != RecordKind::General)
             row.name = QString::fromStdString(difference.recordName);
         row.field = QString::fromUtf8(field->label);

@@ -331,6 +331,11 @@ void TForm1::showRefusedEntry(QWidget* entry)
     // Selected whole, so that the player's next keys replace it.
     if (auto* edit = qobject_cast<QLineEdit*>(entry))
         edit->selectAll();
+    // Refused in a command from a table window: the form comes forward with the entry.
+    if (!isActiveWindow()) {
+        raise();
+        activateWindow();
+    }
 }
 
 void TForm1::focusFirstField()

@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableView>
 #include <QUndoStack>
@@ -55,6 +56,21 @@ std::vector<FieldEdit> differences(SaveBytes before, SaveBytes after, RecordKind
     return edits;
 }
 
+// qvd's message with its records numbered from 1, as the window numbers them ("기사 0 빈린현아, 1 …" becomes "기사 1
+// 빈린현아, 2 …").
+QString countedFromOne(const QString& message)
+{
+    static const QRegularExpression number(QStringLiteral("(기사 |도시 |, )(\\d+)"));
+    QString counted;
+    qsizetype last = 0;
+    for (const QRegularExpressionMatch& found : number.globalMatch(message)) {
+        counted += message.mid(last, found.capturedStart(2) - last);
+        counted += QString::number(found.captured(2).toInt() + 1);
+        last = found.capturedEnd(2);
+    }
+    return counted + message.mid(last);
+}
+
 // A copy of a save's bytes, only read.
 SaveBytes bytesOf(const QByteArray& bytes)
 {
@@ -85,7 +101,8 @@ private slots:
     void cellEditIsOneStepShownInTheForm_data();
     void cellEditIsOneStepShownInTheForm();
     void formCommitShowsInTheTable();
-    void formsRefusedEntryStopsTheCellEdit();
+    void cellEditStandsBesideTheFormsRefusedEntry_data();
+    void cellEditStandsBesideTheFormsRefusedEntry();
     void tableEditIsNotOverwrittenByTheFormsEntry();
     void doubleClickShowsTheRecordInTheForm_data();
     void doubleClickShowsTheRecordInTheForm();
@@ -271,7 +288,8 @@ void TestRosterTables::cellsShowEveryFieldOfTheSave()
     const QByteArray bytes = readBytes(fixture->path(Slot));
     const SaveBytes save = bytesOf(bytes);
     for (int row = 0; row < cells->rowCount(); ++row) {
-        QCOMPARE(cells->index(row, 0).data().toInt(), row);
+        // Numbered from 1, as the page's counter counts.
+        QCOMPARE(cells->index(row, 0).data().toInt(), row + 1);
         QCOMPARE(cells->index(row, 1).data().toString(), QString::fromStdString(names[std::size_t(row)]));
         int column = 2;
         for (const RecordField& field : fieldsOf(kind)) {
@@ -330,8 +348,8 @@ void TestRosterTables::headerClickSortsNumbersAsNumbers()
         QCOMPARE(header->sortIndicatorSection(), column);
         QCOMPARE(header->sortIndicatorOrder(), order);
         for (int row = 1; row < rows->rowCount(); ++row) {
-            const int record = rows->index(row, 0).data().toInt();
-            const int before = rows->index(row - 1, 0).data().toInt();
+            const int record = rows->index(row, 0).data(RosterModel::SortRole).toInt();
+            const int before = rows->index(row - 1, 0).data(RosterModel::SortRole).toInt();
             if (field) {
                 // As numbers: 999 before 1000, which as texts would sort the other way.
                 const int a = readField(image(), *field, before);
@@ -379,7 +397,7 @@ void TestRosterTables::filterBoxLetsThroughWhatTheRulesSelect()
     QCOMPARE(rows->rowCount(), given.count);
     QStringList first;
     for (int row = 0; row < rows->rowCount() && row < 5; ++row)
-        first << rows->index(row, 0).data().toString();
+        first << rows->index(row, 0).data(RosterModel::SortRole).toString();
     QCOMPARE(first.join(QLatin1Char(' ')), QString::fromUtf8(given.firstRecords));
     QCOMPARE(table->findChild<QLabel*>(QStringLiteral("RosterCount"))->text(),
              QStringLiteral("%1 / %2").arg(given.count).arg(recordCount(given.kind)));
@@ -476,7 +494,7 @@ void TestRosterTables::cellEditIsOneStepShownInTheForm()
     // (The edit history names a byte outside its list by its number alone.)
     const QString oldStep = oldText.startsWith(QLatin1Char('(')) ? QString::number(oldValue) : oldText;
     QCOMPARE(history().text(0),
-             QStringLiteral("%1 0 %2 %3 %4→%5")
+             QStringLiteral("%1 1 %2 %3 %4→%5")
                  .arg(QString::fromUtf8(recordKindTitle(kind)), QString::fromStdString(recordName(image(), kind, 0)),
                       QString::fromUtf8(field.label), oldStep, shown));
     QVERIFY(fixture->window->isWindowModified());
@@ -505,21 +523,48 @@ void TestRosterTables::formCommitShowsInTheTable()
     QCOMPARE(cellText(knights, 0, knightField("level")), QString::number(readField(image(), knightField("level"), 0)));
 }
 
-void TestRosterTables::formsRefusedEntryStopsTheCellEdit()
+void TestRosterTables::cellEditStandsBesideTheFormsRefusedEntry_data()
 {
+    QTest::addColumn<QByteArray>("formEntry");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("a number too large") << QByteArray("LevelData") << QStringLiteral("300");
+    QTest::newRow("no number") << QByteArray("AtkData") << QStringLiteral("abc");
+}
+
+void TestRosterTables::cellEditStandsBesideTheFormsRefusedEntry()
+{
+    QFETCH(QByteArray, formEntry);
+    QFETCH(QString, typed);
     openSample();
     fixture->control<QTabWidget>("PageControl1")->setCurrentIndex(1);
-    fixture->type("AtkData", QStringLiteral("abc"));
+    // Typed on the form for knight 0 and not committed, with no value its field can hold.
+    fixture->type(formEntry.constData(), typed);
     RosterWindow* knights = openTable(RecordKind::Knight);
-    const QByteArray before = imageBytes();
-    // The form's entry is committed first, as a move commits it: refused, it stops the table's change, said once.
+    const int wanted = readField(image(), knightField("level"), 5) == 10 ? 11 : 10;
+    editCell(knights, 5, knightField("level"), QString::number(wanted));
+    // Another knight's cell is stored, without a word about the form's entry, which stays as typed.
+    QVERIFY(fixture->boxes.seen.isEmpty());
+    QCOMPARE(readField(image(), knightField("level"), 5), wanted);
+    QCOMPARE(history().count(), 1);
+    QCOMPARE(fixture->control<QLineEdit>(formEntry.constData())->text(), typed);
+
+    // The same knight's same field: the table's value wins and the form shows it.
+    if (formEntry == "LevelData") {
+        editCell(knights, 0, knightField("level"), QString::number(wanted));
+        QVERIFY(fixture->boxes.seen.isEmpty());
+        QCOMPARE(readField(image(), knightField("level"), 0), wanted);
+        QCOMPARE(fixture->control<QLineEdit>("LevelData")->text(), QString::number(wanted));
+        return;
+    }
+    // What must be refused (an undo commits the form first) brings the form forward, the entry selected.
     fixture->boxes.answer("OK");
-    editCell(knights, 5, knightField("level"), QStringLiteral("60"));
+    QTest::keyClick(view(knights), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(fixture->boxes.seen.size(), 1);
     QCOMPARE(fixture->boxes.seen[0].text, QStringLiteral("'abc' is not a valid integer value."));
-    QCOMPARE(imageBytes(), before);
-    QCOMPARE(history().count(), 0);
-    QCOMPARE(fixture->control<QLineEdit>("AtkData")->text(), QStringLiteral("abc"));
+    QCOMPARE(readField(image(), knightField("level"), 5), wanted);
+    auto* entry = fixture->control<QLineEdit>(formEntry.constData());
+    QTRY_VERIFY(entry->hasFocus());
+    QCOMPARE(entry->selectedText(), typed);
 }
 
 void TestRosterTables::tableEditIsNotOverwrittenByTheFormsEntry()
@@ -532,9 +577,10 @@ void TestRosterTables::tableEditIsNotOverwrittenByTheFormsEntry()
     RosterWindow* knights = openTable(RecordKind::Knight);
     editCell(knights, 0, knightField("level"), QStringLiteral("77"));
     QCOMPARE(fixture->control<QLineEdit>("LevelData")->text(), QStringLiteral("77"));
-    // The form's other entry was committed on the way, not lost.
-    QCOMPARE(readField(image(), knightField("experience"), 0), 9);
+    // The form's other entry stays as typed, and is committed by the form's own move, not lost.
+    QCOMPARE(fixture->control<QLineEdit>("ExpData")->text(), QStringLiteral("9"));
     fixture->click("Button4");
+    QCOMPARE(readField(image(), knightField("experience"), 0), 9);
     QCOMPARE(readField(image(), knightField("level"), 0), 77);
     QCOMPARE(cellText(knights, 0, knightField("level")), QStringLiteral("77"));
 }
@@ -659,7 +705,7 @@ void TestRosterTables::bulkChangeOnFilteredRows()
     for (int row = 0; row < rows->rowCount(); ++row) {
         if (selected > 0 && row >= selected)
             break;
-        chosen.push_back(rows->index(row, 0).data().toInt());
+        chosen.push_back(rows->index(row, 0).data(RosterModel::SortRole).toInt());
         if (selected > 0) {
             const QRect at = cells->visualRect(rows->index(row, 0));
             QTest::mouseClick(cells->viewport(), Qt::LeftButton, Qt::ControlModifier, at.center());
@@ -696,7 +742,7 @@ void TestRosterTables::bulkChangeOnFilteredRows()
         for (int column = 0; column < preview->columnCount(); ++column)
             cellsShown << preview->index(row, column).data().toString();
         QCOMPARE(cellsShown,
-                 QStringList({ QString::number(record), QString::fromStdString(recordName(image(), kind, record)),
+                 QStringList({ QString::number(record + 1), QString::fromStdString(recordName(image(), kind, record)),
                                QString::fromUtf8(field.label), expectedText(field, readField(image(), field, record)),
                                expectedText(field, newValue) }));
     }
@@ -738,14 +784,15 @@ void TestRosterTables::bulkChangeLeavingARangeIsRefusedWhole()
     auto* problem = dialog->findChild<QLabel*>(QStringLiteral("BulkProblem"));
     QVERIFY(!problem->isHidden());
     QVERIFY2(problem->text().contains(
-                 QStringLiteral("기사 1 마온하벨, 37 빈윤온, 227 타현라 (레코드 3개): 범위(0-255)를 벗어납니다")),
+                 QStringLiteral("기사 2 마온하벨, 38 빈윤온, 228 타현라 (레코드 3개): 범위(0-255)를 벗어납니다")),
              qPrintable(problem->text()));
     // The rows it concerns, and nothing to apply.
     QAbstractItemModel* preview = dialog->findChild<QTableView*>(QStringLiteral("BulkPreviewTable"))->model();
     QStringList refused;
     for (int row = 0; row < preview->rowCount(); ++row)
         refused << preview->index(row, 0).data().toString();
-    QCOMPARE(refused, QStringList({ "1", "37", "227" }));
+    // Numbered from 1 in the window, as the table numbers them.
+    QCOMPARE(refused, QStringList({ "2", "38", "228" }));
     auto* apply = dialog->findChild<QPushButton*>(QStringLiteral("BulkApply"));
     QVERIFY(!apply->isEnabled());
     QTest::mouseClick(apply, Qt::LeftButton);
@@ -809,7 +856,8 @@ void TestRosterTables::bulkRulesThroughTheTable()
     auto* bulkProblem = dialog->findChild<QLabel*>(QStringLiteral("BulkProblem"));
     auto* apply = dialog->findChild<QPushButton*>(QStringLiteral("BulkApply"));
     if (given.refusal) {
-        QVERIFY2(bulkProblem->text().contains(QString::fromUtf8(given.koreanRefusal)), qPrintable(bulkProblem->text()));
+        QVERIFY2(bulkProblem->text().contains(countedFromOne(QString::fromUtf8(given.koreanRefusal))),
+                 qPrintable(bulkProblem->text()));
         QVERIFY(!apply->isEnabled());
         return;
     }
