@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -434,16 +435,7 @@ RosterWindow::RosterWindow(RecordKind kind, RosterHooks givenHooks, QWidget* par
     connect(closeAction, &QAction::triggered, this, &QWidget::close);
     addAction(closeAction);
     // Copy and paste are the table's own while it has the focus; an open cell's editor keeps its own.
-    const auto tableKey = [this](const char* name, const QKeySequence& key, const std::function<void()>& command) {
-        auto* action = new QAction(table);
-        action->setObjectName(QLatin1String(name));
-        action->setShortcut(key);
-        action->setShortcutContext(Qt::WidgetShortcut);
-        connect(action, &QAction::triggered, this, command);
-        table->addAction(action);
-    };
-    tableKey("TableCopyAction", QKeySequence::Copy, [this] { copyCells(); });
-    tableKey("TablePasteAction", QKeySequence::Paste, [this] { pasteCells(); });
+    table->installEventFilter(this);
 
     auto* filterRow = new QHBoxLayout;
     filterRow->addWidget(filterLabel);
@@ -466,6 +458,26 @@ RosterWindow::RosterWindow(RecordKind kind, RosterHooks givenHooks, QWidget* par
     });
     resize(knights ? 1000 : 900, 600);
     refresh();
+}
+
+bool RosterWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != table || (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride))
+        return QWidget::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool copy = key->matches(QKeySequence::Copy);
+    const bool paste = key->matches(QKeySequence::Paste);
+    if (!copy && !paste)
+        return QWidget::eventFilter(watched, event);
+    // Taken from the window's shortcuts first, then done on the key press itself.
+    event->accept();
+    if (event->type() == QEvent::KeyPress) {
+        if (copy)
+            copyCells();
+        else
+            pasteCells();
+    }
+    return true;
 }
 
 void RosterWindow::refresh()
@@ -743,7 +755,9 @@ void RosterWindow::placeWindow()
         return;
     // The screen as it is now: a place saved at another scale or on a screen since gone is moved in and shrunk.
     const QRect area = screen->availableGeometry();
-    const QSize margins = remembered ? (frame.size() - inside).expandedTo(QSize(0, 0)) : QSize(0, 0);
+    // The window's frame as saved, or as the form's is on this screen.
+    const QSize formMargins = form ? form->frameGeometry().size() - form->size() : QSize(0, 0);
+    const QSize margins = (remembered ? frame.size() - inside : QSize(0, 0)).expandedTo(formMargins);
     const QSize wanted = (remembered ? inside : size()).boundedTo(area.size() - margins).expandedTo(minimumSize());
     const QSize outer = wanted + margins;
     QPoint topLeft;

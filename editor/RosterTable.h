@@ -183,6 +183,7 @@ public:
     RosterFilterModel* filterModel() const { return filtered; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
