@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTableView>
 #include <QTimer>
@@ -415,12 +416,15 @@ RosterWindow::RosterWindow(RecordKind kind, RosterHooks givenHooks, QWidget* par
                           table->fontMetrics().horizontalAdvance(QStringLiteral("마차마로아다준타현")) + 16);
     table->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(table->horizontalHeader(), &QWidget::customContextMenuRequested, this, &RosterWindow::showColumnMenu);
+    setUpFrozenColumns();
     // Double-clicking a row shows its record in the form.
-    connect(table, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
-        const QModelIndex source = filtered->mapToSource(index);
-        if (source.isValid())
-            hooks.showRecord(recordKind, source.row());
-    });
+    for (QTableView* cells : { table, frozen }) {
+        connect(cells, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+            const QModelIndex source = filtered->mapToSource(index);
+            if (source.isValid())
+                hooks.showRecord(recordKind, source.row());
+        });
+    }
     connect(roster, &RosterModel::cellRefused, this, &RosterWindow::reopenCell);
 
     bulkButton = new QPushButton(QStringLiteral("일괄 변경(&B)…"), this);
@@ -460,8 +464,79 @@ RosterWindow::RosterWindow(RecordKind kind, RosterHooks givenHooks, QWidget* par
     refresh();
 }
 
+void RosterWindow::setUpFrozenColumns()
+{
+    // A second view of the same rows and selection over the table's first two columns, as spreadsheets freeze them;
+    // the table scrolls by pixels sideways so that no cell stays half under it.
+    frozen = new QTableView(table);
+    frozen->setObjectName(QStringLiteral("RosterFrozenColumns"));
+    frozen->setModel(filtered);
+    frozen->setSelectionModel(table->selectionModel());
+    frozen->setItemDelegate(table->itemDelegate());
+    // A click on it gives the keyboard to the table, whose keys copy and paste.
+    frozen->setFocusPolicy(Qt::ClickFocus);
+    frozen->setFocusProxy(table);
+    frozen->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    frozen->setSelectionBehavior(table->selectionBehavior());
+    frozen->setSelectionMode(table->selectionMode());
+    frozen->verticalHeader()->hide();
+    frozen->verticalHeader()->setDefaultSectionSize(table->verticalHeader()->defaultSectionSize());
+    frozen->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    frozen->horizontalHeader()->setSortIndicatorShown(true);
+    frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frozen->setVerticalScrollMode(table->verticalScrollMode());
+    frozen->setFrameShape(QFrame::NoFrame);
+    for (int column = RosterModel::FirstFieldColumn; column < roster->columnCount(); ++column)
+        frozen->setColumnHidden(column, true);
+    for (const int column : { RosterModel::NumberColumn, RosterModel::NameColumn })
+        frozen->setColumnWidth(column, table->columnWidth(column));
+    table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    table->viewport()->stackUnder(frozen);
+    connect(table->verticalScrollBar(), &QScrollBar::valueChanged, frozen->verticalScrollBar(), &QScrollBar::setValue);
+    connect(frozen->verticalScrollBar(), &QScrollBar::valueChanged, table->verticalScrollBar(), &QScrollBar::setValue);
+    connect(table->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+        if (column == RosterModel::NumberColumn || column == RosterModel::NameColumn) {
+            frozen->setColumnWidth(column, width);
+            placeFrozenColumns();
+        }
+    });
+    // Its headings sort as the table's do, and show the same order.
+    frozen->horizontalHeader()->setSectionsClickable(true);
+    connect(frozen->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        const QHeaderView* header = table->horizontalHeader();
+        const bool ascending
+            = header->sortIndicatorSection() != column || header->sortIndicatorOrder() == Qt::DescendingOrder;
+        table->sortByColumn(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    });
+    connect(table->horizontalHeader(), &QHeaderView::sortIndicatorChanged, frozen->horizontalHeader(),
+            &QHeaderView::setSortIndicator);
+    connect(table->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &RosterWindow::keepCurrentBesideFrozen);
+    placeFrozenColumns();
+}
+
+void RosterWindow::placeFrozenColumns()
+{
+    const int width = table->columnWidth(RosterModel::NumberColumn) + table->columnWidth(RosterModel::NameColumn);
+    frozen->setGeometry(table->verticalHeader()->width() + table->frameWidth(), table->frameWidth(), width,
+                        table->viewport()->height() + table->horizontalHeader()->height());
+}
+
+void RosterWindow::keepCurrentBesideFrozen(const QModelIndex& current)
+{
+    // A cell reached by the keys that lies under the frozen columns scrolls out from under them.
+    if (!current.isValid() || current.column() < RosterModel::FirstFieldColumn)
+        return;
+    const int hidden = frozen->width() - table->visualRect(current).left();
+    if (hidden > 0)
+        table->horizontalScrollBar()->setValue(table->horizontalScrollBar()->value() - hidden);
+}
+
 bool RosterWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == table && event->type() == QEvent::Resize)
+        placeFrozenColumns();
     if (watched != table || (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride))
         return QWidget::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
@@ -743,6 +818,11 @@ void RosterWindow::placeWindow()
         // The columns shown and their widths; the rows come in record order, as at every opening.
         table->horizontalHeader()->restoreState(columns);
         table->sortByColumn(RosterModel::NumberColumn, Qt::AscendingOrder);
+        for (const int column : { RosterModel::NumberColumn, RosterModel::NameColumn }) {
+            table->setColumnHidden(column, false);
+            frozen->setColumnWidth(column, table->columnWidth(column));
+        }
+        placeFrozenColumns();
     }
     QWidget* form = parentWidget() ? parentWidget()->window() : nullptr;
     QScreen* screen = nullptr;

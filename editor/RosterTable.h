@@ -192,6 +192,10 @@ private:
     void showCount();
     void reopenCell(const QModelIndex& source, const QString& text);
     void showColumnMenu(const QPoint& place);
+    // The number and the name over the table's left edge, which stay while the other columns scroll sideways.
+    void setUpFrozenColumns();
+    void placeFrozenColumns();
+    void keepCurrentBesideFrozen(const QModelIndex& current);
     // The columns in the order shown, hidden ones left out.
     std::vector<int> shownColumns() const;
     void placeWindow();
@@ -207,6 +211,7 @@ private:
     QLabel* filterProblem = nullptr;
     QLabel* countLabel = nullptr;
     QTableView* table = nullptr;
+    QTableView* frozen = nullptr;
     QPushButton* bulkButton = nullptr;
     bool placed = false;
 };

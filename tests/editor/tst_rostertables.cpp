@@ -22,6 +22,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -134,6 +135,7 @@ private slots:
     void pasteOfAnUnstorableValueChangesNothing();
     void changedOnlyShowsTheRecordsThatDiffer();
     void columnsHiddenFromTheHeaderMenuStayHidden();
+    void numberAndNameStayInViewSideways();
     void placeIsKeptAndFittedToTheScreen();
 
 private:
@@ -1356,4 +1358,34 @@ void TestRosterTables::placeIsKeptAndFittedToTheScreen()
                             .arg(knights->frameGeometry().height())));
     QVERIFY(knights->findChild<QPushButton*>(QStringLiteral("RosterBulkChange"))->isVisible());
     programSettings()->remove(QStringLiteral("tables"));
+}
+
+void TestRosterTables::numberAndNameStayInViewSideways()
+{
+    openSample();
+    RosterWindow* knights = openTable(RecordKind::Knight);
+    knights->resize(500, 300);
+    QCoreApplication::processEvents();
+    QTableView* cells = view(knights);
+    auto* frozen = knights->findChild<QTableView*>(QStringLiteral("RosterFrozenColumns"));
+    QVERIFY(frozen);
+    cells->verticalScrollBar()->setValue(40);
+    cells->horizontalScrollBar()->setValue(cells->horizontalScrollBar()->maximum());
+    QVERIFY(cells->horizontalScrollBar()->value() > 0);
+    // Over the table's left edge, as wide as the two columns, on the same rows.
+    QVERIFY(frozen->isVisible());
+    QCOMPARE(frozen->x(), cells->verticalHeader()->width() + cells->frameWidth());
+    QCOMPARE(frozen->width(), cells->columnWidth(0) + cells->columnWidth(1));
+    const QPoint inRow(cells->columnWidth(0) + 4, cells->verticalHeader()->sectionSize(0) * 3 / 2);
+    const QModelIndex name = frozen->indexAt(inRow);
+    QCOMPARE(name.column(), int(RosterModel::NameColumn));
+    QCOMPARE(name.row(), cells->rowAt(inRow.y()));
+    const int record = cells->model()->index(name.row(), 0).data(RosterModel::SortRole).toInt();
+    QCOMPARE(name.data().toString(), QString::fromStdString(recordName(image(), RecordKind::Knight, record)));
+    // A cell of another column reached by the keys comes out from under them.
+    cells->setCurrentIndex(cells->model()->index(name.row(), RosterModel::FirstFieldColumn));
+    QVERIFY(cells->visualRect(cells->currentIndex()).left() >= frozen->width());
+    // Widening the name widens it there too.
+    cells->setColumnWidth(RosterModel::NameColumn, cells->columnWidth(RosterModel::NameColumn) + 30);
+    QCOMPARE(frozen->width(), cells->columnWidth(0) + cells->columnWidth(1));
 }
