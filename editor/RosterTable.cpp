@@ -461,6 +461,8 @@ RosterWindow::RosterWindow(RecordKind kind, RosterHooks givenHooks, QWidget* par
         showCount();
     });
     resize(knights ? 1000 : 900, 600);
+    // Opened, the keys go to the cells.
+    table->setFocus(Qt::OtherFocusReason);
     refresh();
 }
 
