@@ -129,6 +129,8 @@ private:
     // to the entry to retype it.
     void runWindowCommand(const std::function<void()>& command);
     void showRefusedEntry(QWidget* entry);
+    // Where a refused entry lies in the form, as a line before its message when a table window's command met it.
+    QString formEntryText(QWidget* entry) const;
     // Gives the focus to the shown page's first control in the focus order.
     void focusFirstField();
     // Commits every page and writes the image back; false when the write did not happen (reported to the player).

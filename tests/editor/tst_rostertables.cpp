@@ -595,10 +595,14 @@ void TestRosterTables::cellEditStandsBesideTheFormsRefusedEntry()
         return;
     }
     // What must be refused (an undo commits the form first) brings the form forward, the entry selected.
+    activate(knights);
     fixture->boxes.answer("OK");
     QTest::keyClick(view(knights), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(fixture->boxes.seen.size(), 1);
-    QCOMPARE(fixture->boxes.seen[0].text, QStringLiteral("'abc' is not a valid integer value."));
+    // The message names the entry at fault.
+    QCOMPARE(fixture->boxes.seen[0].text,
+             QStringLiteral("폼의 기사 정보 수정 탭, 공격력 칸에 저장할 수 없는 값이 있습니다.\n"
+                            "'abc' is not a valid integer value."));
     QCOMPARE(readField(image(), knightField("level"), 5), wanted);
     auto* entry = fixture->control<QLineEdit>(formEntry.constData());
     QTRY_VERIFY(entry->hasFocus());
