@@ -342,9 +342,13 @@ void RosterCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index
 
 void RosterCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
-    if (auto* box = qobject_cast<CompletingComboBox*>(editor))
-        model->setData(index, box->currentText(), Qt::EditRole);
-    else
+    if (auto* box = qobject_cast<CompletingComboBox*>(editor)) {
+        // An entry chosen in the list goes by its place ("#N", which the rule reads too), as the form's selection
+        // tells two cities of one name apart; typed text by the rule itself.
+        const int chosen = box->currentIndex();
+        const bool listed = chosen >= 0 && box->itemText(chosen) == box->currentText();
+        model->setData(index, listed ? QStringLiteral("#%1").arg(chosen) : box->currentText(), Qt::EditRole);
+    } else
         QStyledItemDelegate::setModelData(editor, model, index);
 }
 
