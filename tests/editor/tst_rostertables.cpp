@@ -126,6 +126,7 @@ private slots:
     void windowsKeysWorkInTheTable();
     void recordsAreCountedFromOne();
     void listCellEditsWithTheFormsDropDown();
+    void typedStartOfAnEntryCompletesToIt();
     void outOfListByteStaysInItsDropDown();
     void changedCellsAreMarkedAndTheCurrentCellFramed();
     void bulkChangeTakesTheRowsOfSelectedCells();
@@ -949,6 +950,19 @@ void TestRosterTables::windowsKeysWorkInTheTable()
     RosterWindow* knights = openTable(RecordKind::Knight);
     activate(knights);
     const RecordField& level = knightField("level");
+    // Ctrl+Z in the table after a bulk change takes the whole change back.
+    const QByteArray opened = imageBytes();
+    BulkChangeDialog* bulk = previewBulkChange(knights, knightField("health"), QStringLiteral("max"));
+    QVERIFY(bulk);
+    QTest::mouseClick(bulk->findChild<QPushButton*>(QStringLiteral("BulkApply")), Qt::LeftButton);
+    QVERIFY(imageBytes() != opened);
+    activate(knights);
+    QTest::keyClick(view(knights), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(imageBytes(), opened);
+    QTest::keyClick(view(knights), Qt::Key_Y, Qt::ControlModifier);
+    QVERIFY(imageBytes() != opened);
+    QTest::keyClick(view(knights), Qt::Key_Z, Qt::ControlModifier);
+
     const int oldLevel = readField(image(), level, 4);
     const int newLevel = oldLevel == 9 ? 8 : 9;
     editCell(knights, 4, level, QString::number(newLevel));
@@ -1051,6 +1065,28 @@ void TestRosterTables::listCellEditsWithTheFormsDropDown()
             RosterModel(RecordKind::Knight, RosterHooks()).valueText(field, readField(image(), field, 1)).isEmpty(),
             false);
     }
+}
+
+void TestRosterTables::typedStartOfAnEntryCompletesToIt()
+{
+    openSample();
+    RosterWindow* knights = openTable(RecordKind::Knight);
+    activate(knights);
+    const RecordField& status = knightField("status");
+    // "포로", typed as a player types it over the cell, is the list's "포로(5)", as in the form's box.
+    const int record = readField(image(), status, 6) == 5 ? 7 : 6;
+    selectCell(knights, record, status);
+    // The first key opens the cell's drop-down; the next goes where the keyboard then is, in the drop-down.
+    typeCharacters(view(knights), QStringLiteral("포"));
+    auto* box = view(knights)->viewport()->findChild<CompletingComboBox*>(QStringLiteral("RosterCellList"));
+    QVERIFY(box);
+    QVERIFY(box->isAncestorOf(knights->focusWidget()) || box == knights->focusWidget());
+    typeCharacters(knights->focusWidget(), QStringLiteral("로"));
+    QCOMPARE(box->currentText(), QStringLiteral("포로(5)"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(fixture->boxes.seen.isEmpty());
+    QCOMPARE(readField(image(), status, record), 5);
 }
 
 void TestRosterTables::outOfListByteStaysInItsDropDown()
