@@ -487,7 +487,7 @@ void RosterWindow::setUpFrozenColumns()
     frozen->setSelectionMode(table->selectionMode());
     frozen->verticalHeader()->hide();
     frozen->verticalHeader()->setDefaultSectionSize(table->verticalHeader()->defaultSectionSize());
-    frozen->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    frozen->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     frozen->horizontalHeader()->setSortIndicatorShown(true);
     frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -501,11 +501,16 @@ void RosterWindow::setUpFrozenColumns()
     table->viewport()->stackUnder(frozen);
     connect(table->verticalScrollBar(), &QScrollBar::valueChanged, frozen->verticalScrollBar(), &QScrollBar::setValue);
     connect(frozen->verticalScrollBar(), &QScrollBar::valueChanged, table->verticalScrollBar(), &QScrollBar::setValue);
+    // Either heading widens the number or the name in both.
     connect(table->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
         if (column == RosterModel::NumberColumn || column == RosterModel::NameColumn) {
             frozen->setColumnWidth(column, width);
             placeFrozenColumns();
         }
+    });
+    connect(frozen->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+        if (column == RosterModel::NumberColumn || column == RosterModel::NameColumn)
+            table->setColumnWidth(column, width);
     });
     // Its headings sort as the table's do, and show the same order.
     frozen->horizontalHeader()->setSectionsClickable(true);

@@ -1425,7 +1425,18 @@ void TestRosterTables::numberAndNameStayInViewSideways()
     // A cell of another column reached by the keys comes out from under them.
     cells->setCurrentIndex(cells->model()->index(name.row(), RosterModel::FirstFieldColumn));
     QVERIFY(cells->visualRect(cells->currentIndex()).left() >= frozen->width());
-    // Widening the name widens it there too.
+    // Widening the name in either heading widens it in both.
     cells->setColumnWidth(RosterModel::NameColumn, cells->columnWidth(RosterModel::NameColumn) + 30);
     QCOMPARE(frozen->width(), cells->columnWidth(0) + cells->columnWidth(1));
+    frozen->setColumnWidth(RosterModel::NameColumn, frozen->columnWidth(RosterModel::NameColumn) + 20);
+    QCOMPARE(cells->columnWidth(RosterModel::NameColumn), frozen->columnWidth(RosterModel::NameColumn));
+    QCOMPARE(frozen->width(), cells->columnWidth(0) + cells->columnWidth(1));
+    // Its headings sort the table, as the table's own do.
+    QHeaderView* heading = frozen->horizontalHeader();
+    const QPoint onName(heading->sectionViewportPosition(RosterModel::NameColumn) + 5, heading->height() / 2);
+    QTest::mouseClick(heading->viewport(), Qt::LeftButton, {}, onName);
+    QCOMPARE(cells->horizontalHeader()->sortIndicatorSection(), int(RosterModel::NameColumn));
+    QCOMPARE(heading->sortIndicatorSection(), int(RosterModel::NameColumn));
+    for (int row = 1; row < cells->model()->rowCount(); ++row)
+        QVERIFY(cells->model()->index(row - 1, 1).data().toString() <= cells->model()->index(row, 1).data().toString());
 }
