@@ -30,7 +30,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <map>
 #include <set>
 #include <utility>
 
@@ -511,6 +510,10 @@ void RosterWindow::setUpFrozenColumns()
     connect(frozen->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
         if (column == RosterModel::NumberColumn || column == RosterModel::NameColumn)
             table->setColumnWidth(column, width);
+    });
+    frozen->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(frozen->horizontalHeader(), &QWidget::customContextMenuRequested, this, [this](const QPoint& place) {
+        showColumnMenu(table->horizontalHeader()->mapFromGlobal(frozen->horizontalHeader()->mapToGlobal(place)));
     });
     // Its headings sort as the table's do, and show the same order.
     frozen->horizontalHeader()->setSectionsClickable(true);
