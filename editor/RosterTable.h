@@ -29,8 +29,8 @@ struct RosterHooks
 {
     // The open image; an empty one (no data) while no slot is open.
     std::function<SaveBytes()> image;
-    // Stores one value the table checked already; false when the window could not take it (an entry of its form
-    // refused on the way).
+    // Stores one value the table checked already, as one step of the edit history, whatever the form's entries hold;
+    // false when the window could not take it.
     std::function<bool(RecordKind kind, int index, const RecordField& field, int value)> storeValue;
     // Shows the record on its page of the form.
     std::function<void(RecordKind kind, int index)> showRecord;
