@@ -922,7 +922,8 @@ void TestRosterTables::refusedCellReopensItsEditor()
     activate(knights);
     setFilter(knights, QStringLiteral("레벨<50"));
     auto* filterBox = knights->findChild<QLineEdit*>(QStringLiteral("RosterFilter"));
-    const int record = knights->filterModel()->mapToSource(knights->filterModel()->index(2, 0)).row();
+    QVERIFY(knights->filterModel()->rowCount() > 0);
+    const int record = knights->filterModel()->mapToSource(knights->filterModel()->index(0, 0)).row();
     const QByteArray before = imageBytes();
     fixture->boxes.answer("OK");
     editCell(knights, record, knightField("level"), QStringLiteral("300"));
@@ -936,11 +937,13 @@ void TestRosterTables::refusedCellReopensItsEditor()
     QCOMPARE(view(knights)->currentIndex(), cellOf(knights, record, knightField("level")));
     QCOMPARE(editor->selectedText(), QStringLiteral("300"));
     QCOMPARE(imageBytes(), before);
-    typeCharacters(editor, QStringLiteral("40"));
+    // A level that fits, other than the knight's, and still below 50.
+    const int retyped = readField(image(), knightField("level"), record) == 40 ? 41 : 40;
+    typeCharacters(editor, QString::number(retyped));
     QCOMPARE(filterBox->text(), QStringLiteral("레벨<50"));
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::sendPostedEvents();
-    QCOMPARE(readField(image(), knightField("level"), record), 40);
+    QCOMPARE(readField(image(), knightField("level"), record), retyped);
     QCOMPARE(history().count(), 1);
 }
 
@@ -1222,22 +1225,32 @@ void TestRosterTables::pasteIsOneStepReadByTheFormsRules()
     const RecordField& experience = knightField("experience");
     const RecordField& location = knightField("location");
     const QByteArray before = imageBytes();
-    // Two rows of two numbers, one of them in hexadecimal, and a city by its name.
+    // Two rows of two numbers, one of them in hexadecimal, each other than the cell holds; then a city by its name.
+    const auto other = [&](const RecordField& field, int record) {
+        return readField(image(), field, record) ^ 1;
+    };
+    const int values[] = { other(level, 10), other(experience, 10), other(level, 11), other(experience, 11) };
     selectCell(knights, 10, level);
-    const QString city = QString::fromStdString(recordName(image(), RecordKind::City, 3));
-    QGuiApplication::clipboard()->setText(QStringLiteral("7\t$10\r\n8\t9\r\n"));
+    QGuiApplication::clipboard()->setText(
+        QStringLiteral("%1\t$%2\r\n%3\t%4\r\n").arg(values[0]).arg(values[1], 0, 16).arg(values[2]).arg(values[3]));
     QTest::keyClick(view(knights), Qt::Key_V, Qt::ControlModifier);
     QVERIFY(fixture->boxes.seen.isEmpty());
-    QCOMPARE(readField(image(), level, 10), 7);
-    QCOMPARE(readField(image(), experience, 10), 16);
-    QCOMPARE(readField(image(), level, 11), 8);
-    QCOMPARE(readField(image(), experience, 11), 9);
+    QCOMPARE(readField(image(), level, 10), values[0]);
+    QCOMPARE(readField(image(), experience, 10), values[1]);
+    QCOMPARE(readField(image(), level, 11), values[2]);
+    QCOMPARE(readField(image(), experience, 11), values[3]);
     QCOMPARE(history().count(), 1);
     QCOMPARE(history().text(0), QStringLiteral("붙여 넣기: 기사 2명 레벨, 경험치"));
+    // A city whose name no other city has, and where knight 20 is not.
+    const std::vector<std::string> cities = cityNames(image());
+    int city = 0;
+    while (city == readField(image(), location, 20)
+           || std::count(cities.begin(), cities.end(), cities[std::size_t(city)]) > 1)
+        ++city;
     selectCell(knights, 20, location);
-    QGuiApplication::clipboard()->setText(city);
+    QGuiApplication::clipboard()->setText(QString::fromStdString(cities[std::size_t(city)]));
     QTest::keyClick(view(knights), Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(readField(image(), location, 20), 3);
+    QCOMPARE(readField(image(), location, 20), city);
     QCOMPARE(history().count(), 2);
     // One undo each.
     QTest::keyClick(view(knights), Qt::Key_Z, Qt::ControlModifier);
