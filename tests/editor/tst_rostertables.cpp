@@ -1362,6 +1362,12 @@ void TestRosterTables::columnsHiddenFromTheHeaderMenuStayHidden()
                  .section(QLatin1Char('\n'), 0, 0)
                  .split(QLatin1Char('\t'))
                  .contains(QString::fromUtf8(knightField("health").label)));
+    // Kept while the slot is closed and opened again.
+    fixture->click("Button3");
+    fixture->open();
+    QVERIFY(view(openTable(RecordKind::Knight))->horizontalHeader()->isSectionHidden(health));
+    auto* frozen = knights->findChild<QTableView*>(QStringLiteral("RosterFrozenColumns"));
+    QVERIFY(frozen->isColumnHidden(RosterModel::FirstFieldColumn));
     knights->close();
     // Kept for the next run.
     fixture->window.reset();
