@@ -35,9 +35,9 @@ QString recordTitle(const FieldDifference& difference)
     case RecordKind::General:
         return QStringLiteral("일반");
     case RecordKind::Knight:
-        return QStringLiteral("기사 %1").arg(difference.index);
+        return QStringLiteral("기사 %1").arg(difference.index + 1); // counted from 1, as the pages count
     case RecordKind::City:
-        return QStringLiteral("도시 %1").arg(difference.index);
+        return QStringLiteral("도시 %1").arg(difference.index + 1);
     }
     return QString();
 }

@@ -162,24 +162,38 @@ void BulkChangeDialog::listEdits()
 {
     std::vector<QStringList> rows;
     for (const FieldEdit& edit : edits)
-        rows.push_back({ QString::number(edit.index), recordText(edit.index), QString::fromUtf8(edit.field->label),
+        rows.push_back({ QString::number(edit.index + 1), recordText(edit.index), QString::fromUtf8(edit.field->label),
                          names.valueText(*edit.field, edit.oldValue), names.valueText(*edit.field, edit.newValue) });
     previewRows->show(std::move(rows));
 }
 
+QString BulkChangeDialog::refusedRecordsText(const std::vector<int>& refused) const
+{
+    // Numbered from 1, as the window numbers records (qvd's own message counts from 0).
+    constexpr std::size_t MostNamed = 5;
+    QStringList named;
+    for (std::size_t i = 0; i < refused.size() && i < MostNamed; ++i)
+        named << QStringLiteral("%1 %2").arg(refused[i] + 1).arg(recordText(refused[i])).trimmed();
+    if (refused.size() > MostNamed)
+        named << QStringLiteral("…");
+    const QString listed
+        = QStringLiteral("%1 %2").arg(QString::fromUtf8(recordKindTitle(kind)), named.join(QStringLiteral(", ")));
+    return refused.size() == 1 ? listed : QStringLiteral("%1 (레코드 %2개)").arg(listed).arg(refused.size());
+}
+
 void BulkChangeDialog::listRefusal(const BulkResult& result)
 {
+    const RecordField* field = fieldByName(kind, fieldBox->currentData().toString().toStdString());
     problemLabel->setText(
         result.refusedRecords.empty()
             ? QStringLiteral("이 변경은 할 수 없습니다: %1").arg(QString::fromStdString(result.problem))
-            : QStringLiteral("범위를 벗어나는 기록이 있어 변경 전체를 하지 않습니다: %1")
-                  .arg(QString::fromStdString(result.problem)));
+            : QStringLiteral("범위를 벗어나는 기록이 있어 변경 전체를 하지 않습니다: %1: 범위(%2)를 벗어납니다")
+                  .arg(refusedRecordsText(result.refusedRecords), QString::fromStdString(fieldRange(*field))));
     problemLabel->show();
     // The rows the refusal concerns, with the value each holds now.
-    const RecordField* field = fieldByName(kind, fieldBox->currentData().toString().toStdString());
     std::vector<QStringList> rows;
     for (const int index : result.refusedRecords)
-        rows.push_back({ QString::number(index), recordText(index), QString::fromUtf8(field->label),
+        rows.push_back({ QString::number(index + 1), recordText(index), QString::fromUtf8(field->label),
                          names.valueText(*field, readField(hooks.image(), *field, index)), QStringLiteral("범위 밖") });
     previewRows->show(std::move(rows));
 }

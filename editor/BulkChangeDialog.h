@@ -53,6 +53,7 @@ private:
     void listEdits();
     void listRefusal(const BulkResult& result);
     QString recordText(int index) const;
+    QString refusedRecordsText(const std::vector<int>& refused) const;
 
     RecordKind kind;
     std::vector<int> records;

@@ -102,6 +102,11 @@ void fillFixedLists(const FieldBindings& bindings)
     }
 }
 
+QColor changedFieldColor()
+{
+    return QColor(0xFF, 0xF4, 0xC2);
+}
+
 void showFields(const FieldBindings& bindings, SaveView save, int index)
 {
     for (const FieldBinding& binding : bindings) {

@@ -5,6 +5,7 @@
 #include "save/SaveFormat.h"
 #include "save/SaveImage.h"
 
+#include <QColor>
 #include <QString>
 
 #include <functional>
@@ -53,6 +54,9 @@ private:
 // field or a number outside its range. The value the field holds now (`current`) always passes.
 bool readEntryText(const RecordField& field, const std::vector<std::string>& entries, const std::string& text,
                    int current, int& value, QString& refusal);
+
+// The background of an entry, or a table's cell, whose field differs from the slot as opened: a pale yellow.
+QColor changedFieldColor();
 
 // Shows the fields of record `index` of the bindings' kind in their controls; a list index outside its list shows no
 // selection.

@@ -12,15 +12,14 @@
 
 namespace {
 
-// The background of an entry whose field differs from the slot as opened: a pale yellow, the text as it was.
-const QColor ChangedFieldBackground(0xFF, 0xF4, 0xC2);
-
 void markControl(QWidget* control, bool changed)
 {
+    if (control->property("changed").isValid() && control->property("changed").toBool() == changed)
+        return;
     control->setProperty("changed", changed);
     if (changed) {
         QPalette palette = control->palette();
-        palette.setColor(QPalette::Base, ChangedFieldBackground);
+        palette.setColor(QPalette::Base, changedFieldColor());
         control->setPalette(palette);
     } else {
         control->setPalette(QPalette());
@@ -33,7 +32,8 @@ QString recordNumberTitle(RecordKind record, int index)
 {
     if (record == RecordKind::General)
         return QStringLiteral("일반 정보");
-    return QStringLiteral("%1 %2").arg(QString::fromUtf8(recordKindTitle(record))).arg(index);
+    // Counted from 1, as the pages count.
+    return QStringLiteral("%1 %2").arg(QString::fromUtf8(recordKindTitle(record))).arg(index + 1);
 }
 
 void TForm1::setUpEditHistory()
@@ -135,13 +135,19 @@ QString TForm1::fieldValueText(const RecordField& field, int value) const
     return QString::number(value);
 }
 
+QString TForm1::recordTitle(RecordKind record, int index) const
+{
+    QString title = recordNumberTitle(record, index);
+    if (record != RecordKind::General)
+        title += QLatin1Char(' ') + QString::fromStdString(recordName(image(), record, index));
+    return title;
+}
+
 QString TForm1::stepText(const FieldEdit& edit) const
 {
-    QString record = recordNumberTitle(edit.kind, edit.index);
-    if (edit.kind != RecordKind::General)
-        record += QLatin1Char(' ') + QString::fromStdString(recordName(image(), edit.kind, edit.index));
     return QStringLiteral("%1 %2 %3→%4")
-        .arg(record, QString::fromUtf8(edit.field->label), fieldValueText(*edit.field, edit.oldValue),
+        .arg(recordTitle(edit.kind, edit.index), QString::fromUtf8(edit.field->label),
+             fieldValueText(*edit.field, edit.oldValue),
              fieldValueText(*edit.field, edit.newValue));
 }
 

@@ -1,17 +1,33 @@
-// The window's side of the roster tables: the form and the tables show one image. A table's change is made as the
-// form's are, after the form's entries are committed (so that none of them, stale, is committed over it later), as a
-// step of the edit history, and shown at once on the form's page; the tables follow the open save's notice, cell by
-// cell.
-// The record pages show which record of how many they show.
+// The window's side of the roster tables: the form and the tables show one image. A table's change stands on its own:
+// the form's entries stay as typed (one refused there has nothing to do with the table's cells), except that an entry
+// showing a field the change makes shows the table's value, so that it is never committed over it later. The change
+// is a step of the edit history; the tables follow the open save's notice, cell by cell. The record pages show which
+// record of how many they show.
 
 #include "editor/Unit1.h"
 
 #include "editor/RosterTable.h"
 #include "save/FieldEdits.h"
 
+#include <QAction>
 #include <QLabel>
 
 namespace {
+
+// The entries of the form that show a field of a record the edits changed show its new value; the others keep what is
+// typed in them.
+void showEditedEntries(const FieldBindings& bindings, RecordKind kind, int shownIndex, SaveView save,
+                       const std::vector<FieldEdit>& edits)
+{
+    for (const FieldEdit& edit : edits) {
+        if (edit.kind != kind || edit.index != shownIndex)
+            continue;
+        for (const FieldBinding& binding : bindings) {
+            if (binding.field == edit.field)
+                showFields({ binding }, save, shownIndex);
+        }
+    }
+}
 
 // Beside Prev, in the free space left of it, on the knight page and the city page alike.
 constexpr QRect RecordNumberPlace(336, 440, 90, 18);
@@ -48,6 +64,13 @@ RosterHooks TForm1::tableHooks()
     hooks.applyEdits = [this](const std::vector<FieldEdit>& edits, const QString& stepName) {
         applyTableEdits(edits, stepName);
     };
+    hooks.differsFromOpened = [this](RecordKind, int index, const RecordField& field) {
+        return openSave.holdsImage() && openSave.document().differsFromOpened(field, index);
+    };
+    hooks.recordTitle = [this](RecordKind kind, int index) {
+        return recordTitle(kind, index);
+    };
+    hooks.windowCommands = { undoAction, redoAction, findChild<QAction*>(QStringLiteral("FileSaveAction")) };
     return hooks;
 }
 
@@ -67,19 +90,10 @@ RosterWindow* TForm1::showTable(RecordKind kind)
 
 bool TForm1::storeTableValue(RecordKind kind, int index, const RecordField& field, int value)
 {
-    bool stored = false;
-    runWindowCommand([&] {
-        // The form's entries first, as a move commits them: one refused stops the table's change too.
-        commitAllPages();
-        editHistory->record({ FieldEdit { kind, index, &field, readField(image(), field, index), value } });
-        // The page shows the image again, the table's value among it.
-        if (kind == RecordKind::Knight)
-            ParseKnight();
-        else
-            ParseCity();
-        stored = true;
-    });
-    return stored;
+    const int oldValue = readField(image(), field, index);
+    if (oldValue != value)
+        applyTableEdits({ FieldEdit { kind, index, &field, oldValue, value } }, QString());
+    return true;
 }
 
 void TForm1::showRecordFromTable(RecordKind kind, int index)
@@ -101,14 +115,12 @@ void TForm1::applyTableEdits(const std::vector<FieldEdit>& edits, const QString&
     if (edits.empty())
         return;
     runWindowCommand([&] {
-        // What the form's commit changed is its own steps, before the bulk change's one.
-        commitAllPages();
-        editHistory->recordAsOne(edits, stepName);
-        // The edits are all of one kind: its page shows them.
-        if (edits.front().kind == RecordKind::Knight)
-            ParseKnight();
+        if (stepName.isEmpty())
+            editHistory->record(edits); // named as the form names its own steps
         else
-            ParseCity();
+            editHistory->recordAsOne(edits, stepName);
+        showEditedEntries(knightFields, RecordKind::Knight, KnightIndex, image(), edits);
+        showEditedEntries(cityFields, RecordKind::City, CityIndex, image(), edits);
     });
 }
 

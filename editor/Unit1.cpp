@@ -11,6 +11,7 @@
 #include "save/SaveFormat.h"
 #include "save/SlotBackups.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QGuiApplication>
@@ -323,11 +324,30 @@ void TForm1::runWindowCommand(const std::function<void()>& command)
             command();
         } catch (const RefusedEntry& error) {
             refused = error.control();
+            // Refused in a command from a table window, the form's message is told as the form's entry.
+            if (qobject_cast<RosterWindow*>(QApplication::activeWindow()))
+                throw RefusedEntry(formEntryText(refused).toStdString() + error.what(), refused);
             throw;
         }
     });
     if (refused)
         showRefusedEntry(refused);
+}
+
+QString TForm1::formEntryText(QWidget* entry) const
+{
+    for (const RecordKind kind : { RecordKind::General, RecordKind::Knight, RecordKind::City }) {
+        for (const FieldBinding& binding : fieldBindings(kind)) {
+            if (binding.control != entry)
+                continue;
+            for (int page = 0; page < PageControl1->count(); ++page) {
+                if (PageControl1->widget(page)->isAncestorOf(entry))
+                    return QStringLiteral("폼의 %1 탭, %2 칸에 저장할 수 없는 값이 있습니다.\n")
+                        .arg(PageControl1->tabText(page), QString::fromUtf8(binding.field->label));
+            }
+        }
+    }
+    return QString();
 }
 
 void TForm1::showRefusedEntry(QWidget* entry)
@@ -341,6 +361,11 @@ void TForm1::showRefusedEntry(QWidget* entry)
     // Selected whole, so that the player's next keys replace it.
     if (auto* edit = qobject_cast<QLineEdit*>(entry))
         edit->selectAll();
+    // Refused in a command from a table window: the form comes forward with the entry.
+    if (!isActiveWindow()) {
+        raise();
+        activateWindow();
+    }
 }
 
 void TForm1::focusFirstField()

@@ -138,6 +138,8 @@ private:
     // to the entry to retype it.
     void runWindowCommand(const std::function<void()>& command);
     void showRefusedEntry(QWidget* entry);
+    // Where a refused entry lies in the form, as a line before its message when a table window's command met it.
+    QString formEntryText(QWidget* entry) const;
     // Gives the focus to the shown page's first control in the focus order.
     void focusFirstField();
     // Commits every page and writes the image back; false when the write did not happen (reported to the player).
@@ -211,6 +213,8 @@ private:
     void undoClick();
     void redoClick();
     QString fieldValueText(const RecordField& field, int value) const;
+    // A record as the edit history and the tables name it: "기사 3 빈린현아", counted from 1.
+    QString recordTitle(RecordKind record, int index) const;
     QString stepText(const FieldEdit& edit) const;
     // Marks the shown fields whose value differs from the slot as opened (dynamic property "changed").
     void markChangedFields();

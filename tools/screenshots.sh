@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Pictures of the editor's three pages and its knight table with a generated slot open: the built program on a virtual X screen, driven
+# Pictures of the editor's three pages and its knight and city tables with a generated slot open: the built program on a virtual X screen, driven
 # by real X input and photographed there. Installs what is missing and builds first.
 #   bash tools/screenshots.sh [SCALE]
 #   bash tools/screenshots.sh --windows [SCALE...]
@@ -106,9 +106,20 @@ keep_picture "$output/knights.png"
 click PageControl1.tab2
 keep_picture "$output/cities.png"
 # The knight table, by its menu's keys: 보기 (Alt+V), 기사 목록 (K); its own window is the picture.
-focus_window "$window"
+form="$window"
+focus_window "$form"
 xdo key alt+v k
 wait_until "the knight table" find_box "기사 목록"
 window="$box"
 before=""
 keep_picture "$output/knight-table.png"
+# Ctrl+W closes it; then the city table, 보기 → 도시 목록 (C).
+focus_window "$window"
+xdo key ctrl+w
+window="$form"
+focus_window "$form"
+xdo key alt+v c
+wait_until "the city table" find_box "도시 목록"
+window="$box"
+before=""
+keep_picture "$output/city-table.png"

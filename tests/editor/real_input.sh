@@ -7,7 +7,10 @@
 #   - Open, change fields, Exit answered Cancel (the program stays, with the file loaded), then Return on the still
 #     focused Exit button, answered No: the slot stays as it was;
 #   - Open, change a knight's attack, Next, Ctrl+Z (the attack taken back, knight 0 shown again), change its action
-#     points, FileClose answered Yes: the slot holds the action points only.
+#     points, FileClose answered Yes: the slot holds the action points only;
+#   - Open, 보기 → 기사 목록, type a level into a cell, type a level too large into the next one (refused: the cell's
+#     editor opens again with the keys in it, and a level that fits is typed over it), a third knight's level taken
+#     back by Ctrl+Z in the table, Ctrl+S, Ctrl+W: the slot holds the first two levels only.
 # The backups go into a data folder of the test's own, never the user's.
 # Controls are found by the positions the window's own layout gives them (tools/control_points.cpp), and fields in
 # the slot by the save library's field table (tools/field_offset.cpp); the program has nothing in it for this test.
@@ -224,6 +227,58 @@ wait_until "FileClose to save $slot" files_differ "$folder.before/Olvek01.qvd" "
 expect_same_files "$expected" "$slot"
 # Closed: Exit ends at once, with nothing to ask.
 click Button6
+wait_for_editor_to_end
+expect_same_files "$expected" "$slot"
+
+echo "In the knight table: a cell typed over, a refused cell typed again, Ctrl+Z and Ctrl+S in the table"
+folder="$work/table"
+make_slots "$folder" 01
+slot="$folder/Olvek01.qvd"
+expected="$work/expected-table.qvd"
+cp "$slot" "$expected"
+level_at="$(field_at 1 knight 0 level)"
+next_level_at="$(field_at 1 knight 1 level)"
+third_level_at="$(field_at 1 knight 2 level)"
+[ "$(byte_at "$slot" "$level_at")" -ne 10 ] || fail "the sample already holds 10 at $level_at; pick another value"
+[ "$(byte_at "$slot" "$next_level_at")" -ne 20 ] || fail "the sample already holds 20 at $next_level_at"
+[ "$(byte_at "$slot" "$third_level_at")" -ne 30 ] || fail "the sample already holds 30 at $third_level_at"
+printf '\012' | dd of="$expected" bs=1 seek="$level_at" conv=notrunc status=none
+printf '\024' | dd of="$expected" bs=1 seek="$next_level_at" conv=notrunc status=none
+start_editor "$folder"
+click Button1
+focus_window "$window"
+xdo key alt+v k
+find_table() {
+    table="$(xdotool search --all --onlyvisible --pid "$editor_pid" --name '^기사 목록$' 2>/dev/null | head -n1)"
+    [ -n "$table" ]
+}
+wait_until "the knight table" find_table
+focus_window "$table"
+# The table's columns: 번호, 이름, then the fields in the format table's order (현 상태, 레벨, …); the rows in record
+# order. Typing over a cell opens its editor with the keys typed.
+xdo key ctrl+Home Right Right Right
+xdo type 10
+xdo key Return Down
+xdo type 300
+xdo key Return
+# The error box is captioned with the program's name.
+answer_box "Quorvald Editor" Return
+# The box gone, the window system gives the keyboard back to the table, where the refused cell is open again with
+# its text selected: the keys typed now replace it there (not in the filter box).
+focus_window "$table"
+xdo type 20
+xdo key Return
+# A third knight's level, taken back by Ctrl+Z in the table; Ctrl+S there saves the two others.
+xdo key Down
+xdo type 30
+xdo key Return ctrl+z ctrl+s
+wait_until "Ctrl+S in the table to save $slot" files_differ "$folder.before/Olvek01.qvd" "$slot"
+expect_same_files "$expected" "$slot"
+# Ctrl+W closes the table only; Exit then asks, as a file is loaded.
+xdo key ctrl+w
+wait_until "Ctrl+W to close the table" eval '! find_table'
+click Button6
+answer_box Confirm alt+n
 wait_for_editor_to_end
 expect_same_files "$expected" "$slot"
 

@@ -242,10 +242,10 @@ void TestBackupsDialog::showsABackupsDifferences()
     QCOMPARE(rowsOf(differences),
              QList<QStringList>({
                  { "일반", name(oldest, RecordKind::General, 0), "년", QString::number(wordAt(oldest, year)), "2001" },
-                 { "기사 2", name(oldest, RecordKind::Knight, Knight), "레벨", QString::number(quint8(oldest[level])),
+                 { "기사 3", name(oldest, RecordKind::Knight, Knight), "레벨", QString::number(quint8(oldest[level])),
                    QString::number(quint8(now[level])) },
-                 { "기사 2", name(oldest, RecordKind::Knight, Knight), "현 위치", city(oldest), city(now) },
-                 { "도시 3", name(oldest, RecordKind::City, City), "돈", QString::number(wordAt(oldest, money)),
+                 { "기사 3", name(oldest, RecordKind::Knight, Knight), "현 위치", city(oldest), city(now) },
+                 { "도시 4", name(oldest, RecordKind::City, City), "돈", QString::number(wordAt(oldest, money)),
                    QString::number(wordAt(now, money)) },
              }));
     QVERIFY2(note->text().contains(QStringLiteral("필드 4개")), qPrintable(note->text()));

@@ -6,17 +6,26 @@
 #include "WindowFixture.h"
 
 #include "editor/BulkChangeDialog.h"
+#include "editor/FieldBinding.h"
+#include "editor/ProgramStart.h"
 #include "editor/RosterTable.h"
+#include "platform/toolkit/CompletingComboBox.h"
 #include "save/BulkRules.h"
 #include "save/SaveRecords.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QUndoStack>
 
 Q_DECLARE_METATYPE(RecordKind)
@@ -55,6 +64,21 @@ std::vector<FieldEdit> differences(SaveBytes before, SaveBytes after, RecordKind
     return edits;
 }
 
+// qvd's message with its records numbered from 1, as the window numbers them ("기사 0 빈린현아, 1 …" becomes "기사 1
+// 빈린현아, 2 …").
+QString countedFromOne(const QString& message)
+{
+    static const QRegularExpression number(QStringLiteral("(기사 |도시 |, )(\\d+)"));
+    QString counted;
+    qsizetype last = 0;
+    for (const QRegularExpressionMatch& found : number.globalMatch(message)) {
+        counted += message.mid(last, found.capturedStart(2) - last);
+        counted += QString::number(found.captured(2).toInt() + 1);
+        last = found.capturedEnd(2);
+    }
+    return counted + message.mid(last);
+}
+
 // A copy of a save's bytes, only read.
 SaveBytes bytesOf(const QByteArray& bytes)
 {
@@ -85,7 +109,8 @@ private slots:
     void cellEditIsOneStepShownInTheForm_data();
     void cellEditIsOneStepShownInTheForm();
     void formCommitShowsInTheTable();
-    void formsRefusedEntryStopsTheCellEdit();
+    void cellEditStandsBesideTheFormsRefusedEntry_data();
+    void cellEditStandsBesideTheFormsRefusedEntry();
     void tableEditIsNotOverwrittenByTheFormsEntry();
     void doubleClickShowsTheRecordInTheForm_data();
     void doubleClickShowsTheRecordInTheForm();
@@ -96,6 +121,23 @@ private slots:
     void bulkChangeLeavingARangeIsRefusedWhole();
     void bulkRulesThroughTheTable_data();
     void bulkRulesThroughTheTable();
+
+    void refusedCellReopensItsEditor();
+    void windowsKeysWorkInTheTable();
+    void recordsAreCountedFromOne();
+    void listCellEditsWithTheFormsDropDown();
+    void typedStartOfAnEntryCompletesToIt();
+    void outOfListByteStaysInItsDropDown();
+    void changedCellsAreMarkedAndTheCurrentCellFramed();
+    void bulkChangeTakesTheRowsOfSelectedCells();
+    void copyGivesTabSeparatedCells();
+    void pasteIsOneStepReadByTheFormsRules();
+    void pasteOfAnUnstorableValueChangesNothing_data();
+    void pasteOfAnUnstorableValueChangesNothing();
+    void changedOnlyShowsTheRecordsThatDiffer();
+    void columnsHiddenFromTheHeaderMenuStayHidden();
+    void numberAndNameStayInViewSideways();
+    void placeIsKeptAndFittedToTheScreen();
 
 private:
     void openSample(const SampleSaveOptions& options = bulkRuleSampleOptions());
@@ -119,6 +161,20 @@ private:
         return QByteArray(reinterpret_cast<const char*>(fixture->window->SaveData.get()), fixture->window->SaveSize);
     }
 
+    // The table's window active, as when the player clicks it.
+    void activate(RosterWindow* table)
+    {
+        table->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), table);
+        view(table)->setFocus();
+    }
+    // Makes the cell current and selected alone, as a click on it does.
+    void selectCell(RosterWindow* table, int record, const RecordField& field)
+    {
+        const QModelIndex cell = cellOf(table, record, field);
+        view(table)->scrollTo(cell);
+        view(table)->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect);
+    }
     QTemporaryDir settingsFolder;
     std::unique_ptr<WindowFixture> fixture;
 };
@@ -271,7 +327,8 @@ void TestRosterTables::cellsShowEveryFieldOfTheSave()
     const QByteArray bytes = readBytes(fixture->path(Slot));
     const SaveBytes save = bytesOf(bytes);
     for (int row = 0; row < cells->rowCount(); ++row) {
-        QCOMPARE(cells->index(row, 0).data().toInt(), row);
+        // Numbered from 1, as the page's counter counts.
+        QCOMPARE(cells->index(row, 0).data().toInt(), row + 1);
         QCOMPARE(cells->index(row, 1).data().toString(), QString::fromStdString(names[std::size_t(row)]));
         int column = 2;
         for (const RecordField& field : fieldsOf(kind)) {
@@ -330,8 +387,8 @@ void TestRosterTables::headerClickSortsNumbersAsNumbers()
         QCOMPARE(header->sortIndicatorSection(), column);
         QCOMPARE(header->sortIndicatorOrder(), order);
         for (int row = 1; row < rows->rowCount(); ++row) {
-            const int record = rows->index(row, 0).data().toInt();
-            const int before = rows->index(row - 1, 0).data().toInt();
+            const int record = rows->index(row, 0).data(RosterModel::SortRole).toInt();
+            const int before = rows->index(row - 1, 0).data(RosterModel::SortRole).toInt();
             if (field) {
                 // As numbers: 999 before 1000, which as texts would sort the other way.
                 const int a = readField(image(), *field, before);
@@ -379,7 +436,7 @@ void TestRosterTables::filterBoxLetsThroughWhatTheRulesSelect()
     QCOMPARE(rows->rowCount(), given.count);
     QStringList first;
     for (int row = 0; row < rows->rowCount() && row < 5; ++row)
-        first << rows->index(row, 0).data().toString();
+        first << rows->index(row, 0).data(RosterModel::SortRole).toString();
     QCOMPARE(first.join(QLatin1Char(' ')), QString::fromUtf8(given.firstRecords));
     QCOMPARE(table->findChild<QLabel*>(QStringLiteral("RosterCount"))->text(),
              QStringLiteral("%1 / %2").arg(given.count).arg(recordCount(given.kind)));
@@ -476,7 +533,7 @@ void TestRosterTables::cellEditIsOneStepShownInTheForm()
     // (The edit history names a byte outside its list by its number alone.)
     const QString oldStep = oldText.startsWith(QLatin1Char('(')) ? QString::number(oldValue) : oldText;
     QCOMPARE(history().text(0),
-             QStringLiteral("%1 0 %2 %3 %4→%5")
+             QStringLiteral("%1 1 %2 %3 %4→%5")
                  .arg(QString::fromUtf8(recordKindTitle(kind)), QString::fromStdString(recordName(image(), kind, 0)),
                       QString::fromUtf8(field.label), oldStep, shown));
     QVERIFY(fixture->window->isWindowModified());
@@ -505,21 +562,52 @@ void TestRosterTables::formCommitShowsInTheTable()
     QCOMPARE(cellText(knights, 0, knightField("level")), QString::number(readField(image(), knightField("level"), 0)));
 }
 
-void TestRosterTables::formsRefusedEntryStopsTheCellEdit()
+void TestRosterTables::cellEditStandsBesideTheFormsRefusedEntry_data()
 {
+    QTest::addColumn<QByteArray>("formEntry");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("a number too large") << QByteArray("LevelData") << QStringLiteral("300");
+    QTest::newRow("no number") << QByteArray("AtkData") << QStringLiteral("abc");
+}
+
+void TestRosterTables::cellEditStandsBesideTheFormsRefusedEntry()
+{
+    QFETCH(QByteArray, formEntry);
+    QFETCH(QString, typed);
     openSample();
     fixture->control<QTabWidget>("PageControl1")->setCurrentIndex(1);
-    fixture->type("AtkData", QStringLiteral("abc"));
+    // Typed on the form for knight 0 and not committed, with no value its field can hold.
+    fixture->type(formEntry.constData(), typed);
     RosterWindow* knights = openTable(RecordKind::Knight);
-    const QByteArray before = imageBytes();
-    // The form's entry is committed first, as a move commits it: refused, it stops the table's change, said once.
+    const int wanted = readField(image(), knightField("level"), 5) == 10 ? 11 : 10;
+    editCell(knights, 5, knightField("level"), QString::number(wanted));
+    // Another knight's cell is stored, without a word about the form's entry, which stays as typed.
+    QVERIFY(fixture->boxes.seen.isEmpty());
+    QCOMPARE(readField(image(), knightField("level"), 5), wanted);
+    QCOMPARE(history().count(), 1);
+    QCOMPARE(fixture->control<QLineEdit>(formEntry.constData())->text(), typed);
+
+    // The same knight's same field: the table's value wins and the form shows it.
+    if (formEntry == "LevelData") {
+        editCell(knights, 0, knightField("level"), QString::number(wanted));
+        QVERIFY(fixture->boxes.seen.isEmpty());
+        QCOMPARE(readField(image(), knightField("level"), 0), wanted);
+        QCOMPARE(fixture->control<QLineEdit>("LevelData")->text(), QString::number(wanted));
+        return;
+    }
+    // What must be refused (an undo commits the form first) brings the form forward, the entry selected.
+    activate(knights);
     fixture->boxes.answer("OK");
-    editCell(knights, 5, knightField("level"), QStringLiteral("60"));
+    QTest::keyClick(view(knights), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(fixture->boxes.seen.size(), 1);
-    QCOMPARE(fixture->boxes.seen[0].text, QStringLiteral("'abc' is not a valid integer value."));
-    QCOMPARE(imageBytes(), before);
-    QCOMPARE(history().count(), 0);
-    QCOMPARE(fixture->control<QLineEdit>("AtkData")->text(), QStringLiteral("abc"));
+    // The message names the entry at fault.
+    QCOMPARE(fixture->boxes.seen[0].text,
+             QStringLiteral("폼의 기사 정보 수정 탭, 공격력 칸에 저장할 수 없는 값이 있습니다.\n"
+                            "'abc' is not a valid integer value."));
+    QCOMPARE(readField(image(), knightField("level"), 5), wanted);
+    auto* entry = fixture->control<QLineEdit>(formEntry.constData());
+    QTRY_VERIFY(entry->hasFocus());
+    QCOMPARE(entry->selectedText(), typed);
 }
 
 void TestRosterTables::tableEditIsNotOverwrittenByTheFormsEntry()
@@ -532,9 +620,10 @@ void TestRosterTables::tableEditIsNotOverwrittenByTheFormsEntry()
     RosterWindow* knights = openTable(RecordKind::Knight);
     editCell(knights, 0, knightField("level"), QStringLiteral("77"));
     QCOMPARE(fixture->control<QLineEdit>("LevelData")->text(), QStringLiteral("77"));
-    // The form's other entry was committed on the way, not lost.
-    QCOMPARE(readField(image(), knightField("experience"), 0), 9);
+    // The form's other entry stays as typed, and is committed by the form's own move, not lost.
+    QCOMPARE(fixture->control<QLineEdit>("ExpData")->text(), QStringLiteral("9"));
     fixture->click("Button4");
+    QCOMPARE(readField(image(), knightField("experience"), 0), 9);
     QCOMPARE(readField(image(), knightField("level"), 0), 77);
     QCOMPARE(cellText(knights, 0, knightField("level")), QStringLiteral("77"));
 }
@@ -659,7 +748,7 @@ void TestRosterTables::bulkChangeOnFilteredRows()
     for (int row = 0; row < rows->rowCount(); ++row) {
         if (selected > 0 && row >= selected)
             break;
-        chosen.push_back(rows->index(row, 0).data().toInt());
+        chosen.push_back(rows->index(row, 0).data(RosterModel::SortRole).toInt());
         if (selected > 0) {
             const QRect at = cells->visualRect(rows->index(row, 0));
             QTest::mouseClick(cells->viewport(), Qt::LeftButton, Qt::ControlModifier, at.center());
@@ -696,7 +785,7 @@ void TestRosterTables::bulkChangeOnFilteredRows()
         for (int column = 0; column < preview->columnCount(); ++column)
             cellsShown << preview->index(row, column).data().toString();
         QCOMPARE(cellsShown,
-                 QStringList({ QString::number(record), QString::fromStdString(recordName(image(), kind, record)),
+                 QStringList({ QString::number(record + 1), QString::fromStdString(recordName(image(), kind, record)),
                                QString::fromUtf8(field.label), expectedText(field, readField(image(), field, record)),
                                expectedText(field, newValue) }));
     }
@@ -738,14 +827,15 @@ void TestRosterTables::bulkChangeLeavingARangeIsRefusedWhole()
     auto* problem = dialog->findChild<QLabel*>(QStringLiteral("BulkProblem"));
     QVERIFY(!problem->isHidden());
     QVERIFY2(problem->text().contains(
-                 QStringLiteral("기사 1 마온하벨, 37 빈윤온, 227 타현라 (레코드 3개): 범위(0-255)를 벗어납니다")),
+                 QStringLiteral("기사 2 마온하벨, 38 빈윤온, 228 타현라 (레코드 3개): 범위(0-255)를 벗어납니다")),
              qPrintable(problem->text()));
     // The rows it concerns, and nothing to apply.
     QAbstractItemModel* preview = dialog->findChild<QTableView*>(QStringLiteral("BulkPreviewTable"))->model();
     QStringList refused;
     for (int row = 0; row < preview->rowCount(); ++row)
         refused << preview->index(row, 0).data().toString();
-    QCOMPARE(refused, QStringList({ "1", "37", "227" }));
+    // Numbered from 1 in the window, as the table numbers them.
+    QCOMPARE(refused, QStringList({ "2", "38", "228" }));
     auto* apply = dialog->findChild<QPushButton*>(QStringLiteral("BulkApply"));
     QVERIFY(!apply->isEnabled());
     QTest::mouseClick(apply, Qt::LeftButton);
@@ -809,7 +899,8 @@ void TestRosterTables::bulkRulesThroughTheTable()
     auto* bulkProblem = dialog->findChild<QLabel*>(QStringLiteral("BulkProblem"));
     auto* apply = dialog->findChild<QPushButton*>(QStringLiteral("BulkApply"));
     if (given.refusal) {
-        QVERIFY2(bulkProblem->text().contains(QString::fromUtf8(given.koreanRefusal)), qPrintable(bulkProblem->text()));
+        QVERIFY2(bulkProblem->text().contains(countedFromOne(QString::fromUtf8(given.koreanRefusal))),
+                 qPrintable(bulkProblem->text()));
         QVERIFY(!apply->isEnabled());
         return;
     }
@@ -823,3 +914,548 @@ void TestRosterTables::bulkRulesThroughTheTable()
 
 QTEST_MAIN(TestRosterTables)
 #include "tst_rostertables.moc"
+
+void TestRosterTables::refusedCellReopensItsEditor()
+{
+    openSample();
+    RosterWindow* knights = openTable(RecordKind::Knight);
+    activate(knights);
+    setFilter(knights, QStringLiteral("레벨<50"));
+    auto* filterBox = knights->findChild<QLineEdit*>(QStringLiteral("RosterFilter"));
+    QVERIFY(knights->filterModel()->rowCount() > 0);
+    const int record = knights->filterModel()->mapToSource(knights->filterModel()->index(0, 0)).row();
+    const QByteArray before = imageBytes();
+    fixture->boxes.answer("OK");
+    editCell(knights, record, knightField("level"), QStringLiteral("300"));
+    QCOMPARE(fixture->boxes.seen.size(), 1);
+    QCOMPARE(fixture->boxes.seen[0].text, QStringLiteral("레벨: 0부터 255까지의 수를 넣으십시오."));
+    // The same cell's editor again, the typed text selected, and the keyboard in it rather than in the filter box.
+    // (The window's own focus, which it has again as the box goes.)
+    QTRY_VERIFY(qobject_cast<QLineEdit*>(knights->focusWidget())
+                && knights->focusWidget()->objectName() == QLatin1String("RosterCellEntry"));
+    auto* editor = qobject_cast<QLineEdit*>(knights->focusWidget());
+    QCOMPARE(view(knights)->currentIndex(), cellOf(knights, record, knightField("level")));
+    QCOMPARE(editor->selectedText(), QStringLiteral("300"));
+    QCOMPARE(imageBytes(), before);
+    // A level that fits, other than the knight's, and still below 50.
+    const int retyped = readField(image(), knightField("level"), record) == 40 ? 41 : 40;
+    typeCharacters(editor, QString::number(retyped));
+    QCOMPARE(filterBox->text(), QStringLiteral("레벨<50"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(readField(image(), knightField("level"), record), retyped);
+    QCOMPARE(history().count(), 1);
+}
+
+void TestRosterTables::windowsKeysWorkInTheTable()
+{
+    openSample();
+    RosterWindow* knights = openTable(RecordKind::Knight);
+    activate(knights);
+    const RecordField& level = knightField("level");
+    // Ctrl+Z in the table after a bulk change takes the whole change back.
+    const QByteArray opened = imageBytes();
+    BulkChangeDialog* bulk = previewBulkChange(knights, knightField("health"), QStringLiteral("max"));
+    QVERIFY(bulk);
+    QTest::mouseClick(bulk->findChild<QPushButton*>(QStringLiteral("BulkApply")), Qt::LeftButton);
+    QVERIFY(imageBytes() != opened);
+    activate(knights);
+    QTest::keyClick(view(knights), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(imageBytes(), opened);
+    QTest::keyClick(view(knights), Qt::Key_Y, Qt::ControlModifier);
+    QVERIFY(imageBytes() != opened);
+    QTest::keyClick(view(knights), Qt::Key_Z, Qt::ControlModifier);
+
+    const int oldLevel = readField(image(), level, 4);
+    const int newLevel = oldLevel == 9 ? 8 : 9;
+    editCell(knights, 4, level, QString::number(newLevel));
+    QCOMPARE(readField(image(), level, 4), newLevel);
+    // Undo and redo under each of their keys, named as in the form's 편집 menu.
+    QCOMPARE(action("EditUndoAction")->text(),
+             QStringLiteral("되돌리기(&U): %1 5 %2 레벨 %3→%4")
+                 .arg(QString::fromUtf8(recordKindTitle(RecordKind::Knight)),
+                      QString::fromStdString(recordName(image(), RecordKind::Knight, 4)))
+                 .arg(oldLevel)
+                 .arg(newLevel));
+    QTest::keyClick(view(knights), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(readField(image(), level, 4), oldLevel);
+    QCOMPARE(cellText(knights, 4, level), QString::number(oldLevel));
+    QTest::keyClick(view(knights), Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(readField(image(), level, 4), newLevel);
+    QTest::keyClick(view(knights), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(view(knights), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(readField(image(), level, 4), newLevel);
+    // The table stays in front with the keyboard in it.
+    QVERIFY(knights->isActiveWindow());
+    // Save writes the slot.
+    QTest::keyClick(view(knights), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(readField(bytesOf(readBytes(fixture->path(Slot))), level, 4), newLevel);
+    QVERIFY(!fixture->window->isWindowModified());
+    // Ctrl+W closes the table, not the slot.
+    QTest::keyClick(view(knights), Qt::Key_W, Qt::ControlModifier);
+    QVERIFY(!knights->isVisible());
+    QCOMPARE(fixture->window->FileLoaded, std::uint8_t(1));
+}
+
+void TestRosterTables::recordsAreCountedFromOne()
+{
+    openSample();
+    RosterWindow* knights = openTable(RecordKind::Knight);
+    // Double-clicking 번호 110 shows "110 / 247" on the page.
+    const QModelIndex number = knights->filterModel()->mapFromSource(knights->model()->index(109, 0));
+    QCOMPARE(number.data().toString(), QStringLiteral("110"));
+    view(knights)->scrollTo(number);
+    QTest::mouseClick(view(knights)->viewport(), Qt::LeftButton, {}, view(knights)->visualRect(number).center());
+    QTest::mouseDClick(view(knights)->viewport(), Qt::LeftButton, {}, view(knights)->visualRect(number).center());
+    QCOMPARE(fixture->control<QLabel>("KnightNumber")->text(), QStringLiteral("110 / 247"));
+    // The edit history and 바뀐 내용… count alike.
+    editCell(knights, 109, knightField("level"), QString::number(readField(image(), knightField("level"), 109) ^ 1));
+    QVERIFY(history().text(0).startsWith(QStringLiteral("기사 110 ")));
+    fixture->boxes.whileShown([] {});
+    QTimer::singleShot(0, [this] {
+        auto* changes = fixture->window->findChild<QDialog*>(QStringLiteral("ChangesDialog"));
+        QVERIFY(changes);
+        auto* rows = changes->findChild<QTableWidget*>(QStringLiteral("ChangesTable"));
+        QCOMPARE(rows->item(0, 0)->text(), QStringLiteral("기사 110"));
+        changes->close();
+    });
+    action("EditChangesAction")->trigger();
+    QCoreApplication::processEvents();
+}
+
+void TestRosterTables::listCellEditsWithTheFormsDropDown()
+{
+    openSample();
+    fixture->control<QTabWidget>("PageControl1")->setCurrentIndex(1);
+    RosterWindow* knights = openTable(RecordKind::Knight);
+    activate(knights);
+    for (const char* key : { "status", "location" }) {
+        const RecordField& field = knightField(key);
+        auto* formBox
+            = fixture->control<QComboBox>(field.key == std::string("status") ? "KnightStatusData" : "CityData");
+        selectCell(knights, 1, field);
+        QTest::keyClick(view(knights), Qt::Key_F2);
+        auto* box = view(knights)->viewport()->findChild<CompletingComboBox*>(QStringLiteral("RosterCellList"));
+        QVERIFY(box);
+        // The form's entries, in its order.
+        QStringList cellEntries;
+        QStringList formEntries;
+        for (int entry = 0; entry < box->count(); ++entry)
+            cellEntries << box->itemText(entry);
+        for (int entry = 0; entry < formBox->count(); ++entry)
+            formEntries << formBox->itemText(entry);
+        QCOMPARE(cellEntries, formEntries);
+        // The form's completion: the first letters of an entry complete to it, in the cell as in the form.
+        const QString wanted = formEntries.value(readField(image(), field, 1) == 5 ? 2 : 5);
+        const QString typed = wanted.left(1);
+        box->lineEdit()->selectAll();
+        typeCharacters(box, typed);
+        formBox->setFocus();
+        formBox->lineEdit()->selectAll();
+        typeCharacters(formBox, typed);
+        QCOMPARE(box->currentText(), formBox->currentText());
+        fixture->window->findChild<CompletingComboBox*>(formBox->objectName())
+            ->selectFromCode(readField(image(), field, 0));
+        box->setFocus();
+        box->lineEdit()->selectAll();
+        typeCharacters(box, wanted);
+        QTest::keyClick(box, Qt::Key_Return);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(fixture->boxes.seen.isEmpty());
+        QCOMPARE(cellText(knights, 1, field), wanted);
+        QCOMPARE(
+            RosterModel(RecordKind::Knight, RosterHooks()).valueText(field, readField(image(), field, 1)).isEmpty(),
+            false);
+    }
+}
+
+void TestRosterTables::typedStartOfAnEntryCompletesToIt()
+{
+    openSample();
+    RosterWindow* knights = openTable(RecordKind::Knight);
+    activate(knights);
+    const RecordField& status = knightField("status");
+    // "포로", typed as a player types it over the cell, is the list's "포로(5)", as in the form's box.
+    const int record = readField(image(), status, 6) == 5 ? 7 : 6;
+    selectCell(knights, record, status);
+    // The first key opens the cell's drop-down; the next goes where the keyboard then is, in the drop-down.
+    typeCharacters(view(knights), QStringLiteral("포"));
+    auto* box = view(knights)->viewport()->findChild<CompletingComboBox*>(QStringLiteral("RosterCellList"));
+    QVERIFY(box);
+    QVERIFY(box->isAncestorOf(knights->focusWidget()) || box == knights->focusWidget());
+    typeCharacters(knights->focusWidget(), QStringLiteral("로"));
+    QCOMPARE(box->currentText(), QStringLiteral("포로(5)"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(fixture->boxes.seen.isEmpty());
+    QCOMPARE(readField(image(), status, record), 5);
+}
+
+void TestRosterTables::outOfListByteStaysInItsDropDown()
+{
+    SampleSaveOptions options = bulkRuleSampleOptions();
+    options.statusOutOfList = true;
+    openSample(options);
+    RosterWindow* knights = openTable(RecordKind::Knight);
+    activate(knights);
+    const RecordField& status = knightField("status");
+    const int byte = readField(image(), status, 0);
+    const QString shown = cellText(knights, 0, status);
+    QCOMPARE(shown, QStringLiteral("(%1)").arg(byte));
+    selectCell(knights, 0, status);
+    QTest::keyClick(view(knights), Qt::Key_F2);
+    auto* box = view(knights)->viewport()->findChild<CompletingComboBox*>(QStringLiteral("RosterCellList"));
+    QVERIFY(box);
+    QCOMPARE(box->currentText(), shown);
+    QTest::keyClick(box, Qt::Key_Return);
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(fixture->boxes.seen.isEmpty());
+    QCOMPARE(readField(image(), status, 0), byte);
+    QCOMPARE(history().count(), 0);
+}
+
+void TestRosterTables::changedCellsAreMarkedAndTheCurrentCellFramed()
+{
+    openSample();
+    RosterWindow* knights = openTable(RecordKind::Knight);
+    activate(knights);
+    const RecordField& level = knightField("level");
+    const RecordField& health = knightField("health");
+    editCell(knights, 2, level, QString::number(readField(image(), level, 2) ^ 1));
+    // The form's pale yellow on the changed cell alone.
+    QCOMPARE(cellOf(knights, 2, level).data(Qt::BackgroundRole).value<QColor>(), changedFieldColor());
+    QVERIFY(!cellOf(knights, 2, health).data(Qt::BackgroundRole).isValid());
+    QVERIFY(!cellOf(knights, 3, level).data(Qt::BackgroundRole).isValid());
+    // Back to the slot's value: no mark.
+    action("EditUndoAction")->trigger();
+    QVERIFY(!cellOf(knights, 2, level).data(Qt::BackgroundRole).isValid());
+
+    // The current cell has a frame of the text's colour, inside a row selected whole as well.
+    selectCell(knights, 3, health);
+    view(knights)->selectRow(cellOf(knights, 3, health).row());
+    view(knights)->setCurrentIndex(cellOf(knights, 3, health));
+    const QRect current = view(knights)->visualRect(cellOf(knights, 3, health));
+    const QImage drawn = view(knights)->viewport()->grab().toImage();
+    const qreal ratio = drawn.devicePixelRatio();
+    const QColor frame = view(knights)->palette().color(QPalette::WindowText);
+    QCOMPARE(drawn.pixelColor(QPoint(current.left() + 1, current.center().y()) * ratio), frame);
+    const QRect other = view(knights)->visualRect(cellOf(knights, 3, level));
+    QVERIFY(drawn.pixelColor(QPoint(other.left() + 1, other.center().y()) * ratio) != frame);
+}
+
+void TestRosterTables::bulkChangeTakesTheRowsOfSelectedCells()
+{
+    openSample();
+    RosterWindow* knights = openTable(RecordKind::Knight);
+    activate(knights);
+    QTableView* cells = view(knights);
+    // A range by a click and a Shift+click: cells of three rows and two columns.
+    const QModelIndex from = cells->model()->index(2, knights->model()->columnOf(knightField("level")));
+    const QModelIndex to = cells->model()->index(4, knights->model()->columnOf(knightField("experience")));
+    QTest::mouseClick(cells->viewport(), Qt::LeftButton, {}, cells->visualRect(from).center());
+    QTest::mouseClick(cells->viewport(), Qt::LeftButton, Qt::ShiftModifier, cells->visualRect(to).center());
+    QCOMPARE(cells->selectionModel()->selectedIndexes().size(), 6);
+    QCOMPARE(knights->chosenRecords(), std::vector<int>({ 2, 3, 4 }));
+    // Ctrl+A: every cell, every record.
+    QTest::keyClick(cells, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(int(knights->chosenRecords().size()), recordCount(RecordKind::Knight));
+    // A row's header selects the row.
+    cells->clearSelection();
+    QHeaderView* rows = cells->verticalHeader();
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
+                      QPoint(rows->width() / 2, rows->sectionViewportPosition(7) + rows->sectionSize(7) / 2));
+    QVERIFY(cells->selectionModel()->isRowSelected(7, QModelIndex()));
+    QCOMPARE(knights->chosenRecords(), std::vector<int>({ 7 }));
+}
+
+void TestRosterTables::copyGivesTabSeparatedCells()
+{
+    openSample();
+    RosterWindow* knights = openTable(RecordKind::Knight);
+    activate(knights);
+    QTableView* cells = view(knights);
+    const RecordField& level = knightField("level");
+    const RecordField& experience = knightField("experience");
+    const int levelColumn = knights->model()->columnOf(level);
+    cells->selectionModel()->select(
+        QItemSelection(cells->model()->index(1, levelColumn), cells->model()->index(2, levelColumn + 1)),
+        QItemSelectionModel::ClearAndSelect);
+    cells->setCurrentIndex(cells->model()->index(1, levelColumn));
+    cells->selectionModel()->select(
+        QItemSelection(cells->model()->index(1, levelColumn), cells->model()->index(2, levelColumn + 1)),
+        QItemSelectionModel::ClearAndSelect);
+    QTest::keyClick(cells, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             QStringLiteral("%1\t%2\n%3\t%4\n")
+                 .arg(readField(image(), level, 1))
+                 .arg(readField(image(), experience, 1))
+                 .arg(readField(image(), level, 2))
+                 .arg(readField(image(), experience, 2)));
+
+    // Whole rows come with the column titles, a list field by its entry's text.
+    cells->clearSelection();
+    cells->selectRow(5);
+    QTest::keyClick(cells, Qt::Key_C, Qt::ControlModifier);
+    const QStringList lines = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[2], QString());
+    QStringList titles = { QStringLiteral("번호"), QStringLiteral("이름") };
+    QStringList values = { QStringLiteral("6"), QString::fromStdString(recordName(image(), RecordKind::Knight, 5)) };
+    for (const RecordField& field : fieldsOf(RecordKind::Knight)) {
+        titles << QString::fromUtf8(field.label);
+        values << expectedText(field, readField(image(), field, 5));
+    }
+    QCOMPARE(lines[0], titles.join(QLatin1Char('\t')));
+    QCOMPARE(lines[1], values.join(QLatin1Char('\t')));
+
+    // Pasted back where it came from, the titles and the number and name as they are: nothing changes.
+    cells->setCurrentIndex(cells->model()->index(5, 0));
+    QTest::keyClick(cells, Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(fixture->boxes.seen.isEmpty());
+    QCOMPARE(history().count(), 0);
+}
+
+void TestRosterTables::pasteIsOneStepReadByTheFormsRules()
+{
+    openSample();
+    RosterWindow* knights = openTable(RecordKind::Knight);
+    activate(knights);
+    const RecordField& level = knightField("level");
+    const RecordField& experience = knightField("experience");
+    const RecordField& location = knightField("location");
+    const QByteArray before = imageBytes();
+    // Two rows of two numbers, one of them in hexadecimal, each other than the cell holds; then a city by its name.
+    const auto other = [&](const RecordField& field, int record) {
+        return readField(image(), field, record) ^ 1;
+    };
+    const int values[] = { other(level, 10), other(experience, 10), other(level, 11), other(experience, 11) };
+    selectCell(knights, 10, level);
+    QGuiApplication::clipboard()->setText(
+        QStringLiteral("%1\t$%2\r\n%3\t%4\r\n").arg(values[0]).arg(values[1], 0, 16).arg(values[2]).arg(values[3]));
+    QTest::keyClick(view(knights), Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(fixture->boxes.seen.isEmpty());
+    QCOMPARE(readField(image(), level, 10), values[0]);
+    QCOMPARE(readField(image(), experience, 10), values[1]);
+    QCOMPARE(readField(image(), level, 11), values[2]);
+    QCOMPARE(readField(image(), experience, 11), values[3]);
+    QCOMPARE(history().count(), 1);
+    QCOMPARE(history().text(0), QStringLiteral("붙여 넣기: 기사 2명 레벨, 경험치"));
+    // A city whose name no other city has, and where knight 20 is not.
+    const std::vector<std::string> cities = cityNames(image());
+    int city = 0;
+    while (city == readField(image(), location, 20)
+           || std::count(cities.begin(), cities.end(), cities[std::size_t(city)]) > 1)
+        ++city;
+    selectCell(knights, 20, location);
+    QGuiApplication::clipboard()->setText(QString::fromStdString(cities[std::size_t(city)]));
+    QTest::keyClick(view(knights), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(readField(image(), location, 20), city);
+    QCOMPARE(history().count(), 2);
+    // One undo each.
+    QTest::keyClick(view(knights), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(view(knights), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(imageBytes(), before);
+}
+
+void TestRosterTables::pasteOfAnUnstorableValueChangesNothing_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("badLine"); // the record, after the first, whose cell is refused; -1: beyond the table
+    QTest::addColumn<QByteArray>("badField");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a byte too large") << QStringLiteral("5\t6\n7\t300\n") << 1 << QByteArray("experience")
+                                      << QStringLiteral("경험치: 0부터 255까지의 수를 넣으십시오.");
+    QTest::newRow("no number") << QStringLiteral("5\tabc\n") << 0 << QByteArray("experience")
+                               << QStringLiteral("'abc' is not a valid integer value.");
+    QTest::newRow("past the last row") << QStringLiteral("1\n2\n3\n") << -1 << QByteArray()
+                                       << QStringLiteral("붙여 넣을 값이 표의 끝을 넘습니다 (3줄, 1칸).");
+}
+
+void TestRosterTables::pasteOfAnUnstorableValueChangesNothing()
+{
+    QFETCH(QString, text);
+    QFETCH(int, badLine);
+    QFETCH(QByteArray, badField);
+    QFETCH(QString, reason);
+    openSample();
+    RosterWindow* knights = openTable(RecordKind::Knight);
+    activate(knights);
+    const int first = badLine < 0 ? recordCount(RecordKind::Knight) - 2 : 30;
+    selectCell(knights, first, knightField("level"));
+    const QByteArray before = imageBytes();
+    QGuiApplication::clipboard()->setText(text);
+    fixture->boxes.answer("OK");
+    QTest::keyClick(view(knights), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(fixture->boxes.seen.size(), 1);
+    const QString where = badLine < 0
+        ? QString()
+        : QStringLiteral("기사 %1 %2의 %3 칸: ")
+              .arg(first + badLine + 1)
+              .arg(QString::fromStdString(recordName(image(), RecordKind::Knight, first + badLine)),
+                   QString::fromUtf8(knightField(badField.constData()).label));
+    QCOMPARE(fixture->boxes.seen[0].text, QStringLiteral("붙여 넣지 않았습니다. %1%2").arg(where, reason));
+    QCOMPARE(imageBytes(), before);
+    QCOMPARE(history().count(), 0);
+}
+
+void TestRosterTables::changedOnlyShowsTheRecordsThatDiffer()
+{
+    openSample();
+    RosterWindow* knights = openTable(RecordKind::Knight);
+    activate(knights);
+    auto* changedOnly = knights->findChild<QCheckBox*>(QStringLiteral("RosterChangedOnly"));
+    QVERIFY(changedOnly);
+    const RecordField& level = knightField("level");
+    for (const int record : { 3, 7, 40 })
+        editCell(knights, record, level, QString::number(readField(image(), level, record) ^ 1));
+    QTest::mouseClick(changedOnly, Qt::LeftButton);
+    QVERIFY(changedOnly->isChecked());
+    QStringList shown;
+    for (int row = 0; row < knights->filterModel()->rowCount(); ++row)
+        shown << knights->filterModel()->index(row, 0).data().toString();
+    QCOMPARE(shown, QStringList({ "4", "8", "41" }));
+    QCOMPARE(knights->findChild<QLabel*>(QStringLiteral("RosterCount"))->text(),
+             QStringLiteral("3 / %1").arg(recordCount(RecordKind::Knight)));
+    // With the filter text too: the name of one of them.
+    setFilter(knights, QString::fromStdString(recordName(image(), RecordKind::Knight, 7)));
+    QVERIFY(knights->filterModel()->rowCount() >= 1);
+    for (int row = 0; row < knights->filterModel()->rowCount(); ++row)
+        QVERIFY(QList<int>({ 3, 7, 40 })
+                    .contains(knights->filterModel()->index(row, 0).data(RosterModel::SortRole).toInt()));
+    // An undo takes a record out of the changed ones.
+    setFilter(knights, QString());
+    action("EditUndoAction")->trigger();
+    QCOMPARE(knights->filterModel()->rowCount(), 2);
+    QTest::mouseClick(changedOnly, Qt::LeftButton);
+    QCOMPARE(knights->filterModel()->rowCount(), recordCount(RecordKind::Knight));
+}
+
+void TestRosterTables::columnsHiddenFromTheHeaderMenuStayHidden()
+{
+    openSample();
+    RosterWindow* knights = openTable(RecordKind::Knight);
+    QHeaderView* header = view(knights)->horizontalHeader();
+    const int health = knights->model()->columnOf(knightField("health"));
+    // The header's menu: every column by its title, the number and the name always shown.
+    bool answered = false;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        const QList<QAction*> columns = menu->actions();
+        QCOMPARE(columns[0]->text(), QStringLiteral("번호"));
+        QVERIFY(!columns[0]->isEnabled());
+        QVERIFY(!columns[1]->isEnabled());
+        QVERIFY(columns[health]->isChecked());
+        columns[health]->trigger();
+        menu->close();
+        answered = true;
+    });
+    emit header->customContextMenuRequested(QPoint(10, 5));
+    QVERIFY(answered);
+    QVERIFY(header->isSectionHidden(health));
+    // Copied cells leave the hidden column out.
+    view(knights)->selectRow(0);
+    knights->copyCells();
+    QVERIFY(!QGuiApplication::clipboard()
+                 ->text()
+                 .section(QLatin1Char('\n'), 0, 0)
+                 .split(QLatin1Char('\t'))
+                 .contains(QString::fromUtf8(knightField("health").label)));
+    // Kept while the slot is closed and opened again.
+    fixture->click("Button3");
+    fixture->open();
+    QVERIFY(view(openTable(RecordKind::Knight))->horizontalHeader()->isSectionHidden(health));
+    auto* frozen = knights->findChild<QTableView*>(QStringLiteral("RosterFrozenColumns"));
+    QVERIFY(frozen->isColumnHidden(RosterModel::FirstFieldColumn));
+    knights->close();
+    // Kept for the next run.
+    fixture->window.reset();
+    fixture->start();
+    fixture->open();
+    QVERIFY(view(openTable(RecordKind::Knight))->horizontalHeader()->isSectionHidden(health));
+    programSettings()->remove(QStringLiteral("tables"));
+}
+
+void TestRosterTables::placeIsKeptAndFittedToTheScreen()
+{
+    programSettings()->remove(QStringLiteral("tables"));
+    openSample();
+    // The first opening lies on the form's screen, beside it as far as the screen lets it.
+    RosterWindow* knights = openTable(RecordKind::Knight);
+    const QRect area = knights->screen()->availableGeometry();
+    QCOMPARE(knights->screen(), fixture->window->screen());
+    QVERIFY(area.contains(knights->frameGeometry()));
+    QVERIFY(knights->frameGeometry().right() >= fixture->window->frameGeometry().right()
+            || knights->frameGeometry().width() >= area.width() - fixture->window->frameGeometry().width());
+    // Moved and sized by the player: so again in the next run.
+    knights->move(area.topLeft() + QPoint(200, 150));
+    knights->resize(300, 200);
+    QTRY_COMPARE(knights->pos(), area.topLeft() + QPoint(200, 150));
+    const QRect kept = knights->geometry();
+    knights->close();
+    fixture->window.reset();
+    fixture->start();
+    fixture->open();
+    knights = openTable(RecordKind::Knight);
+    QCOMPARE(knights->geometry(), kept);
+    knights->close();
+
+    // A place saved at another scale, larger than the screen and partly off it: moved in and shrunk to fit.
+    programSettings()->setValue(QStringLiteral("tables/knight/frame"),
+                                QRect(area.right() - 100, area.bottom() - 50, area.width() * 3 / 2, area.height() * 2));
+    programSettings()->setValue(QStringLiteral("tables/knight/size"), QSize(area.width() * 3 / 2, area.height() * 2));
+    fixture->window.reset();
+    fixture->start();
+    fixture->open();
+    knights = openTable(RecordKind::Knight);
+    QVERIFY2(area.contains(knights->frameGeometry()),
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(knights->frameGeometry().x())
+                            .arg(knights->frameGeometry().y())
+                            .arg(knights->frameGeometry().width())
+                            .arg(knights->frameGeometry().height())));
+    QVERIFY(knights->findChild<QPushButton*>(QStringLiteral("RosterBulkChange"))->isVisible());
+    programSettings()->remove(QStringLiteral("tables"));
+}
+
+void TestRosterTables::numberAndNameStayInViewSideways()
+{
+    openSample();
+    RosterWindow* knights = openTable(RecordKind::Knight);
+    knights->resize(500, 300);
+    QCoreApplication::processEvents();
+    QTableView* cells = view(knights);
+    auto* frozen = knights->findChild<QTableView*>(QStringLiteral("RosterFrozenColumns"));
+    QVERIFY(frozen);
+    cells->verticalScrollBar()->setValue(40);
+    cells->horizontalScrollBar()->setValue(cells->horizontalScrollBar()->maximum());
+    QVERIFY(cells->horizontalScrollBar()->value() > 0);
+    // Over the table's left edge, as wide as the two columns, on the same rows.
+    QVERIFY(frozen->isVisible());
+    QCOMPARE(frozen->x(), cells->verticalHeader()->width() + cells->frameWidth());
+    QCOMPARE(frozen->width(), cells->columnWidth(0) + cells->columnWidth(1));
+    const QPoint inRow(cells->columnWidth(0) + 4, cells->verticalHeader()->sectionSize(0) * 3 / 2);
+    const QModelIndex name = frozen->indexAt(inRow);
+    QCOMPARE(name.column(), int(RosterModel::NameColumn));
+    QCOMPARE(name.row(), cells->rowAt(inRow.y()));
+    const int record = cells->model()->index(name.row(), 0).data(RosterModel::SortRole).toInt();
+    QCOMPARE(name.data().toString(), QString::fromStdString(recordName(image(), RecordKind::Knight, record)));
+    // A cell of another column reached by the keys comes out from under them.
+    cells->setCurrentIndex(cells->model()->index(name.row(), RosterModel::FirstFieldColumn));
+    QVERIFY(cells->visualRect(cells->currentIndex()).left() >= frozen->width());
+    // Widening the name in either heading widens it in both.
+    cells->setColumnWidth(RosterModel::NameColumn, cells->columnWidth(RosterModel::NameColumn) + 30);
+    QCOMPARE(frozen->width(), cells->columnWidth(0) + cells->columnWidth(1));
+    frozen->setColumnWidth(RosterModel::NameColumn, frozen->columnWidth(RosterModel::NameColumn) + 20);
+    QCOMPARE(cells->columnWidth(RosterModel::NameColumn), frozen->columnWidth(RosterModel::NameColumn));
+    QCOMPARE(frozen->width(), cells->columnWidth(0) + cells->columnWidth(1));
+    // Its headings sort the table, as the table's own do.
+    QHeaderView* heading = frozen->horizontalHeader();
+    const QPoint onName(heading->sectionViewportPosition(RosterModel::NameColumn) + 5, heading->height() / 2);
+    QTest::mouseClick(heading->viewport(), Qt::LeftButton, {}, onName);
+    QCOMPARE(cells->horizontalHeader()->sortIndicatorSection(), int(RosterModel::NameColumn));
+    QCOMPARE(heading->sortIndicatorSection(), int(RosterModel::NameColumn));
+    for (int row = 1; row < cells->model()->rowCount(); ++row)
+        QVERIFY(cells->model()->index(row - 1, 1).data().toString() <= cells->model()->index(row, 1).data().toString());
+}

@@ -267,7 +267,7 @@ void TestUndo::undoAndRedoAcrossRecordsAndPages()
     QCOMPARE(window->KnightIndex, 4);
     QVERIFY(window->isWindowModified());
     QCOMPARE(history().count(), 1);
-    const QString step = QString::fromUtf8("기사 3 %1 레벨 %2→%3").arg(name).arg(level).arg(newLevel);
+    const QString step = QString::fromUtf8("기사 4 %1 레벨 %2→%3").arg(name).arg(level).arg(newLevel);
     QCOMPARE(action("EditUndoAction")->text(), QString::fromUtf8("되돌리기(&U): ") + step);
     QVERIFY(action("EditUndoAction")->isEnabled());
     QVERIFY(!action("EditRedoAction")->isEnabled());
@@ -583,10 +583,10 @@ void TestUndo::changesListShowsEveryChangeSinceOpen()
     };
     QCOMPARE(rows,
              QStringList({
-                 QString::fromUtf8("기사 1|%1|현 상태|%2|%3")
+                 QString::fromUtf8("기사 2|%1|현 상태|%2|%3")
                      .arg(knight, statusText(status), statusText(status == 5 ? 2 : 5)),
-                 QString::fromUtf8("기사 1|%1|레벨|%2|%3").arg(knight).arg(level).arg(otherValue(level, 255)),
-                 QString::fromUtf8("도시 0|%1|돈|%2|%3").arg(city).arg(money).arg(otherValue(money, 65535)),
+                 QString::fromUtf8("기사 2|%1|레벨|%2|%3").arg(knight).arg(level).arg(otherValue(level, 255)),
+                 QString::fromUtf8("도시 1|%1|돈|%2|%3").arg(city).arg(money).arg(otherValue(money, 65535)),
              }));
     dialog->findChild<QPushButton*>(QStringLiteral("ChangesCloseButton"))->click();
     QVERIFY(!dialog->isVisible());

@@ -1,6 +1,6 @@
 // Measures the editor's operations on its real window against floors that do only the part of the same work no
 // editor of this file can avoid, in the same window and the same process, and prints the ratios.
-//   qvd_benchmark [--quick] [--folder DIR] [--only open,knight,city,save,tables,bulk,growth,startup,memory]
+//   qvd_benchmark [--quick] [--folder DIR] [--only open,knight,city,save,tables,bulk,paste,growth,startup,memory]
 //                 [--document docs/benchmark.md]
 // With --document the table of figures also goes into that document, between the markers for this number of cores.
 // Each action is timed from a settled window (no events pending) until the events it posted, its repaint among
@@ -19,6 +19,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
@@ -839,6 +840,56 @@ Comparison measureBulkSave(Bench& bench, int runs)
     return bulk;
 }
 
+// A paste into the knight table of 247 rows of five fields (레벨 to 마력) against the bulk change of the same cells to
+// the same values, five of them (one a field), each previewed outside the clock as the player leaves it before 적용.
+Comparison measurePaste(Bench& bench, int runs)
+{
+    Comparison paste(QStringLiteral("Paste of 247 × 5 cells into the knight table"),
+                     QStringLiteral("the bulk change of the same cells to the same values, one field at a time"), 1.2);
+    openFirstSlot(bench);
+    TForm1& form = *bench.form;
+    RosterWindow* table = form.showTable(RecordKind::Knight);
+    auto* view = table->findChild<QTableView*>(QStringLiteral("RosterTable"));
+    const char* const keys[] = { "level", "experience", "intelligence", "attack", "magic_power" };
+    const int firstColumn = table->model()->columnOf(knightField(keys[0]));
+    int pastes = 0;
+    int bulks = 0;
+    // Each side sets values the other side never does, so that every run changes every cell.
+    const Action preparePaste = [&] {
+        const int value = 10 + ++pastes % 2;
+        QStringList lines;
+        for (int row = 0; row < recordCount(RecordKind::Knight); ++row)
+            lines << QStringLiteral("%1\t%1\t%1\t%1\t%1").arg(value);
+        QGuiApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
+        view->clearSelection();
+        view->setCurrentIndex(view->model()->index(0, firstColumn));
+    };
+    const Action pasteCells = [&] {
+        table->pasteCells();
+    };
+    std::vector<BulkChangeDialog*> dialogs;
+    const Action prepareBulk = [&] {
+        view->clearSelection();
+        const int value = 12 + ++bulks % 2;
+        dialogs.clear();
+        for (const char* key : keys) {
+            BulkChangeDialog* dialog = table->openBulkChange();
+            auto* field = dialog->findChild<QComboBox*>(QStringLiteral("BulkField"));
+            field->setCurrentIndex(field->findData(QLatin1String(key)));
+            dialog->findChild<QLineEdit*>(QStringLiteral("BulkValue"))->setText(QString::number(value));
+            dialog->preview();
+            dialogs.push_back(dialog);
+        }
+    };
+    const Action applyBulk = [&] {
+        for (BulkChangeDialog* dialog : dialogs)
+            dialog->findChild<QAbstractButton*>(QStringLiteral("BulkApply"))->click();
+    };
+    alternate(paste, runs, preparePaste, pasteCells, prepareBulk, applyBulk);
+    table->close();
+    return paste;
+}
+
 struct Growth
 {
     int size;
@@ -1213,6 +1264,8 @@ int main(int argc, char** argv)
         }
         if (wanted("bulk"))
             results.push_back(measureBulkSave(bench, runs.save));
+        if (wanted("paste"))
+            results.push_back(measurePaste(bench, runs.save));
         if (wanted("growth"))
             growth = measureGrowth(bench, slotFiles, runs.growth);
     }
