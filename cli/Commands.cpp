@@ -8,6 +8,7 @@
 #include "save/BulkRules.h"
 #include "save/FieldEdits.h"
 #include "save/ListValues.h"
+#include "save/QuotedText.h"
 #include "save/SaveDiff.h"
 #include "save/SaveImage.h"
 #include "save/SaveRecords.h"
@@ -21,7 +22,7 @@
 
 #include <algorithm>
 #include <functional>
-#include <iostream>
+#include <istream>
 #include <iterator>
 #include <sstream>
 
@@ -530,8 +531,8 @@ int importCommand(Streams io, const std::string& slot, const std::string& file, 
     if (file == "-") {
         fileName = "<standard input>";
         char chunk[65536];
-        while (std::cin.read(chunk, sizeof chunk) || std::cin.gcount() > 0) {
-            text.append(chunk, std::size_t(std::cin.gcount()));
+        while (io.in.read(chunk, sizeof chunk) || io.in.gcount() > 0) {
+            text.append(chunk, std::size_t(io.in.gcount()));
             if (std::int64_t(text.size()) > MostImportBytes)
                 return tooLarge(fileName);
         }
@@ -628,7 +629,7 @@ int setCommand(Streams io, const std::string& slot, const std::vector<std::strin
     EditCollector edits(save);
     for (std::size_t i = 0; i < assignments.size(); ++i) {
         const std::string& assignment = assignments[i];
-        const std::string place = "argument " + std::to_string(i + 1) + " (" + assignment + ")";
+        const std::string place = "argument " + std::to_string(i + 1) + " (" + shortened(assignment, 200) + ")";
         if (looksLikeRule(assignment)) {
             giveRule(edits, assignment, place);
             continue;

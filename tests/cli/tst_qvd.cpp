@@ -610,7 +610,10 @@ void TestQvd::namesLikeFormulasAreExportedAsText()
     edited.replace("\r\nknight,2," + cell + ',', "\r\nknight,2," + changed + ',');
     const Run refused = qvd({ QStringLiteral("import"), slot(), file(QStringLiteral("changed.csv"), edited) });
     QCOMPARE(refused.exitCode, 1);
-    QVERIFY2(refused.err.contains("the name of knight 2 is '" + name + "' in the save"), refused.err.constData());
+    // The name's tab or carriage return is quoted back escaped, as every control character is.
+    QByteArray shownName = name;
+    shownName.replace('\t', "\\x09").replace('\r', "\\x0d");
+    QVERIFY2(refused.err.contains("the name of knight 2 is '" + shownName + "' in the save"), refused.err.constData());
     QVERIFY(refused.err.contains("names cannot be changed"));
     QCOMPARE(readBytes(slot()), original);
     QVERIFY(fixture->backups().isEmpty());
