@@ -196,6 +196,12 @@ int finishEdits(Streams io, FileServices& files, const std::string& slot, Loaded
     }
     const SaveBytes save = bytesOf(loaded);
     printChanges(io, save, plan.edits, options.json);
+    // The slot is written only when its changes could be listed: a script told of a failure knows that nothing was.
+    if (!io.out.flush()) {
+        io.err << say(QT_TRANSLATE_NOOP("qvd", "qvd: the changes could not be listed: nothing written to %1"), { slot })
+               << "\n";
+        return ExitStatus::Refused;
+    }
     if (plan.edits.empty()) {
         io.err << say(QT_TRANSLATE_NOOP("qvd", "qvd: %1: nothing to change"), { slot }) << "\n";
         return ExitStatus::Success;
@@ -387,7 +393,7 @@ int showCommand(Streams io, const std::string& slot, const std::vector<std::stri
             io.err << say(QT_TRANSLATE_NOOP("qvd",
                                             "qvd show: '%1' names nothing to show: general, knights, cities, "
                                             "knight:INDEX, knight:NAME, city:INDEX or city:NAME"),
-                          { selector })
+                          { shortened(selector, 200) })
                    << "\n";
             return ExitStatus::Usage;
         }
@@ -414,7 +420,9 @@ int showCommand(Streams io, const std::string& slot, const std::vector<std::stri
         std::vector<int> found;
         std::string problem;
         if (!findRecords(save, part.kind, who, found, problem)) {
-            io.err << say(QT_TRANSLATE_NOOP("qvd", "qvd show: argument '%1': %2"), { selector, problem }) << "\n";
+            io.err << say(QT_TRANSLATE_NOOP("qvd", "qvd show: argument '%1': %2"),
+                          { shortened(selector, 200), problem })
+                   << "\n";
             return ExitStatus::Refused;
         }
         for (const int index : found)
@@ -459,7 +467,7 @@ int exportCommand(Streams io, const std::string& slot, FileFormat format, const 
     if (!recordKindsNamed(kindNames, kinds, unknown)) {
         io.err << say(
             QT_TRANSLATE_NOOP("qvd", "qvd export: --records '%1' names no records: general, knights or cities"),
-            { unknown })
+            { shortened(unknown, 200) })
                << "\n";
         return ExitStatus::Usage;
     }
