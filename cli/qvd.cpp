@@ -8,6 +8,7 @@
 #include "cli/OutputFilter.h"
 #include "cli/TerminalTable.h"
 #include "platform/toolkit/Translatable.h"
+#include "save/QuotedText.h"
 
 #include <CLI/CLI.hpp>
 
@@ -155,18 +156,26 @@ std::string usageFailure(const CLI::App*, const CLI::Error& error)
     return usageRefusal(error) + "\n" + say(QT_TRANSLATE_NOOP("qvd", "Run with --help for more information.")) + "\n";
 }
 
-// The arguments CLI11 left over in a command that takes its list of texts as they are: any that looks like an option
-// is one that the command does not know, refused as CLI11 refuses it.
-bool unknownOptionAmong(const std::vector<std::string>& texts, std::ostream& err)
+// Adds the arguments CLI11 left over in a command that takes its list of texts as they are to that list. Before a
+// "--", one that looks like an option is one that the command does not know, refused as CLI11 refuses it: false.
+bool takeTexts(const std::vector<std::string>& rest, std::vector<std::string>& texts, std::ostream& err)
 {
-    for (const std::string& text : texts) {
-        if (text.size() > 1 && text[0] == '-' && !(text[1] >= '0' && text[1] <= '9')) {
-            err << say(QT_TRANSLATE_NOOP("qvd", "The following argument was not expected: %1"), { text }) << "\n"
-                << say(QT_TRANSLATE_NOOP("qvd", "Run with --help for more information.")) << "\n";
-            return true;
+    bool onlyTexts = false;
+    for (const std::string& text : rest) {
+        if (!onlyTexts && text == "--") {
+            onlyTexts = true;
+            continue;
         }
+        if (!onlyTexts && text.size() > 1 && text[0] == '-' && !(text[1] >= '0' && text[1] <= '9')) {
+            err << say(QT_TRANSLATE_NOOP("qvd", "The following argument was not expected: %1"),
+                       { shortened(text, 200) })
+                << "\n"
+                << say(QT_TRANSLATE_NOOP("qvd", "Run with --help for more information.")) << "\n";
+            return false;
+        }
+        texts.push_back(text);
     }
-    return false;
+    return true;
 }
 
 // A list of texts that a command takes as they are written, one argument each: CLI11 takes the first (so that its
@@ -195,7 +204,7 @@ int runQvd(const std::vector<std::string>& arguments, const CommandLineStreams& 
     checkedOut.flush();
     if (out.failed() || !checkedOut) {
         escapedErr << say(QT_TRANSLATE_NOOP("qvd", "qvd: standard output could not be written: %1"),
-                          { out.error() != 0 ? std::string(std::strerror(out.error()))
+                          { out.error() != 0 ? translatedOr(std::strerror(out.error()), std::strerror(out.error()))
                                              : say(QT_TRANSLATE_NOOP("qvd", "the write failed")) })
                    << "\n";
         if (status == ExitStatus::Success)
@@ -399,13 +408,8 @@ int runCommand(const std::vector<std::string>& givenArguments, const CommandLine
         return ExitStatus::Usage;
     }
     // The texts after the first of show's and set's lists, as they were written.
-    for (CLI::App* command : { show, setting }) {
-        const std::vector<std::string> rest = command->remaining();
-        if (unknownOptionAmong(rest, err))
-            return ExitStatus::Usage;
-        std::vector<std::string>& texts = command == show ? selectors : assignments;
-        texts.insert(texts.end(), rest.begin(), rest.end());
-    }
+    if (!takeTexts(show->remaining(), selectors, err) || !takeTexts(setting->remaining(), assignments, err))
+        return ExitStatus::Usage;
 
     const Streams io { out, err, streams.in };
     // Whatever goes wrong below that no command expected ends in a message and the refusal's status, never in an

@@ -444,6 +444,11 @@ void TestQvd::argumentsReachQvdAsWritten_data()
         QStringLiteral("set"), slot,
         QStringLiteral("knight") + QStringLiteral("[*]").repeated(40000) + QStringLiteral(".level=+0")
     } << 0 << QByteArray("nothing to change") << true;
+    QTest::newRow("assignments after --")
+        << QStringList { QStringLiteral("set"),       slot,
+                         QStringLiteral("--dry-run"), QStringLiteral("--"),
+                         QStringLiteral("year=1201"), QStringLiteral("month=04") }
+        << 0 << QByteArray("2 fields would change; nothing written (--dry-run)") << true;
     QTest::newRow("an unknown option after assignments")
         << QStringList { QStringLiteral("set"), slot, QStringLiteral("year=1201"), QStringLiteral("--bogus") } << 2
         << QByteArray("The following argument was not expected: --bogus") << true;
