@@ -540,8 +540,8 @@ void TestQvd::failedOutputFailsTheCommand()
 // terminal show them escaped ("\x1b"); an export to a file or a pipe keeps the save's bytes as they are.
 void TestQvd::controlCharactersReachNoTerminalRaw()
 {
-    // A name that would set the terminal's title and clear its screen.
-    const QByteArray name = "\x1b]0;x\x07\x1b[2J가";
+    // A name that would set the terminal's title, clear its screen and go back to the start of the line.
+    const QByteArray name = "\x1b]0;x\x07\x1b[2J\r가";
     const std::string saved = encodeCp949(name.toStdString());
     const int offset = fileOffset(recordNameField(RecordKind::Knight), 2);
     original.replace(offset, int(saved.size()) + 1, QByteArray(saved.c_str(), int(saved.size()) + 1));
@@ -558,15 +558,15 @@ void TestQvd::controlCharactersReachNoTerminalRaw()
         }
         return true;
     };
-    const QByteArray escaped = "\\x1b]0;x\\x07\\x1b[2J가";
+    const QByteArray escaped = "\\x1b]0;x\\x07\\x1b[2J\\x0d가";
 
     // The export: escaped on a terminal, its bytes as they are elsewhere and in a file.
     const Run shown = qvdOnTerminal({ QStringLiteral("export"), slot() });
     QCOMPARE(shown.exitCode, 0);
     QVERIFY(hasNoControls(shown.out));
-    QVERIFY2(shown.out.contains("\r\nknight,2," + escaped + ","), shown.out.left(600).constData());
+    QVERIFY2(shown.out.contains("\r\nknight,2,\"" + escaped + "\","), shown.out.left(600).constData());
     const Run piped = qvd({ QStringLiteral("export"), slot() });
-    QVERIFY(piped.out.contains("\r\nknight,2," + name + ","));
+    QVERIFY(piped.out.contains("\r\nknight,2,\"" + name + "\","));
     QCOMPARE(shown.out.size() - piped.out.size(), escaped.size() - name.size());
     const QString exportFile = fixture->path(QStringLiteral("knights.csv"));
     QCOMPARE(qvdOnTerminal({ QStringLiteral("export"), slot(), QStringLiteral("-o"), exportFile }).exitCode, 0);
