@@ -8,6 +8,7 @@
 #include "save/BulkRules.h"
 #include "save/FieldEdits.h"
 #include "save/ListValues.h"
+#include "save/QuotedText.h"
 #include "save/SaveDiff.h"
 #include "save/SaveDocument.h"
 #include "save/SaveImage.h"
@@ -22,7 +23,7 @@
 
 #include <algorithm>
 #include <functional>
-#include <iostream>
+#include <istream>
 #include <iterator>
 #include <sstream>
 
@@ -207,6 +208,12 @@ int finishEdits(Streams io, SaveDocument& document, const std::string& slot, con
     }
     const SaveView save = document.bytes();
     printChanges(io, save, plan.edits, options.json);
+    // The slot is written only when its changes could be listed: a script told of a failure knows that nothing was.
+    if (!io.out.flush()) {
+        io.err << say(QT_TRANSLATE_NOOP("qvd", "qvd: the changes could not be listed: nothing written to %1"), { slot })
+               << "\n";
+        return ExitStatus::Refused;
+    }
     if (plan.edits.empty()) {
         io.err << say(QT_TRANSLATE_NOOP("qvd", "qvd: %1: nothing to change"), { slot }) << "\n";
         return ExitStatus::Success;
@@ -395,7 +402,7 @@ int showCommand(Streams io, const std::string& slot, const std::vector<std::stri
             io.err << say(QT_TRANSLATE_NOOP("qvd",
                                             "qvd show: '%1' names nothing to show: general, knights, cities, "
                                             "knight:INDEX, knight:NAME, city:INDEX or city:NAME"),
-                          { selector })
+                          { shortened(selector, 200) })
                    << "\n";
             return ExitStatus::Usage;
         }
@@ -422,7 +429,9 @@ int showCommand(Streams io, const std::string& slot, const std::vector<std::stri
         std::vector<int> found;
         std::string problem;
         if (!findRecords(save, part.kind, who, found, problem)) {
-            io.err << say(QT_TRANSLATE_NOOP("qvd", "qvd show: argument '%1': %2"), { selector, problem }) << "\n";
+            io.err << say(QT_TRANSLATE_NOOP("qvd", "qvd show: argument '%1': %2"),
+                          { shortened(selector, 200), problem })
+                   << "\n";
             return ExitStatus::Refused;
         }
         for (const int index : found)
@@ -467,7 +476,7 @@ int exportCommand(Streams io, const std::string& slot, FileFormat format, const 
     if (!recordKindsNamed(kindNames, kinds, unknown)) {
         io.err << say(
             QT_TRANSLATE_NOOP("qvd", "qvd export: --records '%1' names no records: general, knights or cities"),
-            { unknown })
+            { shortened(unknown, 200) })
                << "\n";
         return ExitStatus::Usage;
     }
@@ -539,8 +548,8 @@ int importCommand(Streams io, const std::string& slot, const std::string& file, 
     if (file == "-") {
         fileName = "<standard input>";
         char chunk[65536];
-        while (std::cin.read(chunk, sizeof chunk) || std::cin.gcount() > 0) {
-            text.append(chunk, std::size_t(std::cin.gcount()));
+        while (io.in.read(chunk, sizeof chunk) || io.in.gcount() > 0) {
+            text.append(chunk, std::size_t(io.in.gcount()));
             if (std::int64_t(text.size()) > MostImportBytes)
                 return tooLarge(fileName);
         }
@@ -637,7 +646,7 @@ int setCommand(Streams io, const std::string& slot, const std::vector<std::strin
     EditCollector edits(save);
     for (std::size_t i = 0; i < assignments.size(); ++i) {
         const std::string& assignment = assignments[i];
-        const std::string place = "argument " + std::to_string(i + 1) + " (" + assignment + ")";
+        const std::string place = "argument " + std::to_string(i + 1) + " (" + shortened(assignment, 200) + ")";
         if (looksLikeRule(assignment)) {
             giveRule(edits, assignment, place);
             continue;

@@ -4,13 +4,14 @@
 
 #include "platform/system/SaveFolderLocation.h"
 
+#include <istream>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
-// The commands of `qvd`, each given its parsed arguments; data go to `out`, messages to `err`. Each returns the
-// program's exit status.
+// The commands of `qvd`, each given its parsed arguments; data go to `out`, messages to `err`, and `import -` reads
+// `in`. Each returns the program's exit status.
 
 namespace ExitStatus {
 constexpr int Success = 0;
@@ -22,6 +23,7 @@ struct Streams
 {
     std::ostream& out;
     std::ostream& err;
+    std::istream& in;
 };
 
 // How a command that writes a slot writes it.

@@ -13,7 +13,7 @@
 #include <iterator>
 #include <limits>
 #include <map>
-#include <set>
+#include <stdexcept>
 
 namespace {
 
@@ -442,43 +442,18 @@ std::size_t tokenStart(const std::string& text, std::size_t end, const Json& val
     return end - 1;
 }
 
-std::string pointerEscaped(const std::string& key)
+// Where each value of the document begins, and its key where it is a member of an object; the values in an object or
+// a list in the order the document holds them. A tree of its own beside the document, built as the document is read,
+// so that finding a place costs nothing whatever the size of the file.
+struct JsonPlace
 {
-    std::string escaped;
-    for (const char c : key) {
-        if (c == '~')
-            escaped += "~0";
-        else if (c == '/')
-            escaped += "~1";
-        else
-            escaped += c;
-    }
-    return escaped;
-}
-
-// Where each value and each key of the document begins, by JSON pointer, and the keys given twice in one object.
-struct JsonPlaces
-{
-    std::map<std::string, std::size_t> values;
-    std::map<std::string, std::size_t> keys;
-    std::vector<std::pair<std::string, std::size_t>> repeatedKeys;
+    std::size_t value = 0;
+    std::size_t key = 0;
+    std::vector<JsonPlace> members;
 };
 
-struct JsonLevel
-{
-    bool isArray = false;
-    std::string pointer;
-    int nextIndex = 0;
-    std::string key;
-    std::set<std::string> keys;
-};
-
-// A number in the document that is too large for any field, and where it begins.
-struct JsonNumberTooLarge
-{
-    std::size_t offset;
-    std::string digits;
-};
+// The keys given twice in one object, where each second one begins.
+using RepeatedKeys = std::vector<std::pair<std::string, std::size_t>>;
 
 // An export nests three levels deep; a document nested deeper than this is refused where it passes it, before the
 // parser spends memory on it.
@@ -489,66 +464,162 @@ struct JsonTooDeep
     std::size_t offset;
 };
 
-Json parseJson(const std::string& text, JsonPlaces& places)
+// A number in the document that is too large for any field, and where it begins.
+struct JsonNumberTooLarge
+{
+    std::size_t offset;
+    std::string digits;
+};
+
+// Builds the document and its places from the parser's events, each member put in its place once: the time it takes
+// grows with the size of the file alone. (The library's own builder with a callback looks through an object's
+// parent at the end of each object, and its ordered objects look through their keys at each new one: both grow with
+// the square of a file of many records or keys.)
+class JsonBuilder : public nlohmann::json_sax<Json>
+{
+public:
+    JsonBuilder(const std::string& text, const std::size_t& consumed, Json& document, JsonPlace& place,
+                RepeatedKeys& repeatedKeys)
+        : text(text)
+        , consumed(consumed)
+        , document(document)
+        , place(place)
+        , repeatedKeys(repeatedKeys)
+    {
+    }
+
+    bool null() override { return add(Json(nullptr), tokenStart(text, consumed, Json(nullptr))); }
+    bool boolean(bool value) override { return add(Json(value), tokenStart(text, consumed, Json(value))); }
+    bool number_integer(number_integer_t value) override { return number(Json(value)); }
+    bool number_unsigned(number_unsigned_t value) override { return number(Json(value)); }
+    bool number_float(number_float_t value, const string_t&) override { return number(Json(value)); }
+    bool string(string_t& value) override
+    {
+        Json json(std::move(value));
+        const std::size_t start = tokenStart(text, consumed, json);
+        return add(std::move(json), start);
+    }
+    bool binary(binary_t&) override { return false; } // JSON text has none
+    bool start_object(std::size_t) override { return open(Json::object()); }
+    bool start_array(std::size_t) override { return open(Json::array()); }
+    bool end_object() override { return close(); }
+    bool end_array() override { return close(); }
+    bool key(string_t& name) override
+    {
+        Level& object = levels.back();
+        object.keyStart = tokenStart(text, consumed, Json(name));
+        const auto [at, added] = object.keyPositions.emplace(name, object.place->members.size());
+        object.repeatedAt = added ? std::size_t(-1) : at->second;
+        if (!added)
+            repeatedKeys.push_back({ name, object.keyStart });
+        object.key = std::move(name);
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) override
+    {
+        // A number that no double holds (1e999, 400 digits) is the only range error: the parser has read it and
+        // perhaps one character past it.
+        if (error.id == 406) {
+            std::size_t end = std::min(consumed, text.size());
+            if (end > 0 && !isNumberCharacter(text[end - 1]))
+                --end;
+            std::size_t start = end;
+            while (start > 0 && isNumberCharacter(text[start - 1]))
+                --start;
+            throw JsonNumberTooLarge { start, text.substr(start, end - start) };
+        }
+        if (const auto* parse = dynamic_cast<const Json::parse_error*>(&error))
+            throw *parse;
+        throw std::runtime_error(error.what());
+    }
+
+private:
+    struct Level
+    {
+        Json* value;
+        JsonPlace* place;
+        std::string key;
+        std::size_t keyStart = 0;
+        std::size_t repeatedAt = std::size_t(-1); // the member that a key given again replaces
+        std::map<std::string, std::size_t> keyPositions;
+    };
+
+    bool number(Json value)
+    {
+        const std::size_t start = tokenStart(text, consumed, value);
+        return add(std::move(value), start);
+    }
+
+    // Puts the value where the document is: the document itself, the end of a list, or an object's member.
+    std::pair<Json*, JsonPlace*> add(Json value, std::size_t start, bool)
+    {
+        if (levels.empty()) {
+            document = std::move(value);
+            place.value = start;
+            return { &document, &place };
+        }
+        Level& parent = levels.back();
+        JsonPlace member;
+        member.value = start;
+        if (parent.value->is_array()) {
+            parent.value->get_ref<Json::array_t&>().push_back(std::move(value));
+            parent.place->members.push_back(std::move(member));
+            return { &parent.value->back(), &parent.place->members.back() };
+        }
+        member.key = parent.keyStart;
+        auto& members = static_cast<Json::object_t::Container&>(parent.value->get_ref<Json::object_t&>());
+        if (parent.repeatedAt != std::size_t(-1)) {
+            members[parent.repeatedAt].second = std::move(value);
+            parent.place->members[parent.repeatedAt] = std::move(member);
+            return { &members[parent.repeatedAt].second, &parent.place->members[parent.repeatedAt] };
+        }
+        members.emplace_back(parent.key, std::move(value));
+        parent.place->members.push_back(std::move(member));
+        return { &members.back().second, &parent.place->members.back() };
+    }
+    bool add(Json value, std::size_t start)
+    {
+        add(std::move(value), start, true);
+        return true;
+    }
+
+    bool open(Json empty)
+    {
+        const std::size_t start = consumed > 0 ? consumed - 1 : 0;
+        if (levels.size() >= DeepestJsonNesting)
+            throw JsonTooDeep { start };
+        const auto [value, valuePlace] = add(std::move(empty), start, true);
+        Level level;
+        level.value = value;
+        level.place = valuePlace;
+        levels.push_back(std::move(level));
+        return true;
+    }
+    bool close()
+    {
+        levels.pop_back();
+        return true;
+    }
+
+    const std::string& text;
+    const std::size_t& consumed;
+    Json& document;
+    JsonPlace& place;
+    RepeatedKeys& repeatedKeys;
+    // The objects and lists open, outermost first: no value is added to one while a member of it is open, so that
+    // the pointers to them stay valid.
+    std::vector<Level> levels;
+};
+
+Json parseJson(const std::string& text, JsonPlace& place, RepeatedKeys& repeatedKeys)
 {
     std::size_t consumed = 0;
-    std::vector<JsonLevel> levels;
-    const auto childPointer = [&levels]() -> std::string {
-        if (levels.empty())
-            return std::string();
-        JsonLevel& parent = levels.back();
-        if (parent.isArray)
-            return parent.pointer + "/" + std::to_string(parent.nextIndex++);
-        return parent.pointer + "/" + pointerEscaped(parent.key);
-    };
-    const Json::parser_callback_t callback = [&](int, Json::parse_event_t event, Json& parsed) {
-        switch (event) {
-        case Json::parse_event_t::object_start:
-        case Json::parse_event_t::array_start: {
-            if (levels.size() >= DeepestJsonNesting)
-                throw JsonTooDeep { consumed > 0 ? consumed - 1 : 0 };
-            const std::string pointer = childPointer();
-            places.values.emplace(pointer, consumed > 0 ? consumed - 1 : 0);
-            JsonLevel level;
-            level.isArray = event == Json::parse_event_t::array_start;
-            level.pointer = pointer;
-            levels.push_back(std::move(level));
-            break;
-        }
-        case Json::parse_event_t::key: {
-            JsonLevel& object = levels.back();
-            object.key = parsed.get<std::string>();
-            const std::size_t start = tokenStart(text, consumed, parsed);
-            places.keys.emplace(object.pointer + "/" + pointerEscaped(object.key), start);
-            if (!object.keys.insert(object.key).second)
-                places.repeatedKeys.push_back({ object.key, start });
-            break;
-        }
-        case Json::parse_event_t::value:
-            places.values.emplace(childPointer(), tokenStart(text, consumed, parsed));
-            break;
-        case Json::parse_event_t::object_end:
-        case Json::parse_event_t::array_end:
-            levels.pop_back();
-            break;
-        }
-        return true;
-    };
+    Json document;
+    JsonBuilder builder(text, consumed, document, place, repeatedKeys);
     const char* begin = text.data();
-    try {
-        return Json::parse(CountingIterator(begin, begin, &consumed),
-                           CountingIterator(begin + text.size(), begin, &consumed), callback);
-    } catch (const Json::out_of_range&) {
-        // The only range the parser checks is a number's: one that no double holds (1e999, 400 digits). It has read
-        // the number and perhaps one character past it.
-        std::size_t end = std::min(consumed, text.size());
-        if (end > 0 && !isNumberCharacter(text[end - 1]))
-            --end;
-        std::size_t start = end;
-        while (start > 0 && isNumberCharacter(text[start - 1]))
-            --start;
-        throw JsonNumberTooLarge { start, text.substr(start, end - start) };
-    }
+    Json::sax_parse(CountingIterator(begin, begin, &consumed), CountingIterator(begin + text.size(), begin, &consumed),
+                    &builder);
+    return document;
 }
 
 // The parser's message without its own "[json.exception...] parse error at line 1, column 2: ", which counts bytes.
@@ -579,55 +650,45 @@ GivenValue givenValue(const Json& value)
 class JsonPlanner
 {
 public:
-    JsonPlanner(TextPlaces& textPlaces, const JsonPlaces& places, EditCollector& edits)
+    JsonPlanner(TextPlaces& textPlaces, const RepeatedKeys& repeatedKeys, EditCollector& edits)
         : textPlaces(textPlaces)
-        , places(places)
+        , repeatedKeys(repeatedKeys)
         , edits(edits)
     {
     }
 
-    void plan(const Json& document)
+    void plan(const Json& document, const JsonPlace& place)
     {
-        for (const auto& [key, offset] : places.repeatedKeys)
+        for (const auto& [key, offset] : repeatedKeys)
             edits.refuse(textPlaces(offset),
                          say(QT_TRANSLATE_NOOP("qvd", "the key %1 is there twice in one object"), { inQuotes(key) }));
         if (!document.is_object()) {
             edits.refuse(
-                valuePlace(""),
+                textPlaces(place.value),
                 say(QT_TRANSLATE_NOOP("qvd", "expected an object of \"general\", \"knights\" and \"cities\"")));
             return;
         }
+        std::size_t member = 0;
         for (const auto& [key, value] : document.items()) {
-            const std::string pointer = "/" + pointerEscaped(key);
+            const JsonPlace& at = place.members[member++];
             RecordKind kind = RecordKind::General;
             if (key == "general") {
-                planRecord(RecordKind::General, value, pointer, 0);
+                planRecord(RecordKind::General, value, at, 0);
             } else if ((key == "knights" || key == "cities") && recordKindNamed(key, kind)) {
-                planRecords(kind, value, pointer);
+                planRecords(kind, value, at);
             } else {
                 edits.refuse(
-                    keyPlace(pointer),
+                    textPlaces(at.key),
                     say(QT_TRANSLATE_NOOP("qvd", "unknown key %1 (general, knights, cities)"), { inQuotes(key) }));
             }
         }
     }
 
 private:
-    std::string valuePlace(const std::string& pointer) const
-    {
-        const auto found = places.values.find(pointer);
-        return textPlaces(found == places.values.end() ? 0 : found->second);
-    }
-    std::string keyPlace(const std::string& pointer) const
-    {
-        const auto found = places.keys.find(pointer);
-        return textPlaces(found == places.keys.end() ? 0 : found->second);
-    }
-
-    void planRecords(RecordKind kind, const Json& records, const std::string& pointer)
+    void planRecords(RecordKind kind, const Json& records, const JsonPlace& place)
     {
         if (!records.is_array()) {
-            edits.refuse(valuePlace(pointer),
+            edits.refuse(textPlaces(place.value),
                          kind == RecordKind::Knight ? say(QT_TRANSLATE_NOOP("qvd", "expected a list of knights"))
                                                     : say(QT_TRANSLATE_NOOP("qvd", "expected a list of cities")));
             return;
@@ -635,27 +696,31 @@ private:
         std::map<int, std::string> seen;
         for (std::size_t i = 0; i < records.size(); ++i) {
             const Json& record = records[i];
-            const std::string at = pointer + "/" + std::to_string(i);
+            const JsonPlace& at = place.members[i];
             if (!record.is_object()) {
-                edits.refuse(valuePlace(at),
+                edits.refuse(textPlaces(at.value),
                              kind == RecordKind::Knight
                                  ? say(QT_TRANSLATE_NOOP("qvd", "expected an object of one of the knights"))
                                  : say(QT_TRANSLATE_NOOP("qvd", "expected an object of one of the cities")));
                 continue;
             }
-            if (!record.contains("index")) {
-                edits.refuse(valuePlace(at), say(QT_TRANSLATE_NOOP("qvd", "this record has no \"index\"")));
+            const auto given = std::find_if(record.items().begin(), record.items().end(),
+                                            [](const auto& member) { return member.key() == "index"; });
+            if (given == record.items().end()) {
+                edits.refuse(textPlaces(at.value), say(QT_TRANSLATE_NOOP("qvd", "this record has no \"index\"")));
                 continue;
             }
             int index = 0;
             std::string problem;
-            if (!readIndex(kind, givenValue(record["index"]), index, problem)) {
-                edits.refuse(valuePlace(at + "/index"), problem);
+            if (!readIndex(kind, givenValue(given.value()), index, problem)) {
+                const auto member = std::size_t(std::distance(record.items().begin(), given));
+                edits.refuse(textPlaces(at.members[member].value), problem);
                 continue;
             }
-            if (!seen.emplace(index, valuePlace(at)).second) {
+            const std::string recordPlace = textPlaces(at.value);
+            if (!seen.emplace(index, recordPlace).second) {
                 edits.refuse(
-                    valuePlace(at),
+                    recordPlace,
                     say(QT_TRANSLATE_NOOP("qvd", "%1 is at %2 already"), { recordTitle(kind, index), seen[index] }));
                 continue;
             }
@@ -663,15 +728,16 @@ private:
         }
     }
 
-    void planRecord(RecordKind kind, const Json& record, const std::string& pointer, int index)
+    void planRecord(RecordKind kind, const Json& record, const JsonPlace& place, int index)
     {
         if (!record.is_object()) {
-            edits.refuse(valuePlace(pointer),
+            edits.refuse(textPlaces(place.value),
                          say(QT_TRANSLATE_NOOP("qvd", "expected an object of the general block's fields")));
             return;
         }
+        std::size_t member = 0;
         for (const auto& [key, value] : record.items()) {
-            const std::string at = pointer + "/" + pointerEscaped(key);
+            const JsonPlace& at = place.members[member++];
             if (value.is_null())
                 continue;
             if (kind != RecordKind::General && key == "index")
@@ -679,34 +745,35 @@ private:
             const int name = namePosition(kind, key);
             if (name >= 0) {
                 checkName(edits, nameTitle(NameFields[name], index), readName(edits.save(), NameFields[name], index),
-                          givenValue(value), valuePlace(at));
+                          givenValue(value), textPlaces(at.value));
                 continue;
             }
             const RecordField* field = findField(kind, key);
             if (!field) {
                 edits.refuse(
-                    keyPlace(at),
+                    textPlaces(at.key),
                     say(QT_TRANSLATE_NOOP("qvd", "%1 has no field %2"), { recordTitle(kind, index), inQuotes(key) }));
                 continue;
             }
             const GivenValue given = givenValue(value);
             if (given.kind == GivenValue::Kind::Text && given.text.empty())
                 continue;
-            edits.give(kind, index, *field, given, valuePlace(at));
+            edits.give(kind, index, *field, given, textPlaces(at.value));
         }
     }
 
     TextPlaces& textPlaces;
-    const JsonPlaces& places;
+    const RepeatedKeys& repeatedKeys;
     EditCollector& edits;
 };
 
 void planJson(const std::string& text, const std::string& fileName, EditCollector& edits)
 {
-    JsonPlaces places;
+    JsonPlace place;
+    RepeatedKeys repeatedKeys;
     Json document;
     try {
-        document = parseJson(text, places);
+        document = parseJson(text, place, repeatedKeys);
     } catch (const Json::parse_error& error) {
         const std::size_t offset = error.byte > 0 ? error.byte - 1 : 0;
         edits.refuse(placeIn(fileName, text, offset), parseErrorMessage(error));
@@ -724,7 +791,7 @@ void planJson(const std::string& text, const std::string& fileName, EditCollecto
         return;
     }
     TextPlaces textPlaces(fileName, text);
-    JsonPlanner(textPlaces, places, edits).plan(document);
+    JsonPlanner(textPlaces, repeatedKeys, edits).plan(document, place);
 }
 
 } // namespace

@@ -1,15 +1,18 @@
 // qvd: the save library from a terminal, a script or a spreadsheet. Subcommands in the manner of git; data on standard
 // output, messages on standard error; every write of a slot goes through the window's safe replace, after a backup.
+// Here the command line; main() is cli/main.cpp.
+
+#include "cli/qvd.h"
 
 #include "cli/Commands.h"
+#include "cli/OutputFilter.h"
 #include "cli/TerminalTable.h"
-#include "platform/system/Console.h"
-#include "platform/system/MessageLanguage.h"
 #include "platform/toolkit/Translatable.h"
+#include "save/QuotedText.h"
 
 #include <CLI/CLI.hpp>
 
-#include <iostream>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -153,12 +156,70 @@ std::string usageFailure(const CLI::App*, const CLI::Error& error)
     return usageRefusal(error) + "\n" + say(QT_TRANSLATE_NOOP("qvd", "Run with --help for more information.")) + "\n";
 }
 
+// Adds the arguments CLI11 left over in a command that takes its list of texts as they are to that list. Before a
+// "--", one that looks like an option is one that the command does not know, refused as CLI11 refuses it: false.
+bool takeTexts(const std::vector<std::string>& rest, std::vector<std::string>& texts, std::ostream& err)
+{
+    bool onlyTexts = false;
+    for (const std::string& text : rest) {
+        if (!onlyTexts && text == "--") {
+            onlyTexts = true;
+            continue;
+        }
+        if (!onlyTexts && text.size() > 1 && text[0] == '-' && !(text[1] >= '0' && text[1] <= '9')) {
+            err << say(QT_TRANSLATE_NOOP("qvd", "The following argument was not expected: %1"),
+                       { shortened(text, 200) })
+                << "\n"
+                << say(QT_TRANSLATE_NOOP("qvd", "Run with --help for more information.")) << "\n";
+            return false;
+        }
+        texts.push_back(text);
+    }
+    return true;
+}
+
+// A list of texts that a command takes as they are written, one argument each: CLI11 takes the first (so that its
+// help shows it and it is required), and the command takes the rest as they come (CLI11 would read an argument in
+// brackets as a list of its own, split at its commas, and recursively).
+CLI::Option* addTextList(CLI::App& command, const std::string& name, std::vector<std::string>& texts,
+                         const std::string& description)
+{
+    command.allow_extras();
+    return command.add_option(name, texts, description)->allow_extra_args(false);
+}
+
+int runCommand(const std::vector<std::string>& givenArguments, const CommandLineStreams& streams);
+
 } // namespace
 
-int main(int argc, char** argv)
+int runQvd(const std::vector<std::string>& arguments, const CommandLineStreams& streams)
 {
-    useUtf8Console();
-    useUserLanguage();
+    // What qvd writes is watched, so that a write that fails (a full disk, /dev/full) is told and fails the command;
+    // and what it writes for people to read shows the control characters of the texts it quotes escaped.
+    OutputFilter out(streams.out.rdbuf(), streams.outToTerminal);
+    OutputFilter err(streams.err.rdbuf(), true);
+    std::ostream checkedOut(&out);
+    std::ostream escapedErr(&err);
+    int status = runCommand(arguments, { streams.in, checkedOut, escapedErr, streams.outToTerminal });
+    checkedOut.flush();
+    if (out.failed() || !checkedOut) {
+        escapedErr << say(QT_TRANSLATE_NOOP("qvd", "qvd: standard output could not be written: %1"),
+                          { out.error() != 0 ? translatedOr(std::strerror(out.error()), std::strerror(out.error()))
+                                             : say(QT_TRANSLATE_NOOP("qvd", "the write failed")) })
+                   << "\n";
+        if (status == ExitStatus::Success)
+            status = ExitStatus::Refused;
+    }
+    escapedErr.flush();
+    return status;
+}
+
+namespace {
+
+int runCommand(const std::vector<std::string>& givenArguments, const CommandLineStreams& streams)
+{
+    std::ostream& out = streams.out;
+    std::ostream& err = streams.err;
     CLI::App app { say(QT_TRANSLATE_NOOP("qvd",
                                          "Shows, exports, imports and changes the fields of Quorvald save files "
                                          "(Olvek01.qvd ...), compares saves, and lists and restores the backups kept "
@@ -190,12 +251,11 @@ int main(int argc, char** argv)
         say(QT_TRANSLATE_NOOP("qvd", "Shows the general block and the knights and cities, as the window shows them")));
     std::vector<std::string> selectors;
     show->add_option("slot", slot, say(QT_TRANSLATE_NOOP("qvd", "the save file")))->required();
-    show->add_option(
-        "what", selectors,
-        say(QT_TRANSLATE_NOOP(
-            "qvd",
-            "what to show: general, knights, cities, or one record: knight:INDEX, knight:NAME, city:INDEX, "
-            "city:NAME (all of it when left out)")));
+    addTextList(*show, "what", selectors,
+                say(QT_TRANSLATE_NOOP(
+                    "qvd",
+                    "what to show: general, knights, cities, or one record: knight:INDEX, knight:NAME, city:INDEX, "
+                    "city:NAME (all of it when left out)")));
     show->add_flag("--json", json,
                    say(QT_TRANSLATE_NOOP("qvd", "the values as JSON, with the keys of 'qvd export --format json'")));
     show->footer(withExitStatus(QT_TRANSLATE_NOOP("qvd",
@@ -215,7 +275,8 @@ int main(int argc, char** argv)
     exporting
         ->add_option("--records", kinds,
                      say(QT_TRANSLATE_NOOP("qvd", "only these records: general, knights, cities (comma-separated)")))
-        ->delimiter(',');
+        ->delimiter(',')
+        ->allow_extra_args(false);
     exporting->add_flag("--no-bom", noByteOrderMark,
                         say(QT_TRANSLATE_NOOP("qvd", "CSV without the UTF-8 byte order mark")));
     exporting->add_option("-o,--output", output,
@@ -263,13 +324,11 @@ int main(int argc, char** argv)
     CLI::App* setting = addCommand(app, "set", say(QT_TRANSLATE_NOOP("qvd", "Changes a few fields at once")));
     std::vector<std::string> assignments;
     setting->add_option("slot", slot, say(QT_TRANSLATE_NOOP("qvd", "the save file to change")))->required();
-    setting
-        ->add_option(
-            "assignments", assignments,
-            say(QT_TRANSLATE_NOOP("qvd",
-                                  "FIELD=VALUE for the general block (year=1999), knight:INDEX.FIELD=VALUE, "
-                                  "knight:NAME.FIELD=VALUE, city:..., knight:*.FIELD=VALUE for every knight, or a "
-                                  "rule KIND[FILTER]...FIELD=VALUE")))
+    addTextList(*setting, "assignments", assignments,
+                say(QT_TRANSLATE_NOOP("qvd",
+                                      "FIELD=VALUE for the general block (year=1999), knight:INDEX.FIELD=VALUE, "
+                                      "knight:NAME.FIELD=VALUE, city:..., knight:*.FIELD=VALUE for every knight, or a "
+                                      "rule KIND[FILTER]...FIELD=VALUE")))
         ->required();
     addWriteOptions(*setting, write);
     setting->footer(withExitStatus(QT_TRANSLATE_NOOP(
@@ -336,20 +395,24 @@ int main(int argc, char** argv)
     restoring->footer(
         withExitStatus(QT_TRANSLATE_NOOP("qvd", "The bytes the slot holds until then are kept as a backup first.")));
 
-    std::vector<std::string> arguments = utf8Arguments(argc, argv);
+    std::vector<std::string> arguments { "qvd" };
+    arguments.insert(arguments.end(), givenArguments.begin(), givenArguments.end());
     std::vector<char*> argumentPointers;
     for (std::string& argument : arguments)
         argumentPointers.push_back(argument.data());
     try {
         app.parse(static_cast<int>(argumentPointers.size()), argumentPointers.data());
     } catch (const CLI::Success& success) {
-        return app.exit(success);
+        return app.exit(success, out, err);
     } catch (const CLI::ParseError& error) {
-        app.exit(error);
+        app.exit(error, out, err);
         return ExitStatus::Usage;
     }
+    // The texts after the first of show's and set's lists, as they were written.
+    if (!takeTexts(show->remaining(), selectors, err) || !takeTexts(setting->remaining(), assignments, err))
+        return ExitStatus::Usage;
 
-    const Streams io { std::cout, std::cerr };
+    const Streams io { out, err, streams.in };
     // Whatever goes wrong below that no command expected ends in a message and the refusal's status, never in an
     // abort: every write of a slot happens whole or not at all, so nothing is left half-done.
     try {
@@ -378,11 +441,13 @@ int main(int argc, char** argv)
         if (restoring->parsed())
             return restoreCommand(io, slot, backup, restoreWithoutBackup);
     } catch (const std::exception& error) {
-        std::cerr << say(QT_TRANSLATE_NOOP("qvd", "qvd: unexpected error: %1"), { error.what() }) << "\n";
+        err << say(QT_TRANSLATE_NOOP("qvd", "qvd: unexpected error: %1"), { error.what() }) << "\n";
         return ExitStatus::Refused;
     } catch (...) {
-        std::cerr << say(QT_TRANSLATE_NOOP("qvd", "qvd: unexpected error")) << "\n";
+        err << say(QT_TRANSLATE_NOOP("qvd", "qvd: unexpected error")) << "\n";
         return ExitStatus::Refused;
     }
     return ExitStatus::Usage;
 }
+
+} // namespace

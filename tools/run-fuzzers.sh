@@ -27,10 +27,11 @@ declare -A target_options=(
     [fuzz_strtoint]=""
     [fuzz_codepage949]=""
     [fuzz_import]="-max_len=65536"
+    [fuzz_rules]="-max_len=4096"
 )
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 total_runs=0
-for target in fuzz_load fuzz_strtoint fuzz_codepage949 fuzz_import; do
+for target in fuzz_load fuzz_strtoint fuzz_codepage949 fuzz_import fuzz_rules; do
     log="$fuzz_build/$target.log"
     regressions="$project_root/tests/fuzz/regressions/$target"
     mkdir -p "$regressions"

@@ -1076,5 +1076,17 @@ refused once, with the records it concerns. Quote a rule for the shell:
         <source>The specified network name is no longer available.</source>
         <translation>지정된 네트워크 이름을 더 이상 사용할 수 없습니다</translation>
     </message>
+    <message>
+        <source>qvd: the changes could not be listed: nothing written to %1</source>
+        <translation>qvd: 바뀌는 내용을 표준 출력에 쓰지 못했습니다. %1에 아무것도 쓰지 않았습니다</translation>
+    </message>
+    <message>
+        <source>qvd: standard output could not be written: %1</source>
+        <translation>qvd: 표준 출력에 쓸 수 없습니다: %1</translation>
+    </message>
+    <message>
+        <source>the write failed</source>
+        <translation>쓰기에 실패했습니다</translation>
+    </message>
 </context>
 </TS>

@@ -11,6 +11,8 @@
 #include <windows.h>
 
 #include <shellapi.h>
+#else
+#include <unistd.h>
 #endif
 
 #ifdef _WIN32
@@ -77,4 +79,13 @@ std::vector<std::string> utf8Arguments(int argc, char** argv)
     }
 #endif
     return std::vector<std::string>(argv, argv + argc);
+}
+
+bool standardOutputIsTerminal()
+{
+#ifdef _WIN32
+    return _isatty(_fileno(stdout)) != 0;
+#else
+    return isatty(STDOUT_FILENO) == 1;
+#endif
 }

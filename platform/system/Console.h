@@ -14,3 +14,6 @@ void useUtf8Console();
 // since main()'s are in the ANSI code page, which holds neither every name of a save nor every path; elsewhere main()'s
 // as they are.
 std::vector<std::string> utf8Arguments(int argc, char** argv);
+
+// Whether standard output is a terminal (a console window on Windows) rather than a file or a pipe.
+bool standardOutputIsTerminal();

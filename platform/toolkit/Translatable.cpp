@@ -13,6 +13,11 @@ void setMessageTranslation(MessageTranslation translation)
     installedTranslation = translation;
 }
 
+MessageTranslation messageTranslation()
+{
+    return installedTranslation;
+}
+
 std::string translatedOr(const char* text, const std::string& systemWords)
 {
     const std::string translated = installedTranslation ? installedTranslation(text) : std::string();

@@ -21,6 +21,9 @@ using MessageTranslation = std::string (*)(const char* text);
 // The translation say() uses from now on; nullptr for none.
 void setMessageTranslation(MessageTranslation translation);
 
+// The translation say() uses now; nullptr for none.
+MessageTranslation messageTranslation();
+
 // The template, translated, with %1 ... %9 replaced by the arguments in one pass (an argument's own "%2" stays as it
 // is).
 std::string say(const char* text, std::initializer_list<std::string> arguments = {});

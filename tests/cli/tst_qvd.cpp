@@ -1,14 +1,18 @@
-// The command line `qvd`, run as a process on generated saves whose general block, knight 0 and city 0 hold list
-// positions outside their lists: what it shows and exports, what it writes (exactly the fields asked for, through a
-// backup), what it refuses (with the file, line and column, writing nothing), and its backups, which are the window's.
+// The command line `qvd` on generated saves whose general block, knight 0 and city 0 hold list positions outside their
+// lists: what it shows and exports, what it writes (exactly the fields asked for, through a backup), what it refuses
+// (with the file, line and column, writing nothing), and its backups, which are the window's. Most cases run its
+// command line in this process (cli/qvd.h) with streams of their own; those about the program itself (its exit
+// statuses, its locale, a shell, several writers at once, its memory, its standard output) start the built program.
 
 #include "BulkRuleCases.h"
 #include "OtherPrograms.h"
 #include "WindowFixture.h"
 
+#include "cli/qvd.h"
 #include "platform/system/SaveFolderLocation.h"
 #include "platform/system/SystemFiles.h"
 #include "platform/toolkit/CodePage949.h"
+#include "platform/toolkit/Translatable.h"
 #include "save/SaveFormat.h"
 
 #include <QJsonArray>
@@ -19,6 +23,7 @@
 #include <QSet>
 #include <QTabWidget>
 
+#include <sstream>
 #include <tuple>
 
 #ifdef Q_OS_WIN
@@ -222,6 +227,13 @@ private slots:
 
     void everyCommandDocumentsItsExitStatus_data();
     void everyCommandDocumentsItsExitStatus();
+    void argumentsReachQvdAsWritten_data();
+    void argumentsReachQvdAsWritten();
+#ifndef Q_OS_WIN
+    void failedOutputFailsTheCommand_data();
+    void failedOutputFailsTheCommand();
+#endif
+    void controlCharactersReachNoTerminalRaw();
     void exportThenImportLeavesTheSlotAsItWas_data();
     void exportThenImportLeavesTheSlotAsItWas();
     void exportThenImportCarriesEveryListValue_data();
@@ -275,8 +287,14 @@ private slots:
 #endif
 
 private:
-    // `through`: a program that starts qvd with the arguments after its own path (peak_memory_probe).
+    // qvd's command line run in this process, or with `through` a program that starts the built qvd with the
+    // arguments after its own path (peak_memory_probe).
     Run qvd(const QStringList& arguments, const QByteArray& input = QByteArray(), const QString& through = QString());
+    // The built qvd run as a process.
+    Run qvdProcess(const QStringList& arguments, const QByteArray& input = QByteArray());
+    // qvd's command line in this process, its standard output a terminal.
+    Run qvdOnTerminal(const QStringList& arguments, const QByteArray& input = QByteArray());
+    Run qvdInProcess(const QStringList& arguments, const QByteArray& input, bool outToTerminal);
     // qvd run under the locale LANG=`locale` alone (LANGUAGE, LC_ALL and LC_MESSAGES unset), which also gives the user
     // interface language of a program under Wine.
     Run qvdIn(const QString& locale, const QStringList& arguments);
@@ -308,6 +326,7 @@ private:
     std::unique_ptr<WindowFixture> fixture;
     QByteArray original;
     QString runLocale; // qvdIn's, for the run under way
+    bool asProcess = false; // qvdProcess's, for the run under way
 };
 
 void TestQvd::init()
@@ -333,8 +352,45 @@ QProcessEnvironment environmentIn(const QString& locale)
     return environment;
 }
 
+Run TestQvd::qvdInProcess(const QStringList& arguments, const QByteArray& input, bool outToTerminal)
+{
+    std::vector<std::string> words;
+    for (const QString& argument : arguments)
+        words.push_back(argument.toStdString());
+    std::istringstream in(input.toStdString());
+    std::ostringstream out;
+    std::ostringstream err;
+    // In English, as the processes run under C.UTF-8 speak it, whatever language a window of this test put in place.
+    const MessageTranslation translation = messageTranslation();
+    setMessageTranslation(nullptr);
+    const QString current = QDir::currentPath();
+    QDir::setCurrent(fixture->folder.path());
+    Run run;
+    run.exitCode = runQvd(words, { in, out, err, outToTerminal });
+    QDir::setCurrent(current);
+    setMessageTranslation(translation);
+    run.out = QByteArray::fromStdString(out.str());
+    run.err = QByteArray::fromStdString(err.str());
+    return run;
+}
+
+Run TestQvd::qvdOnTerminal(const QStringList& arguments, const QByteArray& input)
+{
+    return qvdInProcess(arguments, input, true);
+}
+
+Run TestQvd::qvdProcess(const QStringList& arguments, const QByteArray& input)
+{
+    asProcess = true;
+    const Run run = qvd(arguments, input);
+    asProcess = false;
+    return run;
+}
+
 Run TestQvd::qvd(const QStringList& arguments, const QByteArray& input, const QString& through)
 {
+    if (through.isEmpty() && runLocale.isEmpty() && !asProcess)
+        return qvdInProcess(arguments, input, false);
     QProcess process;
     process.setWorkingDirectory(fixture->folder.path());
     if (!runLocale.isEmpty())
@@ -380,17 +436,211 @@ void TestQvd::everyCommandDocumentsItsExitStatus()
 {
     QFETCH(QString, command);
     const QStringList words = command.isEmpty() ? QStringList() : QStringList { command };
-    const Run help = qvd(words + QStringList { QStringLiteral("--help") });
+    const Run help = qvdProcess(words + QStringList { QStringLiteral("--help") });
     QCOMPARE(help.exitCode, 0);
     QVERIFY(help.err.isEmpty());
     for (const char* line : { "Exit status:", "0  success", "1  refused", "2  usage error" })
         QVERIFY2(help.out.contains(line), help.out.constData());
 
     // A usage error: 2, a message on standard error, nothing on standard output.
-    const Run wrong = qvd(words + QStringList { QStringLiteral("--no-such-option") });
+    const Run wrong = qvdProcess(words + QStringList { QStringLiteral("--no-such-option") });
     QCOMPARE(wrong.exitCode, 2);
     QVERIFY(wrong.out.isEmpty());
     QVERIFY(!wrong.err.isEmpty());
+}
+
+void TestQvd::argumentsReachQvdAsWritten_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // SLOT stands for the slot
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("message"); // a part of what it says on standard error
+    QTest::addColumn<bool>("quotedShort"); // whether the argument is quoted, and then cut short
+    const QString brackets = QString(65000, QLatin1Char('[')) + QString(65000, QLatin1Char(']'));
+    const QString slot = QStringLiteral("SLOT");
+    // The option library would read an argument in brackets as a list, recursively: 65,000 brackets overflowed the
+    // stack, and an argument in brackets was split into two, each applied.
+    QTest::newRow("a rule of 65,000 brackets")
+        << QStringList { QStringLiteral("set"), slot, brackets } << 1 << QByteArray("expected KIND[FILTER]") << true;
+    QTest::newRow("assignments in brackets")
+        << QStringList { QStringLiteral("set"), slot, QStringLiteral("[year=1201,month=04]") } << 1
+        << QByteArray("argument 1 ([year=1201,month=04]): expected KIND[FILTER].FIELD=VALUE") << true;
+    QTest::newRow("a record of 65,000 brackets")
+        << QStringList { QStringLiteral("show"), slot, brackets } << 2 << QByteArray("names nothing to show") << true;
+    QTest::newRow("records in brackets") << QStringList { QStringLiteral("show"), slot,
+                                                          QStringLiteral("[general,knights]") }
+                                         << 2 << QByteArray("'[general,knights]' names nothing to show") << true;
+    QTest::newRow("record kinds of 65,000 brackets")
+        << QStringList { QStringLiteral("export"), slot, QStringLiteral("--records"), brackets } << 2
+        << QByteArray("names no records") << true;
+    QTest::newRow("a slot of 65,000 brackets")
+        << QStringList { QStringLiteral("backups"), brackets } << 0 << QByteArray("File Open Error") << false;
+    // As many as one argument may hold on Linux (128 KiB).
+    QTest::newRow("a rule of 40,000 filters") << QStringList {
+        QStringLiteral("set"), slot,
+        QStringLiteral("knight") + QStringLiteral("[*]").repeated(40000) + QStringLiteral(".level=+0")
+    } << 0 << QByteArray("nothing to change") << true;
+    QTest::newRow("assignments after --")
+        << QStringList { QStringLiteral("set"),       slot,
+                         QStringLiteral("--dry-run"), QStringLiteral("--"),
+                         QStringLiteral("year=1201"), QStringLiteral("month=04") }
+        << 0 << QByteArray("2 fields would change; nothing written (--dry-run)") << true;
+    QTest::newRow("an unknown option after assignments")
+        << QStringList { QStringLiteral("set"), slot, QStringLiteral("year=1201"), QStringLiteral("--bogus") } << 2
+        << QByteArray("The following argument was not expected: --bogus") << true;
+}
+
+// Every argument reaches qvd's own parsers as it was written, whatever it holds, and ends in an exit status of its
+// own, quickly, with nothing written; the built program is run, so that a crash shows as one.
+void TestQvd::argumentsReachQvdAsWritten()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, message);
+    QFETCH(bool, quotedShort);
+    arguments.replaceInStrings(QRegularExpression(QStringLiteral("^SLOT$")), slot());
+    const QStringList before = filesAround();
+    const Run run = qvdProcess(arguments);
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(run.err.contains(message), run.err.left(2000).constData());
+    if (quotedShort)
+        QVERIFY2(run.err.size() < 4000, "a long argument is not echoed whole");
+    QCOMPARE(readBytes(slot()), original);
+    QCOMPARE(filesAround(), before);
+}
+
+#ifndef Q_OS_WIN
+void TestQvd::failedOutputFailsTheCommand_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // SLOT stands for the slot, OTHER for another save, FILE for a CSV
+    QTest::addColumn<bool>("writes"); // whether the command would write the slot
+    const QString slot = QStringLiteral("SLOT");
+    const QString json = QStringLiteral("--json");
+    QTest::newRow("export") << QStringList { QStringLiteral("export"), slot } << false;
+    QTest::newRow("export --format json")
+        << QStringList { QStringLiteral("export"), slot, QStringLiteral("--format"), QStringLiteral("json") } << false;
+    QTest::newRow("show") << QStringList { QStringLiteral("show"), slot } << false;
+    QTest::newRow("show knight:0") << QStringList { QStringLiteral("show"), slot, QStringLiteral("knight:0") } << false;
+    QTest::newRow("show --json") << QStringList { QStringLiteral("show"), slot, json } << false;
+    QTest::newRow("diff") << QStringList { QStringLiteral("diff"), slot, QStringLiteral("OTHER") } << false;
+    QTest::newRow("diff --json") << QStringList { QStringLiteral("diff"), slot, QStringLiteral("OTHER"), json }
+                                 << false;
+    QTest::newRow("backups") << QStringList { QStringLiteral("backups"), QStringLiteral("OTHER") } << false;
+    QTest::newRow("set --dry-run") << QStringList { QStringLiteral("set"), slot, QStringLiteral("year=1300"),
+                                                    QStringLiteral("--dry-run") }
+                                   << false;
+    QTest::newRow("set") << QStringList { QStringLiteral("set"), slot, QStringLiteral("year=1300") } << true;
+    QTest::newRow("set --json") << QStringList { QStringLiteral("set"), slot, QStringLiteral("year=1300"), json }
+                                << true;
+    QTest::newRow("import") << QStringList { QStringLiteral("import"), slot, QStringLiteral("FILE") } << true;
+    QTest::newRow("--help") << QStringList { QStringLiteral("--help") } << false;
+    QTest::newRow("set --help") << QStringList { QStringLiteral("set"), QStringLiteral("--help") } << false;
+    QTest::newRow("--version") << QStringList { QStringLiteral("--version") } << false;
+}
+
+// Standard output that takes nothing (/dev/full: every write fails for want of space): the command says so and
+// fails, and a command that would write the slot, whose changes could not be listed, writes nothing.
+void TestQvd::failedOutputFailsTheCommand()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, writes);
+    QByteArray other = original;
+    setField(other, RecordKind::General, "year", 0, fieldOf(original, RecordKind::General, "year", 0) + 1);
+    const QString otherPath = file(QStringLiteral("Olvek02.qvd"), other);
+    // A backup of the other save, for `backups` to list.
+    QCOMPARE(qvd({ QStringLiteral("set"), otherPath, QStringLiteral("year=1400") }).exitCode, 0);
+    const QString csv = file(QStringLiteral("level.csv"), "record,index,level\r\nknight,3,7\r\n");
+    arguments.replaceInStrings(QRegularExpression(QStringLiteral("^SLOT$")), slot());
+    arguments.replaceInStrings(QRegularExpression(QStringLiteral("^OTHER$")), otherPath);
+    arguments.replaceInStrings(QRegularExpression(QStringLiteral("^FILE$")), csv);
+    const QStringList before = filesAround();
+
+    QProcess process;
+    process.setWorkingDirectory(fixture->folder.path());
+    process.setProcessEnvironment(environmentIn(QStringLiteral("C.UTF-8")));
+    process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    QVERIFY(startQvd(process, arguments));
+    QVERIFY(process.waitForFinished(60000));
+    const QByteArray err = process.readAllStandardError();
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    QVERIFY2(err.contains("qvd: standard output could not be written: No space left on device\n"), err.constData());
+    if (writes)
+        QVERIFY2(err.contains("nothing written to " + slot().toUtf8()), err.constData());
+    QCOMPARE(readBytes(slot()), original);
+    QCOMPARE(filesAround(), before);
+}
+#endif
+
+// Control characters of a hostile save or file never reach a terminal raw: refusals and whatever is written to a
+// terminal show them escaped ("\x1b"); an export to a file or a pipe keeps the save's bytes as they are.
+void TestQvd::controlCharactersReachNoTerminalRaw()
+{
+    // A name that would set the terminal's title, clear its screen and go back to the start of the line.
+    const QByteArray name = "\x1b]0;x\x07\x1b[2J\r가";
+    const std::string saved = encodeCp949(name.toStdString());
+    const int offset = fileOffset(recordNameField(RecordKind::Knight), 2);
+    original.replace(offset, int(saved.size()) + 1, QByteArray(saved.c_str(), int(saved.size()) + 1));
+    QVERIFY(writeBytes(slot(), original));
+    const auto hasNoControls = [](const QByteArray& text) {
+        QByteArray rest = text;
+        rest.replace("\r\n", "\n");
+        for (int i = 0; i < rest.size(); ++i) {
+            const auto byte = static_cast<unsigned char>(rest[i]);
+            const bool c1 = byte == 0xC2 && i + 1 < rest.size() && static_cast<unsigned char>(rest[i + 1]) >= 0x80
+                && static_cast<unsigned char>(rest[i + 1]) <= 0x9F;
+            if ((byte < 0x20 && byte != '\n' && byte != '\t') || byte == 0x7F || c1)
+                return false;
+        }
+        return true;
+    };
+    const QByteArray escaped = "\\x1b]0;x\\x07\\x1b[2J\\x0d가";
+
+    // The export: escaped on a terminal, its bytes as they are elsewhere and in a file.
+    const Run shown = qvdOnTerminal({ QStringLiteral("export"), slot() });
+    QCOMPARE(shown.exitCode, 0);
+    QVERIFY(hasNoControls(shown.out));
+    QVERIFY2(shown.out.contains("\r\nknight,2,\"" + escaped + "\","), shown.out.left(600).constData());
+    const Run piped = qvd({ QStringLiteral("export"), slot() });
+    QVERIFY(piped.out.contains("\r\nknight,2,\"" + name + "\","));
+    QCOMPARE(shown.out.size() - piped.out.size(), escaped.size() - name.size());
+    const QString exportFile = fixture->path(QStringLiteral("knights.csv"));
+    QCOMPARE(qvdOnTerminal({ QStringLiteral("export"), slot(), QStringLiteral("-o"), exportFile }).exitCode, 0);
+    QCOMPARE(readBytes(exportFile), piped.out);
+    for (const QStringList& arguments :
+         { QStringList { QStringLiteral("show"), slot(), QStringLiteral("knight:2") },
+           QStringList { QStringLiteral("show"), slot(), QStringLiteral("knights") },
+           QStringList { QStringLiteral("show"), slot(), QStringLiteral("knight:2"), QStringLiteral("--json") } }) {
+        const Run run = qvdOnTerminal(arguments);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(hasNoControls(run.out), qPrintable(arguments.join(QLatin1Char(' '))));
+    }
+
+    // Refusals quote cells, names and arguments escaped, on a terminal or not.
+    struct Refused
+    {
+        QStringList arguments;
+        QByteArray shown;
+    };
+    const QString csv = file(QStringLiteral("hostile.csv"),
+                             "record,index,name,level\r\nknight,2,\x1b]0;y\x07,\x1b[2J\r\nknight,3,,\xc2\x9b"
+                             "31m\r\n");
+    const QString json
+        = file(QStringLiteral("hostile.json"), "{\"knights\": [{\"index\": 2, \"name\": \"a\\u0000b\\u009b\"}]}");
+    const Refused refusals[] = {
+        { { QStringLiteral("import"), slot(), csv }, "'\\x1b[2J'" },
+        { { QStringLiteral("import"), slot(), csv }, "not '\\x1b]0;y\\x07'" },
+        { { QStringLiteral("import"), slot(), csv }, "'\\u009b31m'" },
+        { { QStringLiteral("import"), slot(), json }, "not 'a\\x00b\\u009b'" },
+        { { QStringLiteral("set"), slot(), QStringLiteral("knight:2.level=\x1b[2J") },
+          "argument 1 (knight:2.level=\\x1b[2J)" },
+    };
+    for (const Refused& refused : refusals) {
+        const Run run = qvd(refused.arguments);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(refused.shown), run.err.constData());
+        QVERIFY2(hasNoControls(run.err), run.err.constData());
+    }
+    QCOMPARE(readBytes(slot()), original);
 }
 
 void TestQvd::exportThenImportLeavesTheSlotAsItWas_data()
@@ -748,7 +998,10 @@ void TestQvd::namesLikeFormulasAreExportedAsText()
     edited.replace("\r\nknight,2," + cell + ',', "\r\nknight,2," + changed + ',');
     const Run refused = qvd({ QStringLiteral("import"), slot(), file(QStringLiteral("changed.csv"), edited) });
     QCOMPARE(refused.exitCode, 1);
-    QVERIFY2(refused.err.contains("the name of knight 2 is '" + name + "' in the save"), refused.err.constData());
+    // The name's tab or carriage return is quoted back escaped, as every control character is.
+    QByteArray shownName = name;
+    shownName.replace('\t', "\\x09").replace('\r', "\\x0d");
+    QVERIFY2(refused.err.contains("the name of knight 2 is '" + shownName + "' in the save"), refused.err.constData());
     QVERIFY(refused.err.contains("names cannot be changed"));
     QCOMPARE(readBytes(slot()), original);
     QVERIFY(fixture->backups().isEmpty());

@@ -7,6 +7,7 @@
 #include "cli/ExportFile.h"
 #include "platform/toolkit/CodePage949.h"
 #include "save/SaveFormat.h"
+#include "tests/support/BulkRuleCases.h"
 #include "tools/SampleSave.h"
 
 #include <cstdio>
@@ -122,7 +123,20 @@ int main(int argc, char** argv)
         "\"cities\": [{\"index\": 1, \"nation\": \"#9\", \"size\": 5}, {\"index\": 2, \"nation\": 8}]}",
     };
 
-    const bool written = writeSeeds(folder + "/fuzz_import", imports) && writeSeeds(folder + "/fuzz_load", saves)
-        && writeSeeds(folder + "/fuzz_strtoint", entries) && writeSeeds(folder + "/fuzz_codepage949", names);
+    // Rules and filter texts: every case the tests know, and a few of the shapes a hostile argument takes.
+    std::vector<std::string> rules;
+    for (const BulkRuleCase& rule : BulkRuleCases)
+        rules.push_back(rule.rule);
+    for (const FilterTextCase& filter : FilterTextCases)
+        rules.push_back(filter.text);
+    for (const char* text : { "[year=1201,month=04]", "general[*].month=#11", "knight[[*]].level=1",
+                              "city[name!=][size<max][food>=money].food=-1", "knight[*][*][*].status=max",
+                              "knight[level<$FFFFFFFF].level=0x7FFFFFFF", "[\x1b]0;x\x07]" })
+        rules.push_back(text);
+    rules.push_back("knight" + std::string(200, '[') + std::string(200, ']') + ".level=1");
+
+    const bool written = writeSeeds(folder + "/fuzz_rules", rules) && writeSeeds(folder + "/fuzz_import", imports)
+        && writeSeeds(folder + "/fuzz_load", saves) && writeSeeds(folder + "/fuzz_strtoint", entries)
+        && writeSeeds(folder + "/fuzz_codepage949", names);
     return written ? 0 : 1;
 }
