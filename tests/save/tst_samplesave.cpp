@@ -4,6 +4,10 @@
 
 #include <QtTest>
 
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
 class TestSampleSave : public QObject
 {
     Q_OBJECT
@@ -16,6 +20,8 @@ private slots:
     void optionsPutOneFieldOutOfItsList_data();
     void optionsPutOneFieldOutOfItsList();
     void refusesSizesThatCannotHoldTheFields();
+    void anAddedFieldChangesOnlyItsOwnBytes_data();
+    void anAddedFieldChangesOnlyItsOwnBytes();
 };
 
 void TestSampleSave::isDeterministicForASeed()
@@ -118,6 +124,52 @@ void TestSampleSave::refusesSizesThatCannotHoldTheFields()
     SampleSaveOptions options;
     options.size = MinimumSaveSize - 1;
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, makeSampleSave(options));
+}
+
+void TestSampleSave::anAddedFieldChangesOnlyItsOwnBytes_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("width");
+    // Bytes no field or name covers: a knight's last byte, a word in a city, a byte of the general block.
+    QTest::newRow("a knight's byte") << int(RecordKind::Knight) << 84 << 1;
+    QTest::newRow("a city's word") << int(RecordKind::City) << 60 << 2;
+    QTest::newRow("a general byte") << int(RecordKind::General) << 100 << 1;
+}
+
+// A field added to the table, as a newcomer adds one, draws from its own stream: every other byte stays as it was,
+// so that the tests holding other values keep them.
+void TestSampleSave::anAddedFieldChangesOnlyItsOwnBytes()
+{
+    QFETCH(int, kind);
+    QFETCH(int, offset);
+    QFETCH(int, width);
+    const RecordKind record = RecordKind(kind);
+    std::vector<RecordField> fields(std::begin(Fields), std::end(Fields));
+    const RecordField added { record, "morale", "사기", offset, width, width == 2 ? ValueKind::Word : ValueKind::Byte,
+                              nullptr };
+    for (const RecordField& field : fields)
+        QVERIFY(field.record != record || !SaveFormatChecks::overlaps(offset, width, field.offset, field.width));
+    // Put at the end of its kind's rows, where a newcomer adds it.
+    fields.insert(std::find_if(fields.begin(), fields.end(),
+                               [record](const RecordField& field) { return int(field.record) > int(record); }),
+                  added);
+    const std::vector<unsigned char> plain = makeSampleSave({});
+    const std::vector<unsigned char> withField = makeSampleSave({}, fields);
+    QCOMPARE(withField.size(), plain.size());
+    const RecordTable& table = recordTable(record);
+    int differing = 0;
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        if (plain[i] == withField[i])
+            continue;
+        ++differing;
+        const int at = int(i) - table.offset;
+        QVERIFY2(at >= 0 && at < table.recordSize * table.count && at % table.recordSize >= offset
+                     && at % table.recordSize < offset + width,
+                 qPrintable(QString("byte %1 changed").arg(i)));
+    }
+    // The field's own bytes do change: in most records it is not the filler's byte by chance.
+    QVERIFY(differing >= (table.count + 1) / 2);
 }
 
 QTEST_APPLESS_MAIN(TestSampleSave)
