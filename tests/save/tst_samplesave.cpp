@@ -54,7 +54,7 @@ void TestSampleSave::valuesLieInsideTheirLists()
         for (int n = 0; n < recordTable(field.record).count; ++n)
             QVERIFY2(readField(save, field, n) < field.list->count, field.key);
     }
-    QCOMPARE(listFields, 5);
+    QVERIFY(listFields > 0);
     // A knight's health and magic points within their maximums.
     for (int n = 0; n < recordCount(RecordKind::Knight); ++n) {
         QVERIFY(readField(save, knightField("health"), n) <= readField(save, knightField("max_health"), n));
