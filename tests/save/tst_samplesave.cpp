@@ -126,15 +126,35 @@ void TestSampleSave::refusesSizesThatCannotHoldTheFields()
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, makeSampleSave(options));
 }
 
+namespace {
+
+// The last place in a record of that kind where a field of that width would lie clear of every field and name.
+int freeOffset(RecordKind kind, int width)
+{
+    for (int offset = recordTable(kind).recordSize - width; offset >= 0; --offset) {
+        bool clear = true;
+        for (const RecordField& field : fieldsOf(kind))
+            clear = clear && !SaveFormatChecks::overlaps(offset, width, field.offset, field.width);
+        for (const NameField& name : NameFields)
+            clear = clear
+                && (name.record != kind || !SaveFormatChecks::overlaps(offset, width, name.offset, name.length));
+        if (clear)
+            return offset;
+    }
+    return -1;
+}
+
+} // namespace
+
 void TestSampleSave::anAddedFieldChangesOnlyItsOwnBytes_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("offset");
     QTest::addColumn<int>("width");
-    // Bytes no field or name covers: a knight's last byte, a word in a city, a byte of the general block.
-    QTest::newRow("a knight's byte") << int(RecordKind::Knight) << 84 << 1;
-    QTest::newRow("a city's word") << int(RecordKind::City) << 60 << 2;
-    QTest::newRow("a general byte") << int(RecordKind::General) << 100 << 1;
+    // Bytes no field or name covers, found in the table, so that a field added there moves them.
+    QTest::newRow("a knight's byte") << int(RecordKind::Knight) << freeOffset(RecordKind::Knight, 1) << 1;
+    QTest::newRow("a city's word") << int(RecordKind::City) << freeOffset(RecordKind::City, 2) << 2;
+    QTest::newRow("a general byte") << int(RecordKind::General) << freeOffset(RecordKind::General, 1) << 1;
 }
 
 // A field added to the table, as a newcomer adds one, draws from its own stream: every other byte stays as it was,
@@ -148,8 +168,7 @@ void TestSampleSave::anAddedFieldChangesOnlyItsOwnBytes()
     std::vector<RecordField> fields(std::begin(Fields), std::end(Fields));
     const RecordField added { record, "morale", "사기", offset, width, width == 2 ? ValueKind::Word : ValueKind::Byte,
                               nullptr };
-    for (const RecordField& field : fields)
-        QVERIFY(field.record != record || !SaveFormatChecks::overlaps(offset, width, field.offset, field.width));
+    QVERIFY(offset >= 0);
     // Put at the end of its kind's rows, where a newcomer adds it.
     fields.insert(std::find_if(fields.begin(), fields.end(),
                                [record](const RecordField& field) { return int(field.record) > int(record); }),
