@@ -873,9 +873,17 @@ Comparison measureBulkSave(Bench& bench, int runs)
     auto* bulkButton = table->findChild<QAbstractButton*>(QStringLiteral("RosterBulkChange"));
     auto* year = bench.control<QLineEdit>("YearData");
     int edits = 0;
+    // The dialog open now: one closed before may wait for its deletion until an event loop runs.
+    const auto openDialog = [table]() -> BulkChangeDialog* {
+        for (auto* dialog : table->findChildren<BulkChangeDialog*>(QStringLiteral("BulkChangeDialog"))) {
+            if (dialog->isVisible())
+                return dialog;
+        }
+        return nullptr;
+    };
     const auto openBulk = [&](const QString& value) {
         bulkButton->click();
-        auto* dialog = table->findChild<BulkChangeDialog*>(QStringLiteral("BulkChangeDialog"));
+        BulkChangeDialog* dialog = openDialog();
         if (!dialog) {
             std::fprintf(stderr, "the bulk change did not open\n");
             std::exit(2);
@@ -906,7 +914,21 @@ Comparison measureBulkSave(Bench& bench, int runs)
         bench.click("Button2");
     };
     alternate(bulk, runs, prepareBulk, bulkSave, prepareSave, save);
-    if (QWidget* left = table->findChild<BulkChangeDialog*>(QStringLiteral("BulkChangeDialog")))
+    // The slot as saved last holds every knight's health at its maximum, or the runs measured something else.
+    FileBytes saved;
+    if (!saved.read(bench.folder + QLatin1Char('/') + QString::fromStdString(slotName(1)))) {
+        std::fprintf(stderr, "the saved slot cannot be read\n");
+        std::exit(2);
+    }
+    const SaveBytes slot { reinterpret_cast<unsigned char*>(const_cast<char*>(saved.data())),
+                           static_cast<std::int32_t>(saved.size()) };
+    for (int knight = 0; knight < recordCount(RecordKind::Knight); ++knight) {
+        if (readField(slot, knightField("health"), knight) != readField(slot, knightField("max_health"), knight)) {
+            std::fprintf(stderr, "the bulk change left knight %d's health below its maximum\n", knight);
+            std::exit(2);
+        }
+    }
+    if (QWidget* left = openDialog())
         left->close();
     bench.showKnightTable(false);
     return bulk;
