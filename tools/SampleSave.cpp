@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <iterator>
-#include <string>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
