@@ -15,7 +15,8 @@ cmake -S "$project_root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev
 # left out of the build, by the build's own list of its targets (Make's or Ninja's).
 mapfile -t quick_tests < <(cd "$build_dir" && ctest -N -L quick | sed -n 's/^ *Test *#[0-9]*: \([^ ]*\).*/\1/p')
 [ ${#quick_tests[@]} -gt 0 ] || { echo "no test is labelled quick" >&2; exit 1; }
-mapfile -t quick_targets < <(cmake --build "$build_dir" --target help | sed -n -e 's/^\.\.\. \([^ ]*\).*/\1/p' -e 's/^\([^ :]*\): phony$/\1/p' \
+mapfile -t quick_targets < <(cmake --build "$build_dir" --target help \
+    | sed -n -e 's/^\.\.\. \([^ ]*\).*/\1/p' -e 's/^\([^ :]*\): phony$/\1/p' \
     | grep -Fxf <(printf '%s\n' "${quick_tests[@]}"))
 [ ${#quick_targets[@]} -gt 0 ] || { echo "no quick test has a program to build" >&2; exit 1; }
 build_targets "$build_dir" "${quick_targets[@]}"
