@@ -1,7 +1,7 @@
 #include "editor/BackupsDialog.h"
 
-#include "save/SaveRecords.h"
 #include "editor/WindowFont.h"
+#include "save/SaveRecords.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "save/SaveDiff.h"
 #include "save/FileServices.h"
+#include "save/SaveDiff.h"
 #include "save/SaveImage.h"
 #include "save/SlotBackups.h"
 

@@ -2,8 +2,8 @@
 // edits are asked about first, and a restore keeps the slot's bytes as a backup before it replaces them.
 
 #include "editor/BackupsDialog.h"
-#include "editor/Unit1.h"
 #include "editor/SaveFailureMessages.h"
+#include "editor/Unit1.h"
 #include "editor/WaitCursor.h"
 #include "platform/toolkit/MessageBoxes.h"
 #include "save/SaveFormat.h"

@@ -352,55 +352,107 @@ std::string encodeName(const NameField& name, const std::string& text);
 
 namespace SaveFormatChecks {
 
-constexpr bool tablesAreSound()
+// Each rule of the tables above is a check of one row, by its position in its table; the static_asserts below run
+// one rule each over every row. When one fails, its message names the rule and the compiler's note the first row
+// that breaks it: "the comparison reduces to '(15 == -1)'" is the row at position 15 (counted from 0).
+inline constexpr int NoRow = -1;
+
+constexpr int firstRowBreaking(int rows, bool (*rule)(int position))
 {
-    int end = 0;
-    for (int position = 0; position < int(std::size(RecordTables)); ++position) {
-        const RecordTable& table = RecordTables[position];
-        // Each kind once, at the position of its value, and the tables in file order without overlapping.
-        if (int(table.kind) != position || table.offset < end || table.recordSize <= 0 || table.count <= 0)
-            return false;
-        end = recordOffset(table.kind, table.count);
+    for (int position = 0; position < rows; ++position) {
+        if (!rule(position))
+            return position;
     }
-    return true;
+    return NoRow;
 }
 
-constexpr bool fieldsAreSound()
+// --- Record tables
+
+constexpr int recordTableRows = int(std::size(RecordTables));
+
+constexpr bool tableAtItsKind(int position)
 {
-    for (int position = 0; position < int(std::size(Fields)); ++position) {
-        const RecordField& field = Fields[position];
-        const bool widthFitsKind = field.width == (field.kind == ValueKind::Word ? 2 : 1);
-        // A list position's list has entries (a row made without one does not compile here).
-        const bool listFitsKind = field.kind != ValueKind::ListPosition || field.list->count > 0;
-        const bool insideRecord
-            = field.offset >= 0 && field.offset + field.width <= recordTable(field.record).recordSize;
-        const bool keyIsUnique = fieldPosition(field.record, field.key) == position;
-        // Every kind's fields stand together, so that fieldsOf() finds all of them, and in file order.
-        const bool withItsKind = fieldsOf(field.record).begin() <= &field && &field < fieldsOf(field.record).end();
-        const bool inFileOrder = position == 0 || Fields[position - 1].record != field.record
-            || Fields[position - 1].offset + Fields[position - 1].width <= field.offset;
-        if (!widthFitsKind || !listFitsKind || !insideRecord || !keyIsUnique || !withItsKind || !inFileOrder)
-            return false;
-    }
-    return true;
+    return int(RecordTables[position].kind) == position;
 }
+
+constexpr bool tableHasRecords(int position)
+{
+    return RecordTables[position].recordSize > 0 && RecordTables[position].count > 0;
+}
+
+constexpr bool tableAfterThePrevious(int position)
+{
+    const RecordTable& table = RecordTables[position];
+    return position == 0
+        || RecordTables[position - 1].offset + RecordTables[position - 1].recordSize * RecordTables[position - 1].count
+        <= table.offset;
+}
+
+// --- Fields
+
+constexpr int fieldRows = int(std::size(Fields));
+
+constexpr bool widthFitsKind(int position)
+{
+    return Fields[position].width == (Fields[position].kind == ValueKind::Word ? 2 : 1);
+}
+
+// (A list position's row made without a list does not compile here.)
+constexpr bool listFitsKind(int position)
+{
+    const RecordField& field = Fields[position];
+    return field.kind == ValueKind::ListPosition ? field.list->count > 0 : field.list == nullptr;
+}
+
+constexpr bool fieldInsideRecord(int position)
+{
+    const RecordField& field = Fields[position];
+    return field.offset >= 0 && field.offset + field.width <= recordTable(field.record).recordSize;
+}
+
+constexpr bool fieldKeyIsUnique(int position)
+{
+    return fieldPosition(Fields[position].record, Fields[position].key) == position;
+}
+
+// Every kind's fields stand together, so that fieldsOf() finds all of them.
+constexpr bool fieldWithItsKind(int position)
+{
+    const FieldRange kind = fieldsOf(Fields[position].record);
+    return kind.begin() <= &Fields[position] && &Fields[position] < kind.end();
+}
+
+constexpr bool fieldInFileOrder(int position)
+{
+    return position == 0 || Fields[position - 1].record != Fields[position].record
+        || Fields[position - 1].offset + Fields[position - 1].width <= Fields[position].offset;
+}
+
+// --- Names
+
+constexpr int nameRows = int(std::size(NameFields));
 
 constexpr bool overlaps(int first, int length, int otherFirst, int otherLength)
 {
     return first < otherFirst + otherLength && otherFirst < first + length;
 }
 
-constexpr bool namesAreSound()
+constexpr bool nameInsideRecord(int position)
 {
-    for (int position = 0; position < int(std::size(NameFields)); ++position) {
-        const NameField& name = NameFields[position];
-        const bool insideRecord
-            = name.offset >= 0 && name.length > 0 && name.offset + name.length <= recordTable(name.record).recordSize;
-        const bool keyIsUnique = namePosition(name.record, name.key) == position;
-        bool clearOfFields = true;
-        for (const RecordField& field : fieldsOf(name.record))
-            clearOfFields = clearOfFields && !overlaps(name.offset, name.length, field.offset, field.width);
-        if (!insideRecord || !keyIsUnique || !clearOfFields)
+    const NameField& name = NameFields[position];
+    return name.offset >= 0 && name.length > 0 && name.offset + name.length <= recordTable(name.record).recordSize;
+}
+
+constexpr bool nameKeyIsUnique(int position)
+{
+    return namePosition(NameFields[position].record, NameFields[position].key) == position;
+}
+
+constexpr bool nameClearOfFields(int position)
+{
+    const NameField& name = NameFields[position];
+    for (const RecordField& field : fieldsOf(name.record)) {
+        if (overlaps(name.offset, name.length, field.offset, field.width))
             return false;
     }
     return true;
@@ -419,10 +471,44 @@ constexpr int fieldsEnd()
 
 } // namespace SaveFormatChecks
 
-static_assert(SaveFormatChecks::tablesAreSound(), "each record kind has one table, and the tables do not overlap");
-static_assert(SaveFormatChecks::fieldsAreSound(),
-              "each field lies in its record, with its kind's width, under a unique key, in file order");
-static_assert(SaveFormatChecks::namesAreSound(), "each name lies in its record, clear of its fields");
+// One check per rule; the note of a failing one gives the row (see SaveFormatChecks).
+static_assert(SaveFormatChecks::firstRowBreaking(SaveFormatChecks::recordTableRows, SaveFormatChecks::tableAtItsKind)
+                  == SaveFormatChecks::NoRow,
+              "RecordTables: each record kind has one table, at the position of its value");
+static_assert(SaveFormatChecks::firstRowBreaking(SaveFormatChecks::recordTableRows, SaveFormatChecks::tableHasRecords)
+                  == SaveFormatChecks::NoRow,
+              "RecordTables: a table's record size and count are above 0");
+static_assert(SaveFormatChecks::firstRowBreaking(SaveFormatChecks::recordTableRows,
+                                                 SaveFormatChecks::tableAfterThePrevious)
+                  == SaveFormatChecks::NoRow,
+              "RecordTables: the tables are in file order and do not overlap");
+static_assert(SaveFormatChecks::firstRowBreaking(SaveFormatChecks::fieldRows, SaveFormatChecks::widthFitsKind)
+                  == SaveFormatChecks::NoRow,
+              "Fields: a field's width is its kind's (2 bytes for a word, 1 otherwise)");
+static_assert(SaveFormatChecks::firstRowBreaking(SaveFormatChecks::fieldRows, SaveFormatChecks::listFitsKind)
+                  == SaveFormatChecks::NoRow,
+              "Fields: a list position has a list with entries, and no other kind of field has a list");
+static_assert(SaveFormatChecks::firstRowBreaking(SaveFormatChecks::fieldRows, SaveFormatChecks::fieldInsideRecord)
+                  == SaveFormatChecks::NoRow,
+              "Fields: a field lies inside its record (offset and width within the record's size)");
+static_assert(SaveFormatChecks::firstRowBreaking(SaveFormatChecks::fieldRows, SaveFormatChecks::fieldKeyIsUnique)
+                  == SaveFormatChecks::NoRow,
+              "Fields: a field's key is used once within its record kind");
+static_assert(SaveFormatChecks::firstRowBreaking(SaveFormatChecks::fieldRows, SaveFormatChecks::fieldWithItsKind)
+                  == SaveFormatChecks::NoRow,
+              "Fields: a record kind's fields stand together, in the order of the kinds");
+static_assert(SaveFormatChecks::firstRowBreaking(SaveFormatChecks::fieldRows, SaveFormatChecks::fieldInFileOrder)
+                  == SaveFormatChecks::NoRow,
+              "Fields: a kind's fields are in file order, each after the end of the one before (no overlap)");
+static_assert(SaveFormatChecks::firstRowBreaking(SaveFormatChecks::nameRows, SaveFormatChecks::nameInsideRecord)
+                  == SaveFormatChecks::NoRow,
+              "NameFields: a name has a length and lies inside its record");
+static_assert(SaveFormatChecks::firstRowBreaking(SaveFormatChecks::nameRows, SaveFormatChecks::nameKeyIsUnique)
+                  == SaveFormatChecks::NoRow,
+              "NameFields: a name's key is used once within its record kind");
+static_assert(SaveFormatChecks::firstRowBreaking(SaveFormatChecks::nameRows, SaveFormatChecks::nameClearOfFields)
+                  == SaveFormatChecks::NoRow,
+              "NameFields: a name overlaps none of its record's fields");
 static_assert(recordOffset(RecordKind::Knight, 246) == 21673, "knight 246 begins at byte 21,673");
 static_assert(recordOffset(RecordKind::City, 21) == 156931, "city 21 begins at byte 156,931");
 

@@ -4,22 +4,42 @@
 #include "save/SaveFormat.h"
 
 #include <algorithm>
-#include <random>
+#include <iterator>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace {
 
-// Raw mt19937 output is the same on every platform, unlike the standard distributions.
+// Every value is drawn from a stream of its own, named by the seed, the record kind, the record and the value's key:
+// a field added to the format table draws from its own stream and changes its own bytes only, and the tests that
+// hold other values keep them. The name is hashed (FNV-1a) into the state of a SplitMix64 generator, whose output is
+// the same on every platform, unlike the standard distributions.
 class Random
 {
 public:
-    explicit Random(std::uint32_t seed)
-        : engine(seed)
+    Random(std::uint32_t seed, const char* kind, int record, std::string_view key)
     {
+        std::uint64_t hash = 0xcbf29ce484222325u;
+        const auto mix = [&hash](std::string_view text) {
+            for (const char c : text)
+                hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
+            hash = (hash ^ 0xffu) * 0x100000001b3u; // a separator, so that "ab","c" is not "a","bc"
+        };
+        mix(std::to_string(seed));
+        mix(kind);
+        mix(std::to_string(record));
+        mix(key);
+        state = hash;
     }
-    std::uint32_t next() { return engine(); }
+    std::uint32_t next()
+    {
+        std::uint64_t z = (state += 0x9e3779b97f4a7c15u);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
+        return static_cast<std::uint32_t>((z ^ (z >> 31)) >> 32);
+    }
     // A value in [low, high].
     int between(int low, int high)
     {
@@ -27,8 +47,14 @@ public:
     }
 
 private:
-    std::mt19937 engine;
+    std::uint64_t state;
 };
+
+// The stream of one value of a record.
+Random valueStream(std::uint32_t seed, RecordKind kind, int record, std::string_view key)
+{
+    return Random(seed, recordKindName(kind), record, key);
+}
 
 const char* const Syllables[]
     = { "가", "나", "다", "라", "마", "바", "사", "아", "자", "차", "카", "타", "파", "하", "로", "르",
@@ -48,9 +74,9 @@ std::string koreanName(Random& random, int syllables)
 // every 50th (from 7 on) is empty.
 std::vector<std::string> knightNames(std::uint32_t seed)
 {
-    Random random(seed * 7919u + 1u);
     std::vector<std::string> names;
     for (int n = 0; n < recordCount(RecordKind::Knight); ++n) {
+        Random random = valueStream(seed, RecordKind::Knight, n, recordNameField(RecordKind::Knight).key);
         if (n % 50 == 7)
             names.emplace_back();
         else if (n % 40 == 3)
@@ -63,10 +89,11 @@ std::vector<std::string> knightNames(std::uint32_t seed)
 
 std::vector<std::string> cityNames(std::uint32_t seed)
 {
-    Random random(seed * 104729u + 3u);
     std::vector<std::string> names;
-    for (int n = 0; n < recordCount(RecordKind::City); ++n)
+    for (int n = 0; n < recordCount(RecordKind::City); ++n) {
+        Random random = valueStream(seed, RecordKind::City, n, recordNameField(RecordKind::City).key);
         names.push_back(koreanName(random, random.between(2, 5)) + (n % 5 == 0 ? "성" : ""));
+    }
     return names;
 }
 
@@ -127,48 +154,14 @@ bool putOutOfList(const SampleSaveOptions& options, const RecordField& field, in
             || (options.monthOutOfList && field.record == RecordKind::General && key == "month"));
 }
 
-// The values are drawn field by field in file order, except that these are drawn just before another, as they
-// always were, so that a seed gives the save it has always given: the month before the year, a knight's action points
-// before its location.
-struct DrawnBefore
+// Every field of the list in one record, each from its own stream.
+void putFields(std::uint32_t seed, SaveBytes bytes, const std::vector<RecordField>& fields, RecordKind kind, int record,
+               const SampleSaveOptions& options)
 {
-    RecordKind record;
-    const char* key;
-    const char* before;
-};
-
-const DrawnBefore DrawnEarlier[] = {
-    { RecordKind::General, "month", "year" },
-    { RecordKind::Knight, "action_points", "location" },
-};
-
-std::vector<const RecordField*> drawOrder(RecordKind kind)
-{
-    std::vector<const RecordField*> order;
-    for (const RecordField& field : fieldsOf(kind))
-        order.push_back(&field);
-    for (const DrawnBefore& earlier : DrawnEarlier) {
-        if (earlier.record != kind)
+    for (const RecordField& field : fields) {
+        if (field.record != kind)
             continue;
-        const auto at = [&order](std::string_view key) {
-            return std::find_if(order.begin(), order.end(),
-                                [key](const RecordField* field) { return field->key == key; });
-        };
-        const RecordField* moved = *at(earlier.key);
-        order.erase(at(earlier.key));
-        order.insert(at(earlier.before), moved);
-    }
-    return order;
-}
-
-// Every field of one record, in draw order.
-void putFields(Random& random, SaveBytes bytes, RecordKind kind, int record, const SampleSaveOptions& options)
-{
-    static const std::vector<const RecordField*> orders[]
-        = { drawOrder(RecordKind::General), drawOrder(RecordKind::Knight), drawOrder(RecordKind::City) };
-    for (const RecordField* drawn : orders[int(kind)]) {
-        const RecordField& field = *drawn;
-        // Each value is drawn whether or not an option replaces it, so an option changes exactly one byte.
+        Random random = valueStream(seed, kind, record, field.key);
         int value = plausibleValue(random, field);
         if (putOutOfList(options, field, record))
             value = field.list->count;
@@ -178,10 +171,13 @@ void putFields(Random& random, SaveBytes bytes, RecordKind kind, int record, con
     }
     // A knight's health and magic points within their maximums.
     if (kind == RecordKind::Knight) {
-        const RecordField& health = knightField("health");
-        const RecordField& magic = knightField("magic_points");
-        writeField(bytes, health, record, random.between(1, readField(bytes, knightField("max_health"), record)));
-        writeField(bytes, magic, record, random.between(0, readField(bytes, knightField("max_magic_points"), record)));
+        const auto withinMaximum = [&](const char* key, const char* maximum, int low) {
+            Random random = valueStream(seed, kind, record, key);
+            writeField(bytes, knightField(key), record,
+                       random.between(low, readField(bytes, knightField(maximum), record)));
+        };
+        withinMaximum("health", "max_health", 1);
+        withinMaximum("magic_points", "max_magic_points", 0);
     }
 }
 
@@ -199,29 +195,37 @@ std::vector<std::string> sampleCityNames(std::uint32_t seed)
 
 std::vector<unsigned char> makeSampleSave(const SampleSaveOptions& options)
 {
+    return makeSampleSave(options, std::vector<RecordField>(std::begin(Fields), std::end(Fields)));
+}
+
+std::vector<unsigned char> makeSampleSave(const SampleSaveOptions& options, const std::vector<RecordField>& fields)
+{
     if (options.size < MinimumSaveSize)
         throw std::invalid_argument("a sample save needs at least " + std::to_string(MinimumSaveSize) + " bytes");
 
-    Random random(options.seed);
+    // The filler first, over the whole file; the names and fields then cover their own bytes of it.
+    Random filler(options.seed, "file", 0, "filler");
     std::vector<unsigned char> save(static_cast<std::size_t>(options.size));
     for (auto& byte : save)
-        byte = static_cast<unsigned char>(random.next() >> 24);
+        byte = static_cast<unsigned char>(filler.next() >> 24);
     const SaveBytes bytes { save.data(), options.size };
 
     putName(save, saveLabelField(), 0, "저장" + std::to_string(options.seed % 100));
-    putName(save, recordNameField(RecordKind::General), 0, "군주 " + koreanName(random, 3));
-    putFields(random, bytes, RecordKind::General, 0, options);
+    const NameField& lord = recordNameField(RecordKind::General);
+    Random lordName = valueStream(options.seed, RecordKind::General, 0, lord.key);
+    putName(save, lord, 0, "군주 " + koreanName(lordName, 3));
+    putFields(options.seed, bytes, fields, RecordKind::General, 0, options);
 
     const std::vector<std::string> knights = knightNames(options.seed);
     for (int n = 0; n < recordCount(RecordKind::Knight); ++n) {
         putName(save, recordNameField(RecordKind::Knight), n, knights[n]);
-        putFields(random, bytes, RecordKind::Knight, n, options);
+        putFields(options.seed, bytes, fields, RecordKind::Knight, n, options);
     }
 
     const std::vector<std::string> cities = cityNames(options.seed);
     for (int n = 0; n < recordCount(RecordKind::City); ++n) {
         putName(save, recordNameField(RecordKind::City), n, cities[n]);
-        putFields(random, bytes, RecordKind::City, n, options);
+        putFields(options.seed, bytes, fields, RecordKind::City, n, options);
     }
     return save;
 }

@@ -11,10 +11,15 @@ build_dir="$project_root/build"
 cmake -S "$project_root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
 # A quick test's program is the target of its name; building it builds the helper programs it starts too. The
-# documents' checks (label docs) are scripts, with no program to build.
-mapfile -t quick_tests < <(cd "$build_dir" && ctest -N -L quick -LE docs | sed -n 's/^ *Test *#[0-9]*: \([^ ]*\).*/\1/p')
+# quick tests that are scripts (the documents' and the translations' checks) have no target of their name: they are
+# left out of the build, by the build's own list of its targets (Make's or Ninja's).
+mapfile -t quick_tests < <(cd "$build_dir" && ctest -N -L quick | sed -n 's/^ *Test *#[0-9]*: \([^ ]*\).*/\1/p')
 [ ${#quick_tests[@]} -gt 0 ] || { echo "no test is labelled quick" >&2; exit 1; }
-build_targets "$build_dir" "${quick_tests[@]}"
+mapfile -t quick_targets < <(cmake --build "$build_dir" --target help \
+    | sed -n -e 's/^\.\.\. \([^ ]*\).*/\1/p' -e 's/^\([^ :]*\): phony$/\1/p' \
+    | grep -Fxf <(printf '%s\n' "${quick_tests[@]}"))
+[ ${#quick_targets[@]} -gt 0 ] || { echo "no quick test has a program to build" >&2; exit 1; }
+build_targets "$build_dir" "${quick_targets[@]}"
 
 cd "$build_dir"
 QT_QPA_PLATFORM=offscreen ctest -L quick --output-on-failure -j "$(build_jobs)" "$@"

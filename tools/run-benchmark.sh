@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and measures the editor's operations against their floors (not a test: it
 # prints figures and goals, and exits non-zero only when it cannot measure).
-#   bash tools/run-benchmark.sh [--quick] [--folder DIR] [--only open,knight,city,save,tables,bulk,growth,startup,memory]
-#                               [--update-docs]
+#   bash tools/run-benchmark.sh [--quick] [--folder DIR] [--update-docs]
+#       [--only open,knight,city,save,tables,bulk,paste,withtable,undo,history,growth,startup,memory]
 # --update-docs (with a full run) also writes the table of figures into docs/benchmark.md, in the place kept for the
 # number of cores it ran on (taskset -c 0,1 bash tools/run-benchmark.sh --update-docs: 2 cores).
 set -euo pipefail

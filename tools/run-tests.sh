@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test headless: the Linux build, again under the sanitizers, the
-# fuzzers, then the Windows build under Wine. Exits non-zero on any failure.
+# Installs what is missing, builds, and runs every test headless: the Linux build (and the quick loop over it), again
+# under the sanitizers, the fuzzers, then the Windows build under Wine. Exits non-zero on any failure.
 #   bash tools/run-tests.sh
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
@@ -12,6 +12,8 @@ build_project "$project_root/build" -DQVD_WERROR=ON
 export QT_QPA_PLATFORM=offscreen
 cd "$project_root/build"
 ctest --output-on-failure -j "$(build_jobs)"
+# The quick loop once, over the same build/ (it builds nothing more), so that the documented loop cannot break unseen.
+bash "$project_root/tools/quick-tests.sh"
 
 # --- Sanitizers and fuzzing ---------------------------------------------------------------------------------------
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/, where any report fails

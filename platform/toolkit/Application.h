@@ -18,7 +18,8 @@ public:
     // window's caption.
     static QString title();
     // The program's icon, the one its menu entry and, on Windows, its .exe show: the window's icon on every system,
-    // in every size it is drawn at (16 to 256 pixels).
+    // in the sizes a window's icon is drawn at (16 to 64 pixels; the larger ones of the menu entry and the .exe are
+    // not decoded at every start).
     static QIcon programIcon();
     bool notify(QObject* receiver, QEvent* event) override;
 

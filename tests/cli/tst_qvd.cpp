@@ -24,6 +24,7 @@
 #include <QTabWidget>
 
 #include <sstream>
+#include <string_view>
 #include <tuple>
 
 #ifdef Q_OS_WIN
@@ -1203,7 +1204,7 @@ void TestQvd::setRulesBesideOlderForms()
 
     // Rules and the older forms together; a field by its Korean label in either; a rule and an older form that
     // agree on a field's value are one change.
-    const Run set = qvd({ QStringLiteral("set"), slot(), QStringLiteral("knight[name=가윤].공격력=1000"),
+    const Run set = qvd({ QStringLiteral("set"), slot(), QStringLiteral("knight[name=아드].공격력=1000"),
                           QStringLiteral("knight:17.attack=1000"), QStringLiteral("knight:3.체력=5"),
                           QStringLiteral("년=1250"), QStringLiteral("--json") });
     QCOMPARE(set.exitCode, 0);
@@ -1217,11 +1218,11 @@ void TestQvd::setRulesBesideOlderForms()
     // A rule and another argument that give a record's field different values are refused, once for the rule, even
     // where the rule's value is the one the slot holds.
     const Run disagree = qvd({ QStringLiteral("set"), slot(), QStringLiteral("knight:17.attack=5"),
-                               QStringLiteral("knight[name=가윤].attack=1000") });
+                               QStringLiteral("knight[name=아드].attack=1000") });
     QCOMPARE(disagree.exitCode, 1);
     QVERIFY2(QString::fromUtf8(disagree.err)
                  .remove(QLatin1Char('\r'))
-                 .contains(QStringLiteral("argument 2 (knight[name=가윤].attack=1000): attack of knight 17 가윤 is "
+                 .contains(QStringLiteral("argument 2 (knight[name=아드].attack=1000): attack of knight 17 아드 is "
                                           "given another value already, at argument 1 (knight:17.attack=5)\n")),
              disagree.err.constData());
     const Run rules = qvd({ QStringLiteral("set"), slot(), QStringLiteral("knight[*].level=1"),
@@ -1248,9 +1249,18 @@ void TestQvd::rulesQuotedForTheShell()
     QVERIFY(shell.waitForFinished(60000));
     QCOMPARE(shell.exitCode(), 0);
     const QByteArray after = readBytes(slot());
-    QCOMPARE(changedFields(before, after), 19 + 4);
-    QCOMPARE(fieldOf(after, RecordKind::Knight, "level", 17), 13);
-    QCOMPARE(fieldOf(after, RecordKind::City, "money", 7), 65535);
+    // As the save library's table of cases has them: knight 2 and city 1 are the first each changes.
+    const auto editsOf = [](std::string_view rule) {
+        for (const BulkRuleCase& given : BulkRuleCases) {
+            if (rule == given.rule)
+                return given.editCount;
+        }
+        return -1;
+    };
+    QCOMPARE(changedFields(before, after),
+             editsOf("knight[status=현역(IDLE)][level<10].level=+10") + editsOf("city[nation=보르케].money=max"));
+    QCOMPARE(fieldOf(after, RecordKind::Knight, "level", 2), fieldOf(before, RecordKind::Knight, "level", 2) + 10);
+    QCOMPARE(fieldOf(after, RecordKind::City, "money", 1), 65535);
     // Nothing was taken as a redirection.
     QCOMPARE(QDir(fixture->folder.path()).entryList({ QStringLiteral("10*"), QStringLiteral("level*") }, QDir::Files),
              QStringList());

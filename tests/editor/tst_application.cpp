@@ -66,7 +66,7 @@ void TestApplication::titlesTheProgram()
 
 // The window's icon is the program's own (desktop/qvd-editor.svg: a gold shield with the Q of Quorvald on a rounded
 // blue square), the one its menu entry and, on Windows, its .exe show, in every size a title bar, a taskbar or a task
-// switcher draws it at.
+// switcher draws it at (up to 64 px, at twice the normal scale), and no larger one that every start would decode.
 void TestApplication::windowShowsTheProgramIcon()
 {
     WindowFixture fixture;
@@ -77,7 +77,7 @@ void TestApplication::windowShowsTheProgramIcon()
     std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
     QCOMPARE(sizes,
              QList<QSize>({ QSize(16, 16), QSize(20, 20), QSize(24, 24), QSize(32, 32), QSize(40, 40), QSize(48, 48),
-                            QSize(64, 64), QSize(256, 256) }));
+                            QSize(64, 64) }));
     for (const QSize& size : sizes) {
         const QImage image = icon.pixmap(size).toImage();
         QCOMPARE(image.size(), size);

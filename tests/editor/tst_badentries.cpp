@@ -2,8 +2,12 @@
 // box, stays where it was, leaves the slot on disk as it was, and puts the focus on the entry.
 
 #include "WindowFixture.h"
+#include "save/SaveFormat.h"
 
 #include <QTabWidget>
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -98,7 +102,10 @@ void TestBadEntries::everyEditRefusesBadText()
     const QString expected = QStringLiteral("'%1' is not a valid integer value.").arg(text);
 
     const QList<Edit> edits = numericEdits(*window);
-    QCOMPARE(edits.size(), 30);
+    // Every field of the format table that is typed as a number, rather than chosen from a list.
+    const auto typed = std::count_if(std::begin(Fields), std::end(Fields),
+                                     [](const RecordField& field) { return field.kind != ValueKind::ListPosition; });
+    QCOMPARE(edits.size(), qsizetype(typed));
     int turn = 0;
     for (const Edit& edit : edits) {
         pages->setCurrentIndex(edit.page);

@@ -902,6 +902,9 @@ void TestPages::wheelTurnsOnlyTheFocusedDropDown()
         box->setFocus();
     else
         fixture->control(pageOf(control.constData()) == 0 ? "YearData" : "SPdata")->setFocus();
+    // One notch down needs an entry below the one shown (the sample may hold the list's last).
+    if (box->currentIndex() + 1 >= box->count())
+        box->setCurrentIndex(0);
     const int before = box->currentIndex();
     QVERIFY(before >= 0 && before + 1 < box->count());
     QSignalSpy changed(box, &CompletingComboBox::changed);

@@ -325,8 +325,8 @@ void TestProgramStart::refusalsShownInABox_data()
                                                        << QString::fromUtf8("@/nowhere\" 파일이나 폴더가 없습니다.");
     QTest::newRow("an unknown option") << QStringList { "--save-folder=@" } << ExitUsage
                                        << QString::fromUtf8("프로그램에 주어진 인수를 알 수 없습니다: --save-folder.");
-    QTest::newRow("unknown short options") << QStringList { "-qz" } << ExitUsage
-                                           << QString::fromUtf8("프로그램에 주어진 인수를 알 수 없습니다: -q, -z.");
+    QTest::newRow("unknown short options")
+        << QStringList { "-qz" } << ExitUsage << QString::fromUtf8("프로그램에 주어진 인수를 알 수 없습니다: -q, -z.");
     QTest::newRow("a value for an option that takes none")
         << QStringList { "--choose-folder=@" } << ExitUsage
         << QString::fromUtf8("프로그램에 주어진 인수를 알 수 없습니다. (Unexpected value after '--choose-folder'.)");

@@ -495,8 +495,9 @@ void TestRosterTables::cellEditIsOneStepShownInTheForm_data()
                            << "77";
     QTest::newRow("attack in hexadecimal")
         << RecordKind::Knight << QByteArray("attack") << QByteArray("AtkData") << "$3E8" << 1000 << "1000";
-    QTest::newRow("location by a city's name") << RecordKind::Knight << QByteArray("location") << QByteArray("CityData")
-                                               << QStringLiteral("차온성") << 15 << QStringLiteral("차온성");
+    QTest::newRow("location by a city's name")
+        << RecordKind::Knight << QByteArray("location") << QByteArray("CityData")
+        << QString::fromStdString(sampleCityNames(1)[9]) << 9 << QString::fromStdString(sampleCityNames(1)[9]);
     QTest::newRow("out-of-list status into the list")
         << RecordKind::Knight << QByteArray("status") << QByteArray("KnightStatusData") << QStringLiteral("포로(5)")
         << 5 << QStringLiteral("포로(5)");
@@ -634,7 +635,7 @@ void TestRosterTables::doubleClickShowsTheRecordInTheForm_data()
     QTest::addColumn<QString>("filter");
     QTest::addColumn<int>("record");
     QTest::newRow("a knight") << RecordKind::Knight << QString() << 100;
-    QTest::newRow("a knight after filtering") << RecordKind::Knight << QStringLiteral("location=차온성") << 104;
+    QTest::newRow("a knight after filtering") << RecordKind::Knight << QStringLiteral("location=혁르") << 103;
     QTest::newRow("the last city") << RecordKind::City << QString() << 21;
 }
 
@@ -716,7 +717,7 @@ void TestRosterTables::bulkChangeOnFilteredRows_data()
     QTest::addColumn<QByteArray>("key");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QByteArray>("other"); // the field whose value each record takes; empty for `value`
-    QTest::newRow("set, all shown") << RecordKind::Knight << QStringLiteral("location=차온성") << 0
+    QTest::newRow("set, all shown") << RecordKind::Knight << QStringLiteral("location=혁르") << 0
                                     << QByteArray("health") << "1000" << QByteArray();
     QTest::newRow("max, selected rows") << RecordKind::Knight << QStringLiteral("level<10") << 3 << QByteArray("health")
                                         << "max" << QByteArray();
@@ -725,7 +726,7 @@ void TestRosterTables::bulkChangeOnFilteredRows_data()
     QTest::newRow("minus on cities") << RecordKind::City << QStringLiteral("nation=보르케") << 0 << QByteArray("money")
                                      << "-100" << QByteArray();
     QTest::newRow("another field by its label")
-        << RecordKind::Knight << QStringLiteral("현 위치=차온성") << 2 << QByteArray("health")
+        << RecordKind::Knight << QStringLiteral("현 위치=혁르") << 2 << QByteArray("health")
         << QStringLiteral("최대체력") << QByteArray("max_health");
     QTest::newRow("min of a list") << RecordKind::City << QStringLiteral("규모>=7") << 0 << QByteArray("size") << "min"
                                    << QByteArray();
@@ -826,8 +827,8 @@ void TestRosterTables::bulkChangeLeavingARangeIsRefusedWhole()
     QVERIFY(dialog);
     auto* problem = dialog->findChild<QLabel*>(QStringLiteral("BulkProblem"));
     QVERIFY(!problem->isHidden());
-    QVERIFY2(problem->text().contains(
-                 QStringLiteral("기사 2 마온하벨, 38 빈윤온, 228 타현라 (레코드 3개): 범위(0-255)를 벗어납니다")),
+    QVERIFY2(problem->text().contains(QStringLiteral(
+                 "기사 60 벨스로르, 87 엘혁, 192 자현로타, 193 벨카차 (레코드 4개): 범위(0-255)를 벗어납니다")),
              qPrintable(problem->text()));
     // The rows it concerns, and nothing to apply.
     QAbstractItemModel* preview = dialog->findChild<QTableView*>(QStringLiteral("BulkPreviewTable"))->model();
@@ -835,7 +836,7 @@ void TestRosterTables::bulkChangeLeavingARangeIsRefusedWhole()
     for (int row = 0; row < preview->rowCount(); ++row)
         refused << preview->index(row, 0).data().toString();
     // Numbered from 1 in the window, as the table numbers them.
-    QCOMPARE(refused, QStringList({ "2", "38", "228" }));
+    QCOMPARE(refused, QStringList({ "60", "87", "192", "193" }));
     auto* apply = dialog->findChild<QPushButton*>(QStringLiteral("BulkApply"));
     QVERIFY(!apply->isEnabled());
     QTest::mouseClick(apply, Qt::LeftButton);

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <random>
 
@@ -68,9 +69,9 @@ enum { General, Knights, Cities, PageCount };
 
 // Indexed by the tab the page is on.
 const Page Pages[PageCount] = {
-    { "general", GeneralFields, 2, 0, 0, 1, nullptr, nullptr, nullptr },
-    { "knight", KnightFields, 16, 763, 85, 247, "ComboBox3", "Button4", "Button5" },
-    { "city", CityFields, 17, 98194, 2797, 22, "ComboBox2", "Next", "Prev" },
+    { "general", GeneralFields, int(std::size(GeneralFields)), 0, 0, 1, nullptr, nullptr, nullptr },
+    { "knight", KnightFields, int(std::size(KnightFields)), 763, 85, 247, "ComboBox3", "Button4", "Button5" },
+    { "city", CityFields, int(std::size(CityFields)), 98194, 2797, 22, "ComboBox2", "Next", "Prev" },
 };
 
 constexpr int MinimumSize = 156978;

@@ -139,8 +139,12 @@ void TestBulkRules::changeOnChosenRecords()
     QVERIFY2(parseValueExpression(*change.field, "최대체력", change.value, problem), problem.c_str());
     const BulkResult chosen = evaluateChange(save(), { 104, 45, 62, 45 }, change);
     QVERIFY(!chosen.refused);
-    QCOMPARE(bulkEditsText(chosen.edits, 6),
-             std::string("knight 45 health 1466>1918; knight 62 health 4221>9608; knight 104 health 3616>9306"));
+    std::string expected;
+    for (const int knight : { 45, 62, 104 })
+        expected += (expected.empty() ? "" : "; ") + std::string("knight ") + std::to_string(knight) + " health "
+            + std::to_string(readField(save(), knightField("health"), knight)) + ">"
+            + std::to_string(readField(save(), knightField("max_health"), knight));
+    QCOMPARE(bulkEditsText(chosen.edits, 6), expected);
 
     // The edits apply as they are listed, and then the change has nothing left to do.
     applyEdits(save(), chosen.edits);

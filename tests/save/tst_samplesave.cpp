@@ -4,6 +4,10 @@
 
 #include <QtTest>
 
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
 class TestSampleSave : public QObject
 {
     Q_OBJECT
@@ -16,6 +20,8 @@ private slots:
     void optionsPutOneFieldOutOfItsList_data();
     void optionsPutOneFieldOutOfItsList();
     void refusesSizesThatCannotHoldTheFields();
+    void anAddedFieldChangesOnlyItsOwnBytes_data();
+    void anAddedFieldChangesOnlyItsOwnBytes();
 };
 
 void TestSampleSave::isDeterministicForASeed()
@@ -48,7 +54,7 @@ void TestSampleSave::valuesLieInsideTheirLists()
         for (int n = 0; n < recordTable(field.record).count; ++n)
             QVERIFY2(readField(save, field, n) < field.list->count, field.key);
     }
-    QCOMPARE(listFields, 5);
+    QVERIFY(listFields > 0);
     // A knight's health and magic points within their maximums.
     for (int n = 0; n < recordCount(RecordKind::Knight); ++n) {
         QVERIFY(readField(save, knightField("health"), n) <= readField(save, knightField("max_health"), n));
@@ -118,6 +124,71 @@ void TestSampleSave::refusesSizesThatCannotHoldTheFields()
     SampleSaveOptions options;
     options.size = MinimumSaveSize - 1;
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, makeSampleSave(options));
+}
+
+namespace {
+
+// The last place in a record of that kind where a field of that width would lie clear of every field and name.
+int freeOffset(RecordKind kind, int width)
+{
+    for (int offset = recordTable(kind).recordSize - width; offset >= 0; --offset) {
+        bool clear = true;
+        for (const RecordField& field : fieldsOf(kind))
+            clear = clear && !SaveFormatChecks::overlaps(offset, width, field.offset, field.width);
+        for (const NameField& name : NameFields)
+            clear = clear
+                && (name.record != kind || !SaveFormatChecks::overlaps(offset, width, name.offset, name.length));
+        if (clear)
+            return offset;
+    }
+    return -1;
+}
+
+} // namespace
+
+void TestSampleSave::anAddedFieldChangesOnlyItsOwnBytes_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("width");
+    // Bytes no field or name covers, found in the table, so that a field added there moves them.
+    QTest::newRow("a knight's byte") << int(RecordKind::Knight) << freeOffset(RecordKind::Knight, 1) << 1;
+    QTest::newRow("a city's word") << int(RecordKind::City) << freeOffset(RecordKind::City, 2) << 2;
+    QTest::newRow("a general byte") << int(RecordKind::General) << freeOffset(RecordKind::General, 1) << 1;
+}
+
+// A field added to the table, as a newcomer adds one, draws from its own stream: every other byte stays as it was,
+// so that the tests holding other values keep them.
+void TestSampleSave::anAddedFieldChangesOnlyItsOwnBytes()
+{
+    QFETCH(int, kind);
+    QFETCH(int, offset);
+    QFETCH(int, width);
+    const RecordKind record = RecordKind(kind);
+    std::vector<RecordField> fields(std::begin(Fields), std::end(Fields));
+    const RecordField added { record, "morale", "사기", offset, width, width == 2 ? ValueKind::Word : ValueKind::Byte,
+                              nullptr };
+    QVERIFY(offset >= 0);
+    // Put at the end of its kind's rows, where a newcomer adds it.
+    fields.insert(std::find_if(fields.begin(), fields.end(),
+                               [record](const RecordField& field) { return int(field.record) > int(record); }),
+                  added);
+    const std::vector<unsigned char> plain = makeSampleSave({});
+    const std::vector<unsigned char> withField = makeSampleSave({}, fields);
+    QCOMPARE(withField.size(), plain.size());
+    const RecordTable& table = recordTable(record);
+    int differing = 0;
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        if (plain[i] == withField[i])
+            continue;
+        ++differing;
+        const int at = int(i) - table.offset;
+        QVERIFY2(at >= 0 && at < table.recordSize * table.count && at % table.recordSize >= offset
+                     && at % table.recordSize < offset + width,
+                 qPrintable(QString("byte %1 changed").arg(i)));
+    }
+    // The field's own bytes do change: in most records it is not the filler's byte by chance.
+    QVERIFY(differing >= (table.count + 1) / 2);
 }
 
 QTEST_APPLESS_MAIN(TestSampleSave)

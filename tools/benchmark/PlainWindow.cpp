@@ -3,11 +3,14 @@
 #include "editor/WindowFont.h"
 #include "tools/benchmark/BenchmarkSupport.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -50,23 +53,31 @@ PlainWindow::PlainWindow(Fonts fonts)
     if (fonts == Fonts::Editor)
         setFont(windowFont(WindowFontSize, false));
     setWindowTitle(QStringLiteral("Plain window"));
-    resize(603, 574);
+
+    // The editor's menu bar above the form: the same menus and items, with their shortcuts, doing nothing.
+    auto* menuBar = new QMenuBar(this);
+    addMenus(menuBar);
+    const int menuHeight = menuBar->sizeHint().height();
+    menuBar->setGeometry(0, 0, 603, menuHeight);
+    auto* form = new QWidget(this);
+    form->setGeometry(0, menuHeight, 603, 574);
+    resize(603, menuHeight + 574);
 
     // A notice of the editor's length.
     notice = new QLabel(
         QString::fromUtf8("이 프로그램은 무료로 배포되며, 개인적인 용도로만 사용하고 수정 없이 전달해 주십시오."),
-        this);
+        form);
     notice->setGeometry(8, 8, 587, 17);
-    slotList = new QComboBox(this);
+    slotList = new QComboBox(form);
     slotList->setGeometry(0, 35, 145, 21);
     const char* const captions[] = { "Open", "Save", "FileClose", "Exit" };
     for (int i = 0; i < 4; ++i) {
-        auto* button = new QPushButton(QString::fromLatin1(captions[i]), this);
+        auto* button = new QPushButton(QString::fromLatin1(captions[i]), form);
         button->setGeometry(287 + 81 * i, 35, 75, 21);
         button->setEnabled(i == 0 || i == 3);
     }
 
-    pages = new QTabWidget(this);
+    pages = new QTabWidget(form);
     pages->setGeometry(0, 62, 601, 492);
     pages->setEnabled(false);
     // Per page, as in the editor: an edit for each number and a drop-down for each list; the general page's month is
@@ -83,13 +94,62 @@ PlainWindow::PlainWindow(Fonts fonts)
     showFieldsIn(knights, RecordKind::Knight, 1);
     showFieldsIn(cities, RecordKind::City, 1);
 
-    auto* statusBar = new QStatusBar(this);
+    auto* statusBar = new QStatusBar(form);
     statusBar->setSizeGripEnabled(false);
     status = new QLabel(statusBar);
     statusBar->addWidget(status, 1);
     statusBar->setGeometry(0, 574 - 19, 603, 19);
     if (fonts == Fonts::Editor)
         applyEditorFonts();
+}
+
+void PlainWindow::addMenus(QMenuBar* menuBar)
+{
+    struct Item
+    {
+        const char* text; // nullptr: a separator
+        QList<QKeySequence> shortcuts;
+    };
+    struct Menu
+    {
+        const char* title;
+        std::vector<Item> items;
+    };
+    const Menu menus[] = {
+        { "파일(&F)",
+          { { "열기(&O)", { QKeySequence(Qt::CTRL | Qt::Key_O) } },
+            { "저장(&S)", { QKeySequence(Qt::CTRL | Qt::Key_S) } },
+            { "닫기(&C)", { QKeySequence(Qt::CTRL | Qt::Key_W) } },
+            { "다시 불러오기(&R)", {} },
+            { "백업(&B)…", {} },
+            { nullptr, {} },
+            { "끝내기(&X)", { QKeySequence(Qt::CTRL | Qt::Key_Q) } } } },
+        { "편집(&E)",
+          { { "되돌리기(&U)", { QKeySequence(Qt::CTRL | Qt::Key_Z) } },
+            { "다시 하기(&R)", { QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z) } },
+            { nullptr, {} },
+            { "바뀐 내용(&L)…", {} } } },
+        { "보기(&V)", { { "기사 목록(&K)", {} }, { "도시 목록(&C)", {} } } },
+        { "도움말(&H)", { { "정보(&A)", {} } } },
+    };
+    for (const Menu& menu : menus) {
+        QMenu* added = menuBar->addMenu(QString::fromUtf8(menu.title));
+        for (const Item& item : menu.items) {
+            if (!item.text) {
+                added->addSeparator();
+                continue;
+            }
+            QAction* action = added->addAction(QString::fromUtf8(item.text));
+            action->setShortcuts(item.shortcuts);
+            addAction(action);
+        }
+    }
+    // The record keys, Page Up and Page Down, are the window's own actions.
+    for (const QKeySequence& key : { QKeySequence(Qt::Key_PageUp), QKeySequence(Qt::Key_PageDown) }) {
+        auto* action = new QAction(this);
+        action->setShortcut(key);
+        addAction(action);
+    }
 }
 
 void PlainWindow::applyEditorFonts()

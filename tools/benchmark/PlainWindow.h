@@ -10,12 +10,13 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenuBar;
 class QTabWidget;
 
-// The start-up floor: a window of plain Qt widgets in the same number and of the same kinds as the editor's (labels,
-// edits, drop-downs editable or not, buttons, three tab pages, a status line), at the same size, with Hangul on every
-// page, drawn in the editor's fonts (editor/WindowFont.h, the editor's own choice of them), with no behaviour behind
-// them. Its slot list holds the slots of the working directory.
+// The start-up floor: a window of plain Qt widgets in the same number and of the same kinds as the editor's (the menu
+// bar with the same menus, items and shortcuts, labels, edits, drop-downs editable or not, buttons, three tab pages,
+// a status line), at the same size, with Hangul on every page, drawn in the editor's fonts (editor/WindowFont.h, the
+// editor's own choice of them), with no behaviour behind them. Its slot list holds the slots of the working directory.
 class PlainWindow : public QWidget
 {
 public:
@@ -59,6 +60,7 @@ private:
     static void showFieldsIn(Page& page, RecordKind record, std::size_t firstListBox);
     void showRecord(const Page& page, int index) const;
     void applyEditorFonts();
+    void addMenus(QMenuBar* menuBar);
 
     FileBytes image; // kept as the editor keeps its image
     Page general;

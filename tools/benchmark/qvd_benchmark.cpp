@@ -1,6 +1,7 @@
 // Measures the editor's operations on its real window against floors that do only the part of the same work no
 // editor of this file can avoid, in the same window and the same process, and prints the ratios.
-//   qvd_benchmark [--quick] [--folder DIR] [--only open,knight,city,save,tables,bulk,paste,growth,startup,memory]
+//   qvd_benchmark [--quick] [--folder DIR]
+//                 [--only open,knight,city,save,tables,bulk,paste,withtable,undo,history,growth,startup,memory]
 //                 [--document docs/benchmark.md]
 // With --document the table of figures also goes into that document, between the markers for this number of cores.
 // Each action is timed from a settled window (no events pending) until the events it posted, its repaint among
@@ -18,6 +19,7 @@
 #include "tools/benchmark/BenchmarkSupport.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -30,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QSaveFile>
@@ -245,10 +248,57 @@ public:
 
     void click(const char* button) const { control<QAbstractButton>(button)->click(); }
 
+    QAction* action(const char* name) const
+    {
+        auto* found = form->findChild<QAction*>(QLatin1String(name));
+        if (!found) {
+            std::fprintf(stderr, "the window has no action named %s\n", name);
+            std::exit(2);
+        }
+        return found;
+    }
+
+    // A record picked from a page's name list, as the player picks one: the page commits the shown record first.
+    void pick(const char* selector, int index) const
+    {
+        auto* box = control<QComboBox>(selector);
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+        settle();
+    }
+
+    // The knight table's window while it is open; nullptr when it is not.
+    static QWidget* knightTable()
+    {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->objectName() == QLatin1String("KnightTableWindow") && window->isVisible())
+                return window;
+        }
+        return nullptr;
+    }
+
+    // Opens the knight table as the player does (보기 > 기사 목록), or closes it.
+    void showKnightTable(bool shown) const
+    {
+        QWidget* table = knightTable();
+        if (shown && !table)
+            action("ViewKnightsAction")->trigger();
+        else if (!shown && table)
+            table->close();
+        settle();
+        if (shown != (knightTable() != nullptr)) {
+            std::fprintf(stderr, "the knight table did not %s\n", shown ? "open" : "close");
+            std::exit(2);
+        }
+    }
+
     // The window as after FileClose, whichever side opened last: no file, the pages disabled, the file commands as
     // FileClose leaves them, the focus on the slot list, the floor's bytes released too.
     void closeFile()
     {
+        // A part that left edits unsaved saves them first, so that FileClose asks nothing.
+        if (form->FileLoaded && form->isWindowModified())
+            click("Button2");
         if (form->FileLoaded)
             click("Button3");
         setFileCommands(false);
@@ -807,23 +857,44 @@ std::vector<Comparison> measureTables(Bench& bench, int runs)
 
 Comparison measureBulkSave(Bench& bench, int runs)
 {
-    Comparison bulk(QStringLiteral("Bulk change of every knight's 체력, then Save"),
+    Comparison bulk(QStringLiteral("Bulk change of every knight's 체력 to 최대체력, then Save"),
                     QStringLiteral("Save alone, of one edit"), 1.2);
     openFirstSlot(bench);
-    TForm1& form = *bench.form;
     bench.pages->setCurrentWidget(bench.control("TabSheet1"));
-    RosterWindow* table = form.showTable(RecordKind::Knight);
+    bench.showKnightTable(true);
+    QWidget* table = Bench::knightTable();
+    auto* bulkButton = table->findChild<QAbstractButton*>(QStringLiteral("RosterBulkChange"));
     auto* year = bench.control<QLineEdit>("YearData");
     int edits = 0;
-    BulkChangeDialog* dialog = nullptr;
-    // Outside the clock: the dialog opened on every knight, its value typed and previewed, as the player leaves it
-    // before pressing 적용; the Save alone gets its one edit.
-    const Action prepareBulk = [&] {
-        dialog = table->openBulkChange();
+    // The dialog open now: one closed before may wait for its deletion until an event loop runs.
+    const auto openDialog = [table]() -> BulkChangeDialog* {
+        for (auto* dialog : table->findChildren<BulkChangeDialog*>(QStringLiteral("BulkChangeDialog"))) {
+            if (dialog->isVisible())
+                return dialog;
+        }
+        return nullptr;
+    };
+    const auto openBulk = [&](const QString& value) {
+        bulkButton->click();
+        BulkChangeDialog* dialog = openDialog();
+        if (!dialog) {
+            std::fprintf(stderr, "the bulk change did not open\n");
+            std::exit(2);
+        }
         auto* field = dialog->findChild<QComboBox*>(QStringLiteral("BulkField"));
         field->setCurrentIndex(field->findData(QStringLiteral("health")));
-        dialog->findChild<QLineEdit*>(QStringLiteral("BulkValue"))->setText(QString::number(1000 + ++edits % 2));
-        dialog->preview();
+        dialog->findChild<QLineEdit*>(QStringLiteral("BulkValue"))->setText(value);
+        dialog->findChild<QAbstractButton*>(QStringLiteral("BulkPreview"))->click();
+        return dialog;
+    };
+    BulkChangeDialog* dialog = nullptr;
+    // Outside the clock: every knight's health set to 1 by a bulk change of its own, so that the measured one changes
+    // every knight; then the dialog opened on every knight, its field and value chosen and previewed, as the player
+    // leaves it before pressing 적용. The Save alone gets its one edit.
+    const Action prepareBulk = [&] {
+        openBulk(QStringLiteral("1"))->findChild<QAbstractButton*>(QStringLiteral("BulkApply"))->click();
+        settle();
+        dialog = openBulk(QStringLiteral("최대체력"));
     };
     const Action bulkSave = [&] {
         dialog->findChild<QAbstractButton*>(QStringLiteral("BulkApply"))->click();
@@ -836,7 +907,23 @@ Comparison measureBulkSave(Bench& bench, int runs)
         bench.click("Button2");
     };
     alternate(bulk, runs, prepareBulk, bulkSave, prepareSave, save);
-    table->close();
+    // The slot as saved last holds every knight's health at its maximum, or the runs measured something else.
+    FileBytes saved;
+    if (!saved.read(bench.folder + QLatin1Char('/') + QString::fromStdString(slotName(1)))) {
+        std::fprintf(stderr, "the saved slot cannot be read\n");
+        std::exit(2);
+    }
+    const SaveBytes slot { reinterpret_cast<unsigned char*>(const_cast<char*>(saved.data())),
+                           static_cast<std::int32_t>(saved.size()) };
+    for (int knight = 0; knight < recordCount(RecordKind::Knight); ++knight) {
+        if (readField(slot, knightField("health"), knight) != readField(slot, knightField("max_health"), knight)) {
+            std::fprintf(stderr, "the bulk change left knight %d's health below its maximum\n", knight);
+            std::exit(2);
+        }
+    }
+    if (QWidget* left = openDialog())
+        left->close();
+    bench.showKnightTable(false);
     return bulk;
 }
 
@@ -888,6 +975,156 @@ Comparison measurePaste(Bench& bench, int runs)
     alternate(paste, runs, preparePaste, pasteCells, prepareBulk, applyBulk);
     table->close();
     return paste;
+}
+
+// --- The knight table open, and the edit history -----------------------------------------------------------------
+// These drive the window only through its object names and actions, as a player does: its insides are free to change.
+
+// Knight Next and Save with the knight table open, each against the same command with no table open: a command
+// redraws only the cells whose bytes it changed.
+std::vector<Comparison> measureWithKnightTable(Bench& bench, int moveRuns, int saveRuns)
+{
+    openFirstSlot(bench);
+    bench.pages->setCurrentWidget(bench.control("TabSheet2"));
+    auto* selector = bench.control<QComboBox>("ComboBox3");
+    const auto fromAKnight = [&](bool table) {
+        return [&, table] {
+            if (selector->currentIndex() + 2 >= selector->count())
+                bench.pick("ComboBox3", 0);
+            bench.showKnightTable(table);
+        };
+    };
+    const Action next = [button = bench.control<QAbstractButton>("Button4")] {
+        button->click();
+    };
+    Comparison move(QStringLiteral("Knight Next with the knight table open"),
+                    QStringLiteral("Knight Next with no table open"), 1.10);
+    alternate(move, moveRuns, fromAKnight(true), next, fromAKnight(false), next);
+
+    // Every Save follows an edit of the year, made outside the clock, so that each writes a backup.
+    bench.pages->setCurrentWidget(bench.control("TabSheet1"));
+    auto* year = bench.control<QLineEdit>("YearData");
+    int edits = 0;
+    const auto edited = [&](bool table) {
+        return [&, table] {
+            bench.showKnightTable(table);
+            year->setText(QString::number(2000 + ++edits % 2));
+        };
+    };
+    const Action saveClick = [button = bench.control<QAbstractButton>("Button2")] {
+        button->click();
+    };
+    Comparison save(QStringLiteral("Save with the knight table open"), QStringLiteral("Save with no table open"), 1.05);
+    alternate(save, saveRuns, edited(true), saveClick, edited(false), saveClick);
+    bench.showKnightTable(false);
+    return { move, save };
+}
+
+// Undo and redo of one step of the edit history (a knight's level, committed by Next) against showing that step's
+// record on its page, picked from the name list: what both must do at least is show the record.
+std::vector<Comparison> measureUndoRedo(Bench& bench, int runs)
+{
+    openFirstSlot(bench);
+    bench.pages->setCurrentWidget(bench.control("TabSheet2"));
+    constexpr int Stepped = 5;
+    bench.pick("ComboBox3", Stepped);
+    auto* level = bench.control<QLineEdit>("LevelData");
+    level->setText(QString::number(level->text().toInt() == 7 ? 8 : 7));
+    bench.click("Button4");
+    settle();
+    QAction* undo = bench.action("EditUndoAction");
+    QAction* redo = bench.action("EditRedoAction");
+    if (!undo->isEnabled()) {
+        std::fprintf(stderr, "the level's edit made no step of the edit history\n");
+        std::exit(2);
+    }
+    // Each run starts on the next knight, with the step done (for undo) or undone (for redo).
+    bool done = true;
+    const auto from = [&](bool stepDone) {
+        return [&, stepDone] {
+            if (done != stepDone)
+                (stepDone ? redo : undo)->trigger();
+            done = stepDone;
+            bench.pick("ComboBox3", Stepped + 1);
+            if (!(stepDone ? undo : redo)->isEnabled()) {
+                std::fprintf(stderr, "the edit history lost its step\n");
+                std::exit(2);
+            }
+        };
+    };
+    Comparison undoing(QStringLiteral("Undo of one step (a knight's level), the record shown"),
+                       QStringLiteral("the step's record picked from the name list and shown"), 1.10);
+    Comparison redoing(QStringLiteral("Redo of one step (a knight's level), the record shown"),
+                       QStringLiteral("the step's record picked from the name list and shown"), 1.10);
+    std::vector<double> shown;
+    const Action undoStep = [&] {
+        undo->trigger();
+        done = false;
+    };
+    const Action redoStep = [&] {
+        redo->trigger();
+        done = true;
+    };
+    const Action showStep = [&] {
+        auto* box = bench.control<QComboBox>("ComboBox3");
+        box->setCurrentIndex(Stepped);
+        emit box->activated(Stepped);
+    };
+    const Action fromDone = from(true);
+    const Action fromUndone = from(false);
+    rotate({ { fromDone, undoStep, &undoing.editor },
+             { fromUndone, redoStep, &redoing.editor },
+             { fromDone, showStep, &shown } },
+           runs);
+    undoing.plain = shown;
+    redoing.plain = shown;
+    undoing.editorPaints = paintsOf(fromDone, undoStep);
+    redoing.editorPaints = paintsOf(fromUndone, redoStep);
+    undoing.floorPaints = redoing.floorPaints = paintsOf(fromDone, showStep);
+    return { undoing, redoing };
+}
+
+// A figure that is not a ratio: a measured amount against the most it may be.
+struct Limit
+{
+    QString what;
+    double value;
+    double most;
+    QString unit;
+};
+
+// The bytes on the heap (in use, whole process) that each single-field step of the edit history adds, over 10,000
+// steps: a knight's level typed and committed by Next, again and again along the knights.
+Limit measureHistoryMemory(Bench& bench)
+{
+    openFirstSlot(bench);
+    bench.pages->setCurrentWidget(bench.control("TabSheet2"));
+    auto* selector = bench.control<QComboBox>("ComboBox3");
+    auto* level = bench.control<QLineEdit>("LevelData");
+    auto* next = bench.control<QAbstractButton>("Button4");
+    const auto steps = [&](int count) {
+        for (int step = 0; step < count; ++step) {
+            level->setText(QString::number(level->text().toInt() == 7 ? 8 : 7));
+            // Next commits the level, a step; on the last knight, picking the first commits it instead.
+            if (selector->currentIndex() + 1 >= selector->count())
+                bench.pick("ComboBox3", 0);
+            else
+                next->click();
+            settle();
+        }
+    };
+    const auto heapInUse = [] {
+        const struct mallinfo2 heap = mallinfo2();
+        return static_cast<double>(heap.uordblks + heap.hblkhd);
+    };
+    // The first steps warm what any window command allocates once.
+    steps(500);
+    constexpr int Steps = 10000;
+    const double before = heapInUse();
+    steps(Steps);
+    const double after = heapInUse();
+    return { QStringLiteral("Edit history: heap growth per single-field step, over %L1 steps").arg(Steps),
+             (after - before) / Steps, 128, QStringLiteral("bytes") };
 }
 
 struct Growth
@@ -1082,6 +1319,22 @@ QString resultTable(const std::vector<Comparison>& results, const Comparison* me
     return table;
 }
 
+// The figures that are amounts, each with the most it may be.
+QString limitTable(const std::vector<Limit>& limits, bool& met)
+{
+    QString table
+        = tableRow({ QStringLiteral("measure"), QStringLiteral("measured"), QStringLiteral("goal"), QString() });
+    table += QStringLiteral("|---|---|---|---|\n");
+    for (const Limit& limit : limits) {
+        const bool ok = limit.value <= limit.most;
+        met = met && ok;
+        table += tableRow({ limit.what, QStringLiteral("%1 %2").arg(limit.value, 0, 'f', 1).arg(limit.unit),
+                            QStringLiteral("≤ %1 %2").arg(limit.most, 0, 'f', 0).arg(limit.unit),
+                            ok ? QStringLiteral("met") : QStringLiteral("MISSED") });
+    }
+    return table;
+}
+
 constexpr double GrowthGoal = 1.2;
 
 QString growthTable(std::vector<Growth> growth, bool& met)
@@ -1233,7 +1486,9 @@ int main(int argc, char** argv)
         // (The bulk change's own dialog stays open between its preview and 적용, as the player leaves it.)
         QWidget* box = QApplication::activeModalWidget();
         if (box && !qobject_cast<BulkChangeDialog*>(box)) {
-            std::fprintf(stderr, "unexpected message box: %s\n", qPrintable(box->windowTitle()));
+            const auto* message = qobject_cast<QMessageBox*>(box);
+            std::fprintf(stderr, "unexpected message box: %s: %s\n", qPrintable(box->windowTitle()),
+                         message ? qPrintable(message->text()) : "");
             std::_Exit(3);
         }
     });
@@ -1247,6 +1502,7 @@ int main(int argc, char** argv)
         return only.isEmpty() || only.contains(QLatin1String(part));
     };
     std::vector<Comparison> results;
+    std::vector<Limit> limits;
     std::vector<Growth> growth;
     {
         Bench bench(folder.path());
@@ -1266,6 +1522,16 @@ int main(int argc, char** argv)
             results.push_back(measureBulkSave(bench, runs.save));
         if (wanted("paste"))
             results.push_back(measurePaste(bench, runs.save));
+        if (wanted("withtable")) {
+            for (Comparison& withTable : measureWithKnightTable(bench, runs.moves, runs.save))
+                results.push_back(withTable);
+        }
+        if (wanted("undo")) {
+            for (Comparison& step : measureUndoRedo(bench, runs.moves))
+                results.push_back(step);
+        }
+        if (wanted("history"))
+            limits.push_back(measureHistoryMemory(bench));
         if (wanted("growth"))
             growth = measureGrowth(bench, slotFiles, runs.growth);
     }
@@ -1275,9 +1541,9 @@ int main(int argc, char** argv)
     const QString systemFonts = QStringLiteral("the plain window in Qt's default font (the fonts' share)");
     if (wanted("startup")) {
         Comparison startup(QStringLiteral("Start-up, whole process, until the window is painted with its slot list"),
-                           QStringLiteral("a plain window of the same widgets in the editor's fonts, Hangul on every "
-                                          "page, shown with a slot list"),
-                           1.10);
+                           QStringLiteral("a plain window of the same widgets and menu bar in the editor's fonts, "
+                                          "Hangul on every page, shown with a slot list"),
+                           1.05);
         startup.extraName = systemFonts;
         compareChildren(startup, editorProgram, plainProgram, folder.path(), static_cast<int>(slotFiles.size()),
                         runs.startup, false);
@@ -1293,7 +1559,10 @@ int main(int argc, char** argv)
 
     bool met = true;
     QString block = QStringLiteral("Measured on %1.\n\n").arg(machine(folder.path(), loadBefore));
-    block += resultTable(results, &memory, met);
+    if (!results.empty() || !memory.editor.empty())
+        block += resultTable(results, &memory, met);
+    if (!limits.empty())
+        block += QLatin1Char('\n') + limitTable(limits, met);
     if (!growth.empty())
         block += QLatin1Char('\n') + growthTable(growth, met);
     std::printf("%s\n", block.toUtf8().constData());
