@@ -2,8 +2,8 @@
 // edits are asked about first, and a restore keeps the slot's bytes as a backup before it replaces them.
 
 #include "editor/BackupsDialog.h"
-#include "editor/Unit1.h"
 #include "editor/SaveFailureMessages.h"
+#include "editor/Unit1.h"
 #include "editor/WaitCursor.h"
 #include "platform/toolkit/MessageBoxes.h"
 #include "save/SaveFormat.h"
@@ -119,7 +119,7 @@ bool TForm1::restoreBackup(const SlotBackup& backup)
                                            "내용을 버리고 되돌립니다.")
                                 .arg(name)))
         return false;
-    const std::string path = name.toStdString();
+    const std::string path = slotPath(name);
     const QString done = QStringLiteral("백업을 되돌렸습니다.");
     QString sign;
     try {
@@ -130,7 +130,7 @@ bool TForm1::restoreBackup(const SlotBackup& backup)
             sign = QStringLiteral("%1 파일은 이미 이 백업과 같은 내용입니다.").arg(name);
         } else {
             const SlotReplacement restored
-                = restoreSlotBackup(files, path, backupFolderHere(), backup, [&name](const BackupError& problem) {
+                = restoreSlotBackup(files, path, backupFolderOf(name), backup, [&name](const BackupError& problem) {
                       return askSaveWithoutBackup(name, problem);
                   });
             if (!restored.replaced)
@@ -170,7 +170,7 @@ BackupsDialog* TForm1::showBackups()
         runWindowCommand([&] { restored = restoreBackup(backup); });
         return restored;
     };
-    auto* dialog = new BackupsDialog(files, name.toStdString(), name.toStdString(), backupFolderHere(), restore, this);
+    auto* dialog = new BackupsDialog(files, slotPath(name), name.toStdString(), backupFolderOf(name), restore, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
     return dialog;
