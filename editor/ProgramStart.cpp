@@ -137,7 +137,7 @@ QString unknownArgumentsRefusal(const QCommandLineParser& parser)
 
 } // namespace
 
-CommandLine readCommandLine(const QStringList& arguments)
+CommandLine readCommandLine(const QStringList& arguments, const ProtectedFolders& protectedFolders)
 {
     const QString program
         = arguments.isEmpty() ? QStringLiteral("QVD_Editor") : QFileInfo(arguments.first()).fileName();
@@ -178,7 +178,9 @@ CommandLine readCommandLine(const QStringList& arguments)
     start.chooseFolder = parser.isSet(chooseFolder);
     if (!paths.isEmpty()) {
         const QFileInfo path(paths.first());
-        if (!path.exists())
+        // A slot of a protected folder that only its VirtualStore folder holds is there for the game, as for us.
+        const GameFile game = gameFileAt(paths.first(), protectedFolders);
+        if (!path.exists() && !game.inVirtualStore)
             return refused(program, QStringLiteral("no such file or folder: %1").arg(paths.first()),
                            QStringLiteral("%1 파일이나 폴더가 없습니다.").arg(QDir::toNativeSeparators(paths.first())),
                            ExitRefusedPath);
@@ -189,7 +191,7 @@ CommandLine readCommandLine(const QStringList& arguments)
             start.folder = QDir::cleanPath(path.absolutePath());
             // Of several files dropped on the program, none is opened: the window shows the first one's folder.
             if (start.otherPaths.isEmpty()) {
-                start.slot = slotOf(path);
+                start.slot = slotOf(QFileInfo(game.path));
                 if (start.slot.isEmpty())
                     start.otherFile = path.fileName();
             }

@@ -46,7 +46,9 @@ constexpr int ExitUsage = 2;
 
 // Reads the program's arguments (the first is the program's own name), checking a given path on disk. A path that is
 // not there and ends in a quote is taken without it: a shortcut whose target ends in `\"` gives one.
-CommandLine readCommandLine(const QStringList& arguments);
+// A slot's path in a protected folder is taken where only the folder's VirtualStore folder holds that slot.
+CommandLine readCommandLine(const QStringList& arguments,
+                            const ProtectedFolders& protectedFolders = ProtectedFolders::ofSystem());
 
 // A start refused before any window: the reason on standard error, and in a message box for a player who started the
 // program from a file manager or a shortcut. Returns the exit status.

@@ -25,9 +25,14 @@ std::string nameOf(const std::string& path)
     return separator == std::string::npos ? path : path.substr(separator + 1);
 }
 
+// With the system's own separator, as the backup folder's path has it: a path shown to the player is written one way.
 std::string inFolder(const std::string& folder, const std::string& name)
 {
+#ifdef _WIN32
+    return folder + "\\" + name;
+#else
     return folder + "/" + name;
+#endif
 }
 
 // Whether `name` begins with `prefix`: on Windows, whose file names ignore case, in any letters, so that the backups an

@@ -102,7 +102,7 @@ public:
     // Runs the start as the program does with these arguments ("@": the save folder); false when they refused it.
     bool start(const QStringList& arguments)
     {
-        const CommandLine commandLine = readCommandLine(programArguments(arguments, saves.path()));
+        const CommandLine commandLine = readCommandLine(programArguments(arguments, saves.path()), protectedFolders);
         if (!commandLine.start)
             return false;
         QSettings settings(settingsFile(), QSettings::IniFormat);
@@ -862,21 +862,43 @@ void TestProgramStart::worksOnTheVirtualStoreOfTheSystem()
     } cleanup { { QFileInfo(game).absolutePath(), QFileInfo(store).absolutePath() } };
     QVERIFY(QDir().mkpath(game));
     QVERIFY(QDir().mkpath(store));
-    QVERIFY(writeBytes(QDir(game).filePath("Olvek01.qvd"), sampleSaveBytes()));
-    QVERIFY(writeBytes(QDir(store).filePath("OLVEK03.QVD"), sampleSaveBytes()));
+    // Olvek01-03 in the game folder, a newer Olvek02 and an Olvek05 (in other letters) in its VirtualStore folder.
+    SampleSaveOptions stale;
+    stale.seed = 7;
+    for (const char* name : { "Olvek01.qvd", "Olvek02.qvd", "Olvek03.qvd" })
+        QVERIFY(writeBytes(QDir(game).filePath(name), sampleSaveBytes(stale)));
+    QVERIFY(writeBytes(QDir(store).filePath("Olvek02.qvd"), sampleSaveBytes()));
+    QVERIFY(writeBytes(QDir(store).filePath("OLVEK05.QVD"), sampleSaveBytes()));
 
     fixture.boxes.answer("OK");
     QVERIFY(fixture.start({ QDir::toNativeSeparators(game) }));
-    QCOMPARE(QDir::currentPath().toLower(), QDir(store).canonicalPath().toLower());
-    QCOMPARE(fixture.listed(), QStringList { "Olvek03.qvd" });
+    QCOMPARE(QDir::currentPath().toLower(), QDir(game).canonicalPath().toLower());
+    // Every slot the game reads, each where it reads it.
+    QCOMPARE(fixture.listed(), QStringList({ "Olvek01.qvd", "Olvek02.qvd", "Olvek03.qvd", "Olvek05.qvd" }));
     QCOMPARE(fixture.boxes.seen.size(), 1);
     QVERIFY(fixture.boxes.seen[0].text.contains(QDir::toNativeSeparators(store), Qt::CaseInsensitive));
+    QVERIFY(fixture.boxes.seen[0].text.contains(QStringLiteral("Olvek02.qvd, Olvek05.qvd")));
+    QVERIFY(fixture.boxes.seen[0].text.contains(QStringLiteral("Olvek01.qvd, Olvek03.qvd")));
+    fixture.control<QComboBox>("ComboBox1")->setCurrentIndex(1);
+    fixture.click("Button1");
+    QCOMPARE(fixture.window->FileLoaded, std::uint8_t(1));
+    fixture.click("Button2");
+    QCOMPARE(fixture.boxes.seen.size(), 1);
+    QCOMPARE(readBytes(QDir(store).filePath("Olvek02.qvd")), sampleSaveBytes());
+    QCOMPARE(readBytes(QDir(game).filePath("Olvek02.qvd")), sampleSaveBytes(stale));
     fixture.window.reset();
 
-    // A slot given that the game has not written since is read from the folder itself, as the game reads it.
+    // A slot given by its game-folder path: the same view, that slot opened from where the game reads it; told once.
     QVERIFY(fixture.start({ QDir(game).filePath("Olvek01.qvd") }));
     QCOMPARE(QDir::currentPath().toLower(), QDir(game).canonicalPath().toLower());
+    QCOMPARE(fixture.listed().size(), 4);
     QCOMPARE(fixture.window->FileLoaded, std::uint8_t(1));
+    fixture.window.reset();
+    QVERIFY(fixture.start({ QDir(game).filePath("olvek05.qvd") }));
+    QCOMPARE(fixture.window->FileLoaded, std::uint8_t(1));
+    // A save keeps the file's name on disk as it was.
+    fixture.click("Button2");
+    QCOMPARE(QDir(store).entryList(QDir::Files), QStringList({ "Olvek02.qvd", "OLVEK05.QVD" }));
     QCOMPARE(fixture.boxes.seen.size(), 1);
 }
 #endif
