@@ -48,6 +48,14 @@ set(CPACK_PACKAGE_FILE_NAME QVD_Editor-${PROJECT_VERSION}-win64)
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "Quorvald Editor")
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "Quorvald Editor")
 set(CPACK_STRIP_FILES ON)
+# The installer's version block (VIProductVersion takes four numbers) and names.
+if(PROJECT_VERSION_PATCH STREQUAL "")
+    set(CPACK_QVD_VERSION_DOTS "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.0.0")
+else()
+    set(CPACK_QVD_VERSION_DOTS "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0")
+endif()
+set(CPACK_QVD_COMPANY "The Quorvald Editor developers")
+set(CPACK_QVD_COPYRIGHT "${QVD_RESOURCE_COPYRIGHT}")
 
 # The installer (packaging/windows/NSIS.template.in, in place of CPack's own script): for the user who runs it,
 # without an administrator, into $LOCALAPPDATA\Programs\Quorvald Editor, with a Start-menu entry "Quorvald Editor" in

@@ -57,7 +57,7 @@ protected:
     int_type overflow(int_type c) override
     {
         if (c != traits_type::eof()) {
-            pending += traits_type::to_char(c);
+            pending += traits_type::to_char_type(c);
             if (pending.size() >= 4096)
                 writeWhole();
         }

@@ -29,12 +29,12 @@ qvd_windows="$(windows_path "$qvd")"
 probe_windows="$(windows_path "$probe")"
 cd "$work"
 # run_in_console LINE...: runs a batch file of those lines with cmd, in a console of its own, in the work folder, under
-# the locale $console_locale (C unless set).
+# the locale $console_locale where it is set.
 run_in_console() {
     printf '%s\r\n' "@echo off" "$@" >run.cmd
     local command
-    printf -v command 'LANG=%q %q ' "${console_locale:-C}" "${emulator[@]}"
-    command+="cmd /c run.cmd"
+    printf -v command '%q ' "${emulator[@]}" cmd /c run.cmd
+    [ -z "${console_locale:-}" ] || command="LANG=$console_locale $command"
     script -qec "$command" /dev/null >/dev/null 2>&1 </dev/null || true
 }
 
