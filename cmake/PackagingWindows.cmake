@@ -73,6 +73,24 @@ set(CPACK_NSIS_INSTALLED_ICON_NAME QVD_Editor.exe)
 set(CPACK_NSIS_INSTALL_ROOT "$LOCALAPPDATA\\Programs")
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
+# The installer's picture of its own (packaging/windows/installer-picture.svg.in, the icon's drawing put in), rendered
+# by rsvg-convert and made a bitmap, the only kind NSIS takes, by tools/windows/png-to-bmp.pl.
+file(READ ${CMAKE_SOURCE_DIR}/desktop/qvd-editor.svg QVD_ICON_DRAWING)
+string(REGEX REPLACE "^.*<svg[^>]*>" "" QVD_ICON_DRAWING "${QVD_ICON_DRAWING}")
+string(REGEX REPLACE "</svg>.*$" "" QVD_ICON_DRAWING "${QVD_ICON_DRAWING}")
+configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/installer-picture.svg.in
+               ${CMAKE_BINARY_DIR}/installer-picture.svg @ONLY)
+find_program(QVD_PERL perl REQUIRED)
+set(CPACK_QVD_INSTALLER_PICTURE ${CMAKE_BINARY_DIR}/installer-picture.bmp)
+add_custom_command(OUTPUT ${CPACK_QVD_INSTALLER_PICTURE}
+                   COMMAND ${QVD_RSVG_CONVERT} --format=png --output=${CMAKE_BINARY_DIR}/installer-picture.png
+                           ${CMAKE_BINARY_DIR}/installer-picture.svg
+                   COMMAND ${QVD_PERL} ${CMAKE_SOURCE_DIR}/tools/windows/png-to-bmp.pl
+                           ${CMAKE_BINARY_DIR}/installer-picture.png ${CPACK_QVD_INSTALLER_PICTURE}
+                   DEPENDS ${CMAKE_BINARY_DIR}/installer-picture.svg ${CMAKE_SOURCE_DIR}/tools/windows/png-to-bmp.pl
+                   VERBATIM)
+add_custom_target(qvd_installer_picture ALL DEPENDS ${CPACK_QVD_INSTALLER_PICTURE})
+
 # The installer and the uninstaller show the program's icon.
 set(CPACK_NSIS_MUI_ICON "${QVD_ICON_FILE}")
 set(CPACK_NSIS_MUI_UNIICON "${QVD_ICON_FILE}")

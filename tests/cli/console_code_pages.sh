@@ -66,7 +66,8 @@ for code_page in 949 437; do
         run_in_console "chcp $code_page >nul" "cls" "\"$qvd_windows\" $arguments $((3 - stream))>nul" \
             "\"$probe_windows\" --screen >screen.txt" "\"$qvd_windows\" $arguments $stream>redirected.txt $((3 - stream))>nul"
         [ -s redirected.txt ] || fail "qvd.exe $arguments wrote nothing to stream $stream"
-        LC_ALL=C.UTF-8 grep -q '[가-힣]' redirected.txt || fail "qvd.exe $arguments said no Korean: $(cat redirected.txt)"
+        # A Hangul syllable's UTF-8 begins with a byte EA to ED.
+        LC_ALL=C grep -q $'[\xea-\xed]' redirected.txt || fail "qvd.exe $arguments said no Korean: $(cat redirected.txt)"
         shown="$(tr -d ' \r\n' <screen.txt)"
         written="$(tr -d ' \r\n' <redirected.txt)"
         # A screen too small for the whole help shows its end.
