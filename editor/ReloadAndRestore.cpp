@@ -2,8 +2,8 @@
 // edits are asked about first, and a restore keeps the slot's bytes as a backup before it replaces them.
 
 #include "editor/BackupsDialog.h"
-#include "editor/SaveFailureMessages.h"
 #include "editor/Unit1.h"
+#include "editor/SaveFailureMessages.h"
 #include "editor/WaitCursor.h"
 #include "platform/toolkit/MessageBoxes.h"
 #include "save/SaveFormat.h"
@@ -170,7 +170,9 @@ BackupsDialog* TForm1::showBackups()
         runWindowCommand([&] { restored = restoreBackup(backup); });
         return restored;
     };
-    auto* dialog = new BackupsDialog(files, slotPath(name), name.toStdString(), backupFolderOf(name), restore, this);
+    // The backups go by the name the save keeps them under (on Windows the slot's own spelling, whatever the file's).
+    const std::string path = slotPath(name);
+    auto* dialog = new BackupsDialog(files, path, slotHistoryName(path), backupFolderOf(name), restore, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
     return dialog;
