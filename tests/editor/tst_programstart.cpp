@@ -893,6 +893,17 @@ void TestProgramStart::worksOnTheVirtualStoreOfTheSystem()
     QCOMPARE(QDir::currentPath().toLower(), QDir(game).canonicalPath().toLower());
     QCOMPARE(fixture.listed().size(), 4);
     QCOMPARE(fixture.window->FileLoaded, std::uint8_t(1));
+    // Its save goes to the folder itself, which takes new files under Wine (a real Windows refuses them in Program
+    // Files, and the save then makes the VirtualStore's copy: tested with a folder that refuses, above).
+    auto* year = fixture.control<QLineEdit>("YearData");
+    year->setFocus();
+    year->selectAll();
+    QTest::keyClick(year, Qt::Key_Delete);
+    QTest::keyClicks(year, QStringLiteral("2001"));
+    fixture.click("Button2");
+    QCOMPARE(fixture.boxes.seen.size(), 1);
+    QCOMPARE(readBytes(QDir(game).filePath("Olvek01.qvd")).mid(YearOffset, 2), QByteArray("\xD1\x07"));
+    QVERIFY(!QFileInfo::exists(QDir(store).filePath("Olvek01.qvd")));
     fixture.window.reset();
     QVERIFY(fixture.start({ QDir(game).filePath("olvek05.qvd") }));
     QCOMPARE(fixture.window->FileLoaded, std::uint8_t(1));
