@@ -10,9 +10,18 @@
 
 #include <cstdio>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 int main(int argc, char** argv)
 {
     Application application(argc, argv);
+#ifdef Q_OS_WIN
+    // Held while the program runs, and let go by the system when it ends: the installer and the uninstaller
+    // (packaging/windows/NSIS.template.in) wait for it rather than replace the program's files under it.
+    ::CreateMutexW(nullptr, FALSE, L"QuorvaldEditorRunning");
+#endif
     const CommandLine commandLine = readCommandLine(QCoreApplication::arguments());
     if (!commandLine.start) {
         if (!commandLine.refusal.isEmpty())

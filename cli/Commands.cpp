@@ -303,7 +303,7 @@ struct ListedBackup
 
 std::vector<ListedBackup> backupsNewestFirst(FileServices& files, const std::string& slot)
 {
-    std::vector<SlotBackup> backups = listSlotBackups(files, backupFolderOfSlot(slot), fileNameOf(slot));
+    std::vector<SlotBackup> backups = listSlotBackups(files, backupFolderOfSlot(slot), slotHistoryName(slot));
     std::vector<ListedBackup> listed;
     int number = 1;
     for (auto backup = backups.rbegin(); backup != backups.rend(); ++backup)
@@ -348,11 +348,17 @@ std::string hexBytes(const std::vector<unsigned char>& bytes, std::size_t shownA
 
 std::string gameFilePath(Streams io, const std::string& path, const ProtectedFolders& protectedFolders)
 {
-    const QFileInfo file(qtPath(path));
-    const QString folder = gameFolderOf(file.absolutePath(), { file.fileName() }, protectedFolders);
-    if (folder == file.absolutePath())
-        return path;
-    const std::string copy = QDir::toNativeSeparators(QDir(folder).filePath(file.fileName())).toStdString();
+    const QString given = qtPath(path);
+    const QString typedName = QFileInfo(given).fileName();
+    const GameFile game = gameFileAt(given, protectedFolders);
+    if (!game.inVirtualStore) {
+        // The file's name as it is on disk, so that a write keeps it ("OLVEK03.QVD" typed as olvek03.qvd).
+        const QString onDisk = QFileInfo(game.path).fileName();
+        if (onDisk == typedName)
+            return path;
+        return (given.left(given.size() - typedName.size()) + onDisk).toStdString();
+    }
+    const std::string copy = QDir::toNativeSeparators(game.path).toStdString();
     io.err << say(QT_TRANSLATE_NOOP("qvd",
                                     "qvd: %1 is in a folder Windows protects; the game's own copy, which it reads and "
                                     "writes, is %2: qvd works on that"),
@@ -794,7 +800,7 @@ int backupsCommand(Streams io, const std::string& slot, bool json)
         }
         rows.push_back(std::move(row));
     }
-    const std::string slotName = fileNameOf(slot);
+    const std::string slotName = slotHistoryName(slot);
     if (json) {
         Json list = Json::array();
         for (const Row& row : rows) {

@@ -46,7 +46,8 @@ int backupsCommand(Streams io, const std::string& slot, bool json);
 int restoreCommand(Streams io, const std::string& slot, const std::string& backup, bool withoutBackup);
 
 // The path of the file the game really uses for `path`: its copy in the VirtualStore folder when the file's folder is
-// one of `protectedFolders` and that copy exists (said on standard error), else `path` itself.
+// one of `protectedFolders` and that copy exists (said on standard error), else `path` itself with the file's name as
+// it is on disk (platform/system/SaveFolderLocation.h, as the window finds its slots).
 std::string gameFilePath(Streams io, const std::string& path, const ProtectedFolders& protectedFolders);
 
 // The record kinds that a `--records` list names ("general", "knights", "cities"); false for a name that is none.

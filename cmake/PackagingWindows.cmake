@@ -48,6 +48,14 @@ set(CPACK_PACKAGE_FILE_NAME QVD_Editor-${PROJECT_VERSION}-win64)
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "Quorvald Editor")
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "Quorvald Editor")
 set(CPACK_STRIP_FILES ON)
+# The installer's version block (VIProductVersion takes four numbers) and names.
+if(PROJECT_VERSION_PATCH STREQUAL "")
+    set(CPACK_QVD_VERSION_DOTS "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.0.0")
+else()
+    set(CPACK_QVD_VERSION_DOTS "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0")
+endif()
+set(CPACK_QVD_COMPANY "The Quorvald Editor developers")
+set(CPACK_QVD_COPYRIGHT "${QVD_RESOURCE_COPYRIGHT}")
 
 # The installer (packaging/windows/NSIS.template.in, in place of CPack's own script): for the user who runs it,
 # without an administrator, into $LOCALAPPDATA\Programs\Quorvald Editor, with a Start-menu entry "Quorvald Editor" in
@@ -65,6 +73,24 @@ set(CPACK_NSIS_INSTALLED_ICON_NAME QVD_Editor.exe)
 set(CPACK_NSIS_INSTALL_ROOT "$LOCALAPPDATA\\Programs")
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
+# The installer's picture of its own (packaging/windows/installer-picture.svg.in, the icon's drawing put in), rendered
+# by rsvg-convert and made a bitmap, the only kind NSIS takes, by tools/windows/png-to-bmp.pl.
+file(READ ${CMAKE_SOURCE_DIR}/desktop/qvd-editor.svg QVD_ICON_DRAWING)
+string(REGEX REPLACE "^.*<svg[^>]*>" "" QVD_ICON_DRAWING "${QVD_ICON_DRAWING}")
+string(REGEX REPLACE "</svg>.*$" "" QVD_ICON_DRAWING "${QVD_ICON_DRAWING}")
+configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/installer-picture.svg.in
+               ${CMAKE_BINARY_DIR}/installer-picture.svg @ONLY)
+find_program(QVD_PERL perl REQUIRED)
+set(CPACK_QVD_INSTALLER_PICTURE ${CMAKE_BINARY_DIR}/installer-picture.bmp)
+add_custom_command(OUTPUT ${CPACK_QVD_INSTALLER_PICTURE}
+                   COMMAND ${QVD_RSVG_CONVERT} --format=png --output=${CMAKE_BINARY_DIR}/installer-picture.png
+                           ${CMAKE_BINARY_DIR}/installer-picture.svg
+                   COMMAND ${QVD_PERL} ${CMAKE_SOURCE_DIR}/tools/windows/png-to-bmp.pl
+                           ${CMAKE_BINARY_DIR}/installer-picture.png ${CPACK_QVD_INSTALLER_PICTURE}
+                   DEPENDS ${CMAKE_BINARY_DIR}/installer-picture.svg ${CMAKE_SOURCE_DIR}/tools/windows/png-to-bmp.pl
+                   VERBATIM)
+add_custom_target(qvd_installer_picture ALL DEPENDS ${CPACK_QVD_INSTALLER_PICTURE})
+
 # The installer and the uninstaller show the program's icon.
 set(CPACK_NSIS_MUI_ICON "${QVD_ICON_FILE}")
 set(CPACK_NSIS_MUI_UNIICON "${QVD_ICON_FILE}")

@@ -40,8 +40,20 @@ void OpenSave::releaseBytes()
 
 SlotReplacement OpenSave::save(const OverwriteChanged& overwriteChanged, const SaveWithoutBackup& saveWithoutBackup)
 {
+    return written([&] { return held.save(overwriteChanged, saveWithoutBackup); });
+}
+
+SlotReplacement OpenSave::saveAsNewCopy(const std::string& path, const std::string& backupFolder,
+                                        const OverwriteChanged& overwriteChanged,
+                                        const SaveWithoutBackup& saveWithoutBackup)
+{
+    return written([&] { return held.saveAsNewCopy(path, backupFolder, overwriteChanged, saveWithoutBackup); });
+}
+
+SlotReplacement OpenSave::written(const std::function<SlotReplacement()>& write)
+{
     try {
-        const SlotReplacement replaced = held.save(overwriteChanged, saveWithoutBackup);
+        const SlotReplacement replaced = write();
         if (replaced.replaced)
             emit saved();
         return replaced;

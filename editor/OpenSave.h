@@ -4,6 +4,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <vector>
 
 // The window's side of the open save: the document, and the notice of each change to it that every view follows (the
@@ -30,6 +31,8 @@ public:
     void close();
     void releaseBytes();
     SlotReplacement save(const OverwriteChanged& overwriteChanged, const SaveWithoutBackup& saveWithoutBackup);
+    SlotReplacement saveAsNewCopy(const std::string& path, const std::string& backupFolder,
+                                  const OverwriteChanged& overwriteChanged, const SaveWithoutBackup& saveWithoutBackup);
     SlotReplacement restore(const std::string& slotPath, const std::string& backupFolder, const SlotBackup& backup,
                             const SaveWithoutBackup& saveWithoutBackup);
 
@@ -42,5 +45,8 @@ signals:
     void saved();
 
 private:
+    // Runs a write of the bytes to the slot, and tells that they were written.
+    SlotReplacement written(const std::function<SlotReplacement()>& write);
+
     SaveDocument held;
 };

@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 
 #include <cstdio>
 #include <filesystem>
@@ -46,21 +47,22 @@ QString slotOf(const QFileInfo& file)
     return sameFile ? name : QString();
 }
 
-bool holdsSlot(const QDir& folder, FileServices& files)
-{
-    for (int slot = SlotNames::First; slot <= SlotNames::Last; ++slot) {
-        if (files.isRegularFile(folder.filePath(QString::fromStdString(slotName(slot))).toStdString()))
-            return true;
-    }
-    return false;
-}
-
 QStringList slotNames()
 {
     QStringList names;
     for (int slot = SlotNames::First; slot <= SlotNames::Last; ++slot)
         names << QString::fromStdString(slotName(slot));
     return names;
+}
+
+// Whether the game finds a slot in the folder: its own or the VirtualStore's.
+bool holdsSlot(const QString& folder, FileServices& files, const ProtectedFolders& protectedFolders)
+{
+    for (const GameFile& slot : gameFilesOf(folder, slotNames(), protectedFolders)) {
+        if (files.isRegularFile(slot.path.toStdString()))
+            return true;
+    }
+    return false;
 }
 
 CommandLine refused(const QString& program, const QString& reason, const QString& refusal, int status)
@@ -81,29 +83,39 @@ QString withoutStrayQuote(const QString& path)
     return QFileInfo::exists(trimmed) ? trimmed : path;
 }
 
-// Works on the folder's VirtualStore folder where the game keeps the slots `names`, telling the player the first
-// time.
-void enterGameFolder(const QStringList& names, QSettings& settings, const ProtectedFolders& protectedFolders)
+// Tells the player, the first time for this folder, which of its slots the window reads from the folder's VirtualStore
+// folder and which from the folder itself, as the game does.
+void tellGameSlots(QSettings& settings, const ProtectedFolders& protectedFolders)
 {
     const QString folder = QDir::currentPath();
-    const QString game = gameFolderOf(folder, names, protectedFolders);
-    if (game == folder || !QDir::setCurrent(game))
+    QStringList fromStore;
+    QStringList fromFolder;
+    for (const GameFile& slot : gameFilesOf(folder, slotNames(), protectedFolders))
+        (slot.inVirtualStore ? fromStore : fromFolder) << slot.name;
+    if (fromStore.isEmpty())
         return;
     QStringList told = settings.value(QLatin1String(VirtualStoreToldKey)).toStringList();
-    const QString entered = QDir::currentPath();
-    if (told.contains(entered))
+#ifdef Q_OS_WIN
+    if (told.contains(folder, Qt::CaseInsensitive))
         return;
-    told << entered;
+#else
+    if (told.contains(folder))
+        return;
+#endif
+    told << folder;
     settings.setValue(QLatin1String(VirtualStoreToldKey), told);
-    showMessage(virtualStoreNotice(folder, entered));
+    showMessage(virtualStoreNotice(folder, virtualStoreFolderOf(folder, protectedFolders), fromStore, fromFolder));
 }
 
-// Asks for the save folder, starting where the player chose last; empty when cancelled.
+// Asks for the save folder, starting where the player chose last, else in the player's documents (never in the
+// program's own folder, where the menu starts it); empty when cancelled.
 QString askForSaveFolder(QSettings& settings)
 {
     QString start = settings.value(QLatin1String(LastSaveFolderKey)).toString();
     if (start.isEmpty() || !QFileInfo(start).isDir())
-        start = QDir::currentPath();
+        start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (start.isEmpty() || !QFileInfo(start).isDir())
+        start = QDir::homePath();
     const QString chosen = QFileDialog::getExistingDirectory(
         nullptr, QStringLiteral("쿼르발드 저장 폴더 선택 (%1)").arg(SlotRange), start, QFileDialog::ShowDirsOnly);
     if (!chosen.isEmpty())
@@ -125,7 +137,7 @@ QString unknownArgumentsRefusal(const QCommandLineParser& parser)
 
 } // namespace
 
-CommandLine readCommandLine(const QStringList& arguments)
+CommandLine readCommandLine(const QStringList& arguments, const ProtectedFolders& protectedFolders)
 {
     const QString program
         = arguments.isEmpty() ? QStringLiteral("QVD_Editor") : QFileInfo(arguments.first()).fileName();
@@ -166,7 +178,9 @@ CommandLine readCommandLine(const QStringList& arguments)
     start.chooseFolder = parser.isSet(chooseFolder);
     if (!paths.isEmpty()) {
         const QFileInfo path(paths.first());
-        if (!path.exists())
+        // A slot of a protected folder that only its VirtualStore folder holds is there for the game, as for us.
+        const GameFile game = gameFileAt(paths.first(), protectedFolders);
+        if (!path.exists() && !game.inVirtualStore)
             return refused(program, QStringLiteral("no such file or folder: %1").arg(paths.first()),
                            QStringLiteral("%1 파일이나 폴더가 없습니다.").arg(QDir::toNativeSeparators(paths.first())),
                            ExitRefusedPath);
@@ -177,7 +191,7 @@ CommandLine readCommandLine(const QStringList& arguments)
             start.folder = QDir::cleanPath(path.absolutePath());
             // Of several files dropped on the program, none is opened: the window shows the first one's folder.
             if (start.otherPaths.isEmpty()) {
-                start.slot = slotOf(path);
+                start.slot = slotOf(QFileInfo(game.path));
                 if (start.slot.isEmpty())
                     start.otherFile = path.fileName();
             }
@@ -201,16 +215,20 @@ QString enterWorkingFolder(const StartRequest& request, FileServices& files, QSe
     if (!request.folder.isEmpty()) {
         if (!QDir::setCurrent(request.folder))
             return QStringLiteral("cannot work in the folder %1").arg(request.folder);
-    } else if (request.chooseFolder && !holdsSlot(QDir::current(), files)) {
-        const QString chosen = askForSaveFolder(settings);
+    } else if (request.chooseFolder && !holdsSlot(QDir::currentPath(), files, protectedFolders)) {
+        // The folder chosen last, while it still holds a slot; asked again only once it does not.
+        const QString last = settings.value(QLatin1String(LastSaveFolderKey)).toString();
+        const bool lastHoldsSlot
+            = !last.isEmpty() && QFileInfo(last).isDir() && holdsSlot(last, files, protectedFolders);
+        const QString chosen = lastHoldsSlot ? last : askForSaveFolder(settings);
         // Cancelled, the window works on the folder it was started in, as a start from a terminal does.
         if (!chosen.isEmpty() && !QDir::setCurrent(chosen))
             showMessage(QStringLiteral("%1 폴더를 열 수 없습니다. 시작한 폴더 %2의 슬롯을 보여 줍니다.")
                             .arg(QDir::toNativeSeparators(chosen), QDir::toNativeSeparators(QDir::currentPath())));
     }
-    // A slot given is opened where the game reads it: from the VirtualStore where it has a copy there, else from the
+    // The window reads each slot where the game does: from the VirtualStore where it has a copy there, else from the
     // folder itself, as Windows does for each file.
-    enterGameFolder(request.slot.isEmpty() ? slotNames() : QStringList { request.slot }, settings, protectedFolders);
+    tellGameSlots(settings, protectedFolders);
     return {};
 }
 
@@ -219,12 +237,17 @@ QString folderRefusal(const QString& folder)
     return QStringLiteral("%1 폴더에서 작업할 수 없습니다").arg(QDir::toNativeSeparators(folder));
 }
 
-QString virtualStoreNotice(const QString& folder, const QString& virtualStore)
+QString virtualStoreNotice(const QString& folder, const QString& virtualStore, const QStringList& fromStore,
+                           const QStringList& fromFolder)
 {
-    return QStringLiteral("%1 폴더는 Windows가 보호하는 폴더라, 게임이 저장한 슬롯은 Windows가 다음 폴더에 "
-                          "두었습니다. 게임이 읽는 이 폴더의 슬롯을 편집합니다:\n%2\n\n"
-                          "작업하는 폴더는 창의 제목에 표시됩니다.")
-        .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(virtualStore));
+    QString notice = QStringLiteral("%1 폴더는 Windows가 보호하는 폴더라, 게임이 저장한 슬롯은 Windows가 다음 폴더에 "
+                                    "두었습니다:\n%2\n\n게임처럼, 그 폴더에 있는 슬롯은 그 폴더의 것을, 나머지는 이 "
+                                    "폴더의 것을 읽고 씁니다.\n그 폴더에서: %3")
+                         .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(virtualStore),
+                              fromStore.join(QStringLiteral(", ")));
+    if (!fromFolder.isEmpty())
+        notice += QStringLiteral("\n이 폴더에서: %1").arg(fromFolder.join(QStringLiteral(", ")));
+    return notice;
 }
 
 QString severalPathsNotice(int count, const QString& folder)

@@ -46,17 +46,20 @@ constexpr int ExitUsage = 2;
 
 // Reads the program's arguments (the first is the program's own name), checking a given path on disk. A path that is
 // not there and ends in a quote is taken without it: a shortcut whose target ends in `\"` gives one.
-CommandLine readCommandLine(const QStringList& arguments);
+// A slot's path in a protected folder is taken where only the folder's VirtualStore folder holds that slot.
+CommandLine readCommandLine(const QStringList& arguments,
+                            const ProtectedFolders& protectedFolders = ProtectedFolders::ofSystem());
 
 // A start refused before any window: the reason on standard error, and in a message box for a player who started the
 // program from a file manager or a shortcut. Returns the exit status.
 int refuseStart(const QString& error, const QString& refusal, int exitStatus);
 
-// Makes the requested folder the working folder, first asking the player for it with the folder dialog when the
-// request says so. `settings` keeps the folder chosen, where the dialog starts the next time. A folder in one of the
-// `protectedFolders` whose VirtualStore folder holds a slot (the slot given, when one is) is left for that folder, the
-// one the game reads; the player is told so the first time. Returns an empty string, or why the requested folder cannot
-// be worked in.
+// Makes the requested folder the working folder. The menu's start (chooseFolder) goes to the folder chosen last, kept
+// in `settings`, while that still holds a slot, and asks with the folder dialog only when it does not (starting there,
+// or in the player's documents). For a folder in one of
+// the `protectedFolders` whose VirtualStore folder holds a slot, the player is told the first time which slots the
+// window reads from there, as the game does, and which from the folder itself. Returns an empty string, or why the
+// requested folder cannot be worked in.
 QString enterWorkingFolder(const StartRequest& request, FileServices& files, QSettings& settings,
                            const ProtectedFolders& protectedFolders = ProtectedFolders::ofSystem());
 
@@ -68,11 +71,13 @@ std::unique_ptr<QSettings> programSettings();
 
 // The settings key of the folder chosen last in the folder dialog.
 extern const char* const LastSaveFolderKey;
-// The settings key of the VirtualStore folders the player was told about.
+// The settings key of the folders whose VirtualStore slots the player was told about.
 extern const char* const VirtualStoreToldKey;
 
-// The notice the first time the window works on a folder's VirtualStore folder.
-QString virtualStoreNotice(const QString& folder, const QString& virtualStore);
+// The notice the first time the window works on a folder with slots in its VirtualStore folder: which slots come from
+// there, and which from the folder itself.
+QString virtualStoreNotice(const QString& folder, const QString& virtualStore, const QStringList& fromStore,
+                           const QStringList& fromFolder);
 
 // The notice for several paths given: the window shows the first one's folder.
 QString severalPathsNotice(int count, const QString& folder);

@@ -111,7 +111,7 @@ bool TForm1::restoreBackup(const SlotBackup& backup)
                                            "내용을 버리고 되돌립니다.")
                                 .arg(name)))
         return false;
-    const std::string path = name.toStdString();
+    const std::string path = slotPath(name);
     const QString done = QStringLiteral("백업을 되돌렸습니다.");
     QString sign;
     try {
@@ -122,7 +122,7 @@ bool TForm1::restoreBackup(const SlotBackup& backup)
             sign = QStringLiteral("%1 파일은 이미 이 백업과 같은 내용입니다.").arg(name);
         } else {
             const SlotReplacement restored
-                = openSave.restore(path, backupFolderHere(), backup,
+                = openSave.restore(path, backupFolderOf(name), backup,
                                    [&name](const BackupError& problem) { return askSaveWithoutBackup(name, problem); });
             if (!restored.replaced)
                 return false;
@@ -161,7 +161,9 @@ BackupsDialog* TForm1::showBackups()
         runWindowCommand([&] { restored = restoreBackup(backup); });
         return restored;
     };
-    auto* dialog = new BackupsDialog(files, name.toStdString(), name.toStdString(), backupFolderHere(), restore, this);
+    // The backups go by the name the save keeps them under (on Windows the slot's own spelling, whatever the file's).
+    const std::string path = slotPath(name);
+    auto* dialog = new BackupsDialog(files, path, slotHistoryName(path), backupFolderOf(name), restore, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
     return dialog;

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
@@ -398,11 +399,17 @@ void TForm1::FormActivate()
 {
     if (FileLoaded != 0)
         return;
-    // The slots in the working directory, in slot order.
-    for (int slot = SlotNames::First; slot <= SlotNames::Last; ++slot) {
-        const QString name = QString::fromStdString(slotName(slot));
-        if (files.isRegularFile(QDir::current().filePath(name).toStdString()))
-            ComboBox1->addItem(name);
+    // The slots of the working directory as the game reads them, in slot order: where the folder has a VirtualStore
+    // folder, each slot from there where it has a copy there, else the folder's own.
+    QStringList names;
+    for (int slot = SlotNames::First; slot <= SlotNames::Last; ++slot)
+        names << QString::fromStdString(slotName(slot));
+    listedSlots.clear();
+    for (const GameFile& slot : gameFilesOf(QDir::currentPath(), names, protectedFolders)) {
+        if (!files.isRegularFile(slot.path.toStdString()))
+            continue;
+        listedSlots.push_back(slot);
+        ComboBox1->addItem(slot.name);
     }
     ComboBox1->selectFromCode(ComboBox1->count() > 0 ? 0 : -1);
 }
@@ -432,7 +439,7 @@ bool TForm1::readSlot(const QString& name, bool again)
         if (again)
             openSave.reload();
         else
-            openSave.open(name.toStdString(), backupFolderHere());
+            openSave.open(slotPath(name), backupFolderOf(name));
     } catch (const LoadError& error) {
         showMessage(QStringLiteral("File Open Error"), openFailureDetail(error));
         return false;
@@ -476,15 +483,42 @@ bool TForm1::askSaveWithoutBackup(const QString& name, const BackupError& proble
     return WaitCursor::whileAsking([&text] { return askYesNo(QStringLiteral("Confirm"), text); });
 }
 
-std::string TForm1::backupFolderHere()
+GameFile TForm1::listedSlot(const QString& name) const
 {
-    return backupFolderFor(QDir::currentPath().toStdString());
+    for (const GameFile& slot : listedSlots) {
+        if (slot.name == name)
+            return slot;
+    }
+    return { name, QDir::current().filePath(name), false };
+}
+
+std::string TForm1::slotPath(const QString& name) const
+{
+    return QDir::toNativeSeparators(listedSlot(name).path).toStdString();
+}
+
+std::string TForm1::backupFolderOf(const QString& name) const
+{
+    return backupFolderFor(QFileInfo(listedSlot(name).path).absolutePath().toStdString());
 }
 
 bool TForm1::saveToSlot()
 {
     commitAllPages();
     const QString name = ComboBox1->currentText();
+    // Written where the game will read it: a slot only the protected game folder holds, which refuses us, gets its
+    // copy in the VirtualStore folder, as Windows makes it for the game. Nothing is there yet, as the stamp expects.
+    const GameFile slot = listedSlot(name);
+    const QString writePath = gameWritePathOf(slot, protectedFolders);
+    const bool newCopy = writePath != slot.path;
+    const std::string copyPath = QDir::toNativeSeparators(writePath).toStdString();
+    // Once written, the copy is the slot the game reads.
+    const auto nowTheCopy = [&] {
+        for (GameFile& listed : listedSlots) {
+            if (newCopy && listed.name == name)
+                listed = { name, writePath, true };
+        }
+    };
     // Asked when the game, or another program of ours, wrote the slot after it was opened; the question comes while
     // the slot waits, so the wait cursor gives way to the arrow.
     const auto overwriteChanged = [&name] {
@@ -501,9 +535,15 @@ bool TForm1::saveToSlot()
     };
     try {
         const WaitCursor waiting;
-        const SlotReplacement replaced = openSave.save(overwriteChanged, saveWithoutBackup);
+        if (newCopy)
+            files.createFolder(QDir::toNativeSeparators(QFileInfo(writePath).absolutePath()).toStdString());
+        const SlotReplacement replaced = newCopy
+            ? openSave.saveAsNewCopy(copyPath, backupFolderFor(QFileInfo(writePath).absolutePath().toStdString()),
+                                     overwriteChanged, saveWithoutBackup)
+            : openSave.save(overwriteChanged, saveWithoutBackup);
         if (!replaced.replaced)
             return false;
+        nowTheCopy();
         showSign(backupSign(QStringLiteral("저장했습니다."), replaced.backup));
         if (!replaced.keptWrittenMeanwhile.empty())
             showMessage(QStringLiteral("저장하는 동안 다른 프로그램(게임 등)이 %1 파일에 썼습니다. 편집한 내용으로 "
@@ -515,6 +555,7 @@ bool TForm1::saveToSlot()
         return false;
     } catch (const FolderFlushError& error) {
         // The slot holds the new bytes: the save happened, only its place on the disk is not yet certain.
+        nowTheCopy();
         showFolderFlushWarning(name, QString::fromStdString(error.what()));
     }
     return true;

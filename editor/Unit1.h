@@ -113,7 +113,8 @@ public:
     // The window's edit history since the slot was opened: one step for each committed change of a field.
     const QUndoStack& editSteps() const { return editHistory->steps(); }
 
-    // The folders where a refused Save is explained as the system's protection (the system's own unless set).
+    // The folders the system protects, whose slots the game may keep in the VirtualStore, and where a refused Save is
+    // explained as the system's protection (the system's own unless set).
     void setProtectedFolders(const ProtectedFolders& folders) { protectedFolders = folders; }
 
 signals:
@@ -147,8 +148,11 @@ private:
     void reportWriteFailure(const QString& name, const WriteError& error);
     // Asked when the slot's backup is not certain: whether to write the slot all the same.
     static bool askSaveWithoutBackup(const QString& name, const BackupError& problem);
-    // Where the backups of this save folder's slots are kept.
-    static std::string backupFolderHere();
+    // The listed slot of this name, as the game reads it (the VirtualStore's copy where there is one).
+    GameFile listedSlot(const QString& name) const;
+    std::string slotPath(const QString& name) const;
+    // Where the backups of the listed slot of this name are kept: those of the folder it is in.
+    std::string backupFolderOf(const QString& name) const;
 
     // Reads the slot of this name into the open save; a slot that cannot be loaded is reported as Open reports it, and
     // gives false (the open save as it was).
@@ -226,6 +230,8 @@ private:
 
     FileServices& files;
     ProtectedFolders protectedFolders = ProtectedFolders::ofSystem();
+    // The slots the list shows, each where the game reads it.
+    std::vector<GameFile> listedSlots;
     QStatusBar* StatusBar1 = nullptr;
     QLabel* statusPanel = nullptr; // the status bar's one panel
     bool slotListBuilt = false;

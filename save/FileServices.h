@@ -156,6 +156,9 @@ public:
     virtual std::optional<FileContent> readWhole(const std::string& path) = 0;
     // Whether the file holds exactly these bytes; false too when it cannot be read.
     virtual bool holdsExactly(const std::string& path, const unsigned char* data, std::int64_t count) = 0;
+    // When another program holds the file so that it can be neither read nor replaced now (on Windows an open without
+    // sharing): the WriteError a write of it meets then, naming what may hold it; nothing otherwise.
+    virtual std::optional<WriteError> heldByAnotherProgram(const std::string&) { return std::nullopt; }
     // Makes the folder, and the folders above it that are missing; throws WriteError with the system's reason.
     virtual void createFolder(const std::string& path) = 0;
     // The names of the regular files in the folder (not of its folders, links, devices or fifos), in no particular

@@ -144,19 +144,38 @@ std::vector<FieldEdit> SaveDocument::changesSinceOpened() const
 
 SlotReplacement SaveDocument::save(const OverwriteChanged& overwriteChanged, const SaveWithoutBackup& saveWithoutBackup)
 {
+    return replaceSlot(slot, backups, &loadedSave.stamp, overwriteChanged, saveWithoutBackup);
+}
+
+SlotReplacement SaveDocument::saveAsNewCopy(const std::string& path, const std::string& backupFolder,
+                                            const OverwriteChanged& overwriteChanged,
+                                            const SaveWithoutBackup& saveWithoutBackup)
+{
+    const std::optional<FileStamp> nothingThereYet;
+    return replaceSlot(path, backupFolder, &nothingThereYet, overwriteChanged, saveWithoutBackup);
+}
+
+SlotReplacement SaveDocument::replaceSlot(const std::string& path, const std::string& backupFolder,
+                                          const std::optional<FileStamp>* expected,
+                                          const OverwriteChanged& overwriteChanged,
+                                          const SaveWithoutBackup& saveWithoutBackup)
+{
+    // The file written is the open slot from then on, with the stamp of what the save put there.
+    const auto written = [&](const std::optional<FileStamp>& stamp) {
+        slot = path;
+        backups = backupFolder;
+        loadedSave.stamp = stamp;
+        saved.clear();
+    };
     try {
-        const SlotReplacement replaced
-            = replaceLoadedSlot(files, slot, backups, &loadedSave.stamp, loadedSave.data.get(), loadedSave.size,
-                                overwriteChanged, saveWithoutBackup);
-        if (replaced.replaced) {
-            loadedSave.stamp = replaced.stamp;
-            saved.clear();
-        }
+        const SlotReplacement replaced = replaceLoadedSlot(files, path, backupFolder, expected, loadedSave.data.get(),
+                                                           loadedSave.size, overwriteChanged, saveWithoutBackup);
+        if (replaced.replaced)
+            written(replaced.stamp);
         return replaced;
     } catch (const FolderFlushError& error) {
         // The slot holds these bytes: the save happened, only its place on the disk is not yet certain.
-        loadedSave.stamp = error.written;
-        saved.clear();
+        written(error.written);
         throw;
     }
 }

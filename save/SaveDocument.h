@@ -59,6 +59,11 @@ public:
     // Writes the bytes to the slot through replaceLoadedSlot (a backup of the slot's bytes first, the stamp checked);
     // once written they are what the slot holds. Throws WriteError (nothing written) or FolderFlushError (written).
     SlotReplacement save(const OverwriteChanged& overwriteChanged, const SaveWithoutBackup& saveWithoutBackup);
+    // Writes the bytes as a new file at `path`, where no file is yet (the VirtualStore's copy of a slot that only a
+    // folder the system protects holds), its backups in `backupFolder`; once written, that file is the open slot.
+    // Throws as save does.
+    SlotReplacement saveAsNewCopy(const std::string& path, const std::string& backupFolder,
+                                  const OverwriteChanged& overwriteChanged, const SaveWithoutBackup& saveWithoutBackup);
     // Puts one of the slot's backups back in the slot at `slotPath` (restoreSlotBackup), the slot's bytes kept as a
     // backup first; the bytes held here are not read again (see reload). Throws BackupError, WriteError,
     // FolderFlushError as restoreSlotBackup does.
@@ -80,6 +85,9 @@ private:
         void clear();
     };
     static std::size_t placeOf(const RecordField& field, int index);
+    SlotReplacement replaceSlot(const std::string& path, const std::string& backupFolder,
+                                const std::optional<FileStamp>* expected, const OverwriteChanged& overwriteChanged,
+                                const SaveWithoutBackup& saveWithoutBackup);
 
     void take(LoadedSave&& loaded);
 

@@ -3,6 +3,7 @@
 #include "platform/system/SystemFiles.h"
 #include "platform/toolkit/Translatable.h"
 #include "save/SaveFormat.h"
+#include "save/SlotNames.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -24,9 +25,31 @@ std::string nameOf(const std::string& path)
     return separator == std::string::npos ? path : path.substr(separator + 1);
 }
 
+// With the system's own separator, as the backup folder's path has it: a path shown to the player is written one way.
 std::string inFolder(const std::string& folder, const std::string& name)
 {
+#ifdef _WIN32
+    return folder + "\\" + name;
+#else
     return folder + "/" + name;
+#endif
+}
+
+// Whether `name` begins with `prefix`: on Windows, whose file names ignore case, in any letters, so that the backups an
+// earlier version kept under the case typed then ("olvek03.qvd.….bak") are the slot's too.
+bool beginsWith(const std::string& name, const std::string& prefix)
+{
+    if (name.size() < prefix.size())
+        return false;
+#ifdef _WIN32
+    const auto lower = [](char c) {
+        return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+    };
+    return std::equal(prefix.begin(), prefix.end(), name.begin(),
+                      [&lower](char a, char b) { return lower(a) == lower(b); });
+#else
+    return name.compare(0, prefix.size(), prefix) == 0;
+#endif
 }
 
 // Days since 1970-01-01 and the civil date in the proleptic Gregorian calendar, without the C library's time zone.
@@ -89,8 +112,8 @@ std::optional<int> digitsAt(const std::string& text, std::size_t at, std::size_t
 // The time in a backup name of the slot, or nothing when `name` is not one.
 std::optional<Microseconds> backupTime(const std::string& name, const std::string& slotName)
 {
-    if (name.size() != slotName.size() + 1 + TimeLength + BackupSuffix.size()
-        || name.compare(0, slotName.size(), slotName) != 0 || name[slotName.size()] != '.'
+    if (name.size() != slotName.size() + 1 + TimeLength + BackupSuffix.size() || !beginsWith(name, slotName)
+        || name[slotName.size()] != '.'
         || name.compare(name.size() - BackupSuffix.size(), BackupSuffix.size(), BackupSuffix) != 0)
         return std::nullopt;
     const std::string time = name.substr(slotName.size() + 1, TimeLength);
@@ -127,7 +150,10 @@ std::vector<SlotBackup> backupsAmong(const std::vector<std::string>& names, cons
         if (backupTime(name, slotName))
             backups.push_back({ name, inFolder(backupFolder, name) });
     }
-    std::sort(backups.begin(), backups.end(), [](const SlotBackup& a, const SlotBackup& b) { return a.name < b.name; });
+    // By their times: names of one slot in other letters do not sort as their times do.
+    std::sort(backups.begin(), backups.end(), [&slotName](const SlotBackup& a, const SlotBackup& b) {
+        return backupTime(a.name, slotName) < backupTime(b.name, slotName);
+    });
     return backups;
 }
 
@@ -174,8 +200,13 @@ FileContent keepBackup(FileServices& files, const std::string& slotPath, const s
     if (backupFolder.empty())
         throw BackupError(say(QT_TRANSLATE_NOOP("qvd", "The system gives no data folder to keep backups in")));
     std::optional<FileContent> bytes = files.readWhole(slotPath);
-    if (!bytes)
+    if (!bytes) {
+        // Another program holding the slot keeps the write out just as it keeps this read out: the save is refused as
+        // held, never offered without a backup.
+        if (std::optional<WriteError> held = files.heldByAnotherProgram(slotPath))
+            throw *held;
         throw BackupError(say(QT_TRANSLATE_NOOP("qvd", "The slot could not be read")));
+    }
     try {
         files.createFolder(backupFolder);
     } catch (const WriteError& error) {
@@ -187,7 +218,7 @@ FileContent keepBackup(FileServices& files, const std::string& slotPath, const s
                     [](const std::string& name) { return isTemporaryFileName(name, std::string()); }))
         files.removeStaleTemporaryFiles(backupFolder);
 
-    const std::string slotName = nameOf(slotPath);
+    const std::string slotName = slotHistoryName(slotPath);
     backups = backupsAmong(names, backupFolder, slotName);
     if (!backups.empty() && files.holdsExactly(backups.back().path, bytes->data(), bytes->size())) {
         result.backup = BackupOutcome::AlreadyKept;
@@ -199,6 +230,17 @@ FileContent keepBackup(FileServices& files, const std::string& slotPath, const s
 }
 
 } // namespace
+
+std::string slotHistoryName(const std::string& slotPath)
+{
+    const std::string name = nameOf(slotPath);
+#ifdef _WIN32
+    const int slot = slotNamed(name);
+    if (slot)
+        return slotName(slot);
+#endif
+    return name;
+}
 
 std::vector<SlotBackup> listSlotBackups(FileServices& files, const std::string& backupFolder,
                                         const std::string& slotName)
@@ -270,8 +312,8 @@ SlotReplacement backUpAndReplace(FileServices& files, const std::string& slotPat
                     && std::equal(replaced, replaced + replacedCount, keptBytes->data())))
                 return;
             try {
-                result.keptWrittenMeanwhile
-                    = writeBackup(files, backupFolder, nameOf(slotPath), replaced, replacedCount, now, backups);
+                result.keptWrittenMeanwhile = writeBackup(files, backupFolder, slotHistoryName(slotPath), replaced,
+                                                          replacedCount, now, backups);
             } catch (const BackupError& error) {
                 // Written, but its folder not flushed: it is there all the same. Otherwise nowhere to keep it.
                 result.keptWrittenMeanwhile = error.writtenPath;
@@ -316,7 +358,7 @@ SlotReplacement replaceLoadedSlot(FileServices& files, const std::string& slotPa
         } catch (const WriteError&) {
             return nullptr;
         }
-        std::unique_ptr<WriterLock> lock = files.lockWriters(inFolder(lockFolder, nameOf(slotPath) + ".lock"));
+        std::unique_ptr<WriterLock> lock = files.lockWriters(inFolder(lockFolder, slotHistoryName(slotPath) + ".lock"));
         if (!lock)
             throw WriteError(say(QT_TRANSLATE_NOOP("qvd",
                                                    "another program of the editor's has been saving this slot for ten "

@@ -39,6 +39,11 @@ struct SlotBackup
     std::string path;
 };
 
+// The name the slot at `slotPath` keeps its backups and its writers' lock under: on Windows, whose file names ignore
+// case, the slot's own spelling ("Olvek03.qvd" for a path ending in "OLVEK03.QVD"), so that one slot has one history
+// whatever case it is typed in; elsewhere, where those are different files, the path's own file name.
+std::string slotHistoryName(const std::string& slotPath);
+
 // The backups of the slot named `slotName` ("Olvek03.qvd") in `backupFolder`, oldest first.
 std::vector<SlotBackup> listSlotBackups(FileServices& files, const std::string& backupFolder,
                                         const std::string& slotName);

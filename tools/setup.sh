@@ -49,12 +49,13 @@ fuzz_packages=(clang-14 libclang-rt-14-dev "${cli_packages[@]}")
 
 # For the Windows build (tools/build-windows.sh): the MinGW-w64 cross compiler (posix threads), what fetches and
 # builds Debian's Qt source for Windows once, Wine with its own fonts (Tahoma among them) to run and test the
-# programs, NSIS for the installer, and icoutils (icotool packs the programs' .ico; wrestool lists the resources of
-# the programs the packages hold, for their test).
+# programs, NSIS for the installer (perl makes its picture a bitmap), icoutils (icotool packs the programs' .ico;
+# wrestool lists the resources of the programs the packages hold, for their test), and the locales' sources, from
+# which that test makes a Korean locale of its own for a Korean Windows under Wine.
 windows_packages=(
     g++-mingw-w64-x86-64-posix dpkg-dev xz-utils perl ninja-build
     wine wine64 fonts-wine
-    nsis icoutils
+    nsis icoutils locales
 )
 
 install_missing_packages() {

@@ -1,6 +1,7 @@
 #include "platform/system/SaveFolderLocation.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 // The known folders' identifiers are defined here, rather than taken from a library of them.
 #include <initguid.h>
@@ -24,6 +25,9 @@ QString knownFolder(REFKNOWNFOLDERID id)
 
 } // namespace
 
+// Qt's check of a file's access list rather than of its read-only attribute alone, while this is above zero.
+extern Q_CORE_EXPORT int qt_ntfs_permission_lookup;
+
 ProtectedFolders ProtectedFolders::ofSystem()
 {
     ProtectedFolders system;
@@ -37,4 +41,12 @@ ProtectedFolders ProtectedFolders::ofSystem()
     if (!localAppData.isEmpty())
         system.virtualStore = localAppData + QStringLiteral("/VirtualStore");
     return system;
+}
+
+bool systemRefusesNewFiles(const QString& folder)
+{
+    ++qt_ntfs_permission_lookup;
+    const bool writable = QFileInfo(folder).isWritable();
+    --qt_ntfs_permission_lookup;
+    return !writable;
 }

@@ -40,6 +40,11 @@ std::optional<FileContent> SystemFileServices::readWhole(const std::string& path
     return readFileWhole(path);
 }
 
+std::optional<WriteError> SystemFileServices::heldByAnotherProgram(const std::string& path)
+{
+    return fileHeldByAnotherProgram(path);
+}
+
 bool SystemFileServices::holdsExactly(const std::string& path, const unsigned char* data, std::int64_t count)
 {
     return fileHoldsExactly(path, data, count);

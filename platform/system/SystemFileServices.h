@@ -17,6 +17,7 @@ public:
                          const KeepReplaced& keepReplaced = KeepReplaced()) override;
     std::optional<FileStamp> stamp(const std::string& path) override;
     std::optional<FileContent> readWhole(const std::string& path) override;
+    std::optional<WriteError> heldByAnotherProgram(const std::string& path) override;
     bool holdsExactly(const std::string& path, const unsigned char* data, std::int64_t count) override;
     void createFolder(const std::string& path) override;
     std::vector<std::string> listFolder(const std::string& path) override;

@@ -26,6 +26,11 @@ std::optional<FileStamp> fileStampOf(const std::string& path);
 // The file's bytes, read while others may read it too; nothing when it cannot be read whole.
 std::optional<FileContent> readFileWhole(const std::string& path);
 
+// When another program holds the file open so that it can be neither read nor replaced (Windows' open without
+// sharing): the WriteError a write meets then (WriteFailure::HeldByAnotherProgram); nothing otherwise, and always
+// nothing on POSIX, whose locks are advisory.
+std::optional<WriteError> fileHeldByAnotherProgram(const std::string& path);
+
 // Whether the file holds exactly these bytes, read a piece at a time; false too when it cannot be read.
 bool fileHoldsExactly(const std::string& path, const unsigned char* data, std::int64_t count);
 

@@ -301,6 +301,11 @@ std::string openFailureReason(const std::string& path)
     return std::string();
 }
 
+std::optional<WriteError> fileHeldByAnotherProgram(const std::string&)
+{
+    return std::nullopt;
+}
+
 std::optional<FileStamp> fileStampOf(const std::string& path)
 {
     struct stat info;

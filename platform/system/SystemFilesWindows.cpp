@@ -477,6 +477,21 @@ std::string openFailureReason(const std::string& path)
     return regular ? std::string() : say(QT_TRANSLATE_NOOP("qvd", "it is not a regular file"));
 }
 
+std::optional<WriteError> fileHeldByAnotherProgram(const std::string& path)
+{
+    const HANDLE file
+        = ::CreateFileW(systemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(file);
+        return std::nullopt;
+    }
+    const DWORD error = ::GetLastError();
+    if (!isHold(error))
+        return std::nullopt;
+    return writeErrorOf(error);
+}
+
 std::optional<FileStamp> fileStampOf(const std::string& path)
 {
     // Asking only to read its attributes opens even a file that another program holds with no sharing.

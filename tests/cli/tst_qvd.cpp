@@ -285,6 +285,7 @@ private slots:
     void dataAlikeInEveryLanguage();
 #ifdef Q_OS_WIN
     void usesTheGamesCopyInTheVirtualStore();
+    void oneSlotWhateverItsCase();
 #endif
 
 private:
@@ -2224,6 +2225,39 @@ void TestQvd::usesTheGamesCopyInTheVirtualStore()
     const Run own = qvd({ QStringLiteral("show"), QDir(game).filePath("Olvek02.qvd"), QStringLiteral("general") });
     QCOMPARE(own.exitCode, 0);
     QCOMPARE(own.err, QByteArray());
+
+    // A slot only the VirtualStore holds is found by its game-folder path too, in any letters.
+    QVERIFY(writeBytes(QDir(store).filePath("Olvek05.qvd"), original));
+    const Run onlyThere = qvd({ QStringLiteral("show"), QDir(game).filePath("OLVEK05.QVD"), QStringLiteral("--json") });
+    QCOMPARE(onlyThere.exitCode, 0);
+    QCOMPARE(onlyThere.out, shown.out);
+}
+
+// One slot typed in three cases is one file on Windows: one history of backups, one writers' lock, and the file's
+// name on disk kept as it was.
+void TestQvd::oneSlotWhateverItsCase()
+{
+    const QDir folder(fixture->folder.path());
+    QVERIFY(QFile::rename(slot(), folder.filePath("OLVEK01.QVD")));
+    int year = 1001;
+    for (const char* typed : { "olvek01.qvd", "Olvek01.qvd", "OLVEK01.QVD" }) {
+        const Run set = qvd({ QStringLiteral("set"), folder.filePath(typed), QStringLiteral("year=%1").arg(year++) });
+        QVERIFY2(set.exitCode == 0, set.err.constData());
+    }
+    QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden), QStringList { "OLVEK01.QVD" });
+    QCOMPARE(fieldOf(readBytes(folder.filePath("OLVEK01.QVD")), RecordKind::General, "year", 0), 1003);
+    // Each save kept the bytes before it, under the slot's own name; one lock file beside them.
+    const QStringList backups = fixture->backups();
+    QCOMPARE(backups.size(), 3);
+    for (const QString& name : backups)
+        QVERIFY2(name.startsWith(QLatin1String("Olvek01.qvd.")), qPrintable(name));
+    QCOMPARE(folderEntries(fixture->backupFolder() + QStringLiteral(".locks")), QStringList { "Olvek01.qvd.lock" });
+    // Listed alike whatever case asks.
+    for (const char* typed : { "olvek01.qvd", "OLVEK01.QVD" }) {
+        const Run listed = qvd({ QStringLiteral("backups"), folder.filePath(typed), QStringLiteral("--json") });
+        QCOMPARE(listed.exitCode, 0);
+        QCOMPARE(QJsonDocument::fromJson(listed.out).object()[QLatin1String("backups")].toArray().size(), 3);
+    }
 }
 #endif
 

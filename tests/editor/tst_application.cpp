@@ -8,6 +8,7 @@
 
 #include <QPainter>
 #include <QStyleOptionFrame>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -143,15 +144,22 @@ void TestApplication::windowCommandsShowTheirFailure()
 void TestApplication::entryFramesWholeAtAnyScale_data()
 {
     QTest::addColumn<qreal>("scale");
-    QTest::newRow("125%") << 1.25;
-    QTest::newRow("150%") << 1.5;
-    QTest::newRow("175%") << 1.75;
+    QTest::addColumn<bool>("list"); // the frame of a list (the backups dialog's) rather than of an entry
+    for (const bool list : { false, true }) {
+        const char* kind = list ? "a list" : "an entry";
+        QTest::addRow("%s at 125%%", kind) << 1.25 << list;
+        QTest::addRow("%s at 150%%", kind) << 1.5 << list;
+        QTest::addRow("%s at 175%%", kind) << 1.75 << list;
+    }
 }
 
 void TestApplication::entryFramesWholeAtAnyScale()
 {
     QFETCH(qreal, scale);
-    QLineEdit entry;
+    QFETCH(bool, list);
+    QLineEdit lineEdit;
+    QTreeWidget tree;
+    QWidget& entry = list ? static_cast<QWidget&>(tree) : lineEdit;
     entry.resize(67, 21);
     QStyleOptionFrame option;
     option.initFrom(&entry);
@@ -168,7 +176,7 @@ void TestApplication::entryFramesWholeAtAnyScale()
     {
         QPainter painter(&image);
         WholeFrameStyle style;
-        style.drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, &entry);
+        style.drawPrimitive(list ? QStyle::PE_Frame : QStyle::PE_PanelLineEdit, &option, &painter, &entry);
     }
     const QRgb line = option.palette.color(QPalette::Dark).rgb();
     const auto columnDrawn = [&](int x) {
@@ -189,8 +197,8 @@ void TestApplication::entryFramesWholeAtAnyScale()
     QVERIFY(rowDrawn(0));
     QVERIFY2(columnDrawn(width - 1) || columnDrawn(width - 2), "no right edge");
     QVERIFY2(rowDrawn(height - 1) || rowDrawn(height - 2), "no bottom edge");
-    // Inside, the entry's own background.
-    QCOMPARE(image.pixel(width / 2, height / 2), option.palette.color(QPalette::Base).rgb());
+    // Inside, the entry's own background; a list's is its view's, drawn apart.
+    QCOMPARE(image.pixel(width / 2, height / 2), list ? blank : option.palette.color(QPalette::Base).rgb());
 }
 
 // As QTEST_MAIN, with the program's own application object in place of a plain QApplication.

@@ -500,6 +500,11 @@ void TestMainWindow::refusedSaveSaysWhyInThePlayersWords_data()
     QTest::newRow("slot another program holds")
         << "held" << QStringLiteral("다른 프로그램이 Olvek01.qvd 파일을 열고 있어서 저장하지 못했습니다")
         << QStringLiteral("백신 프로그램, 검색 색인, OneDrive 또는 게임이 파일을 열고 있을 수 있습니다");
+    // Held with no sharing at all, past the wait: not even read for its backup. Held all the same, and never a
+    // question about saving without a backup.
+    QTest::newRow("slot another program holds without sharing")
+        << "unshared" << QStringLiteral("다른 프로그램이 Olvek01.qvd 파일을 열고 있어서 저장하지 못했습니다")
+        << QStringLiteral("백신 프로그램, 검색 색인, OneDrive 또는 게임이 파일을 열고 있을 수 있습니다");
 #else
                                     << QStringLiteral("chmod u+w Olvek01.qvd");
 #endif
@@ -530,6 +535,11 @@ void TestMainWindow::refusedSaveSaysWhyInThePlayersWords()
         if (how == QLatin1String("held")) {
             other = std::make_unique<FileHeldWithoutDeleteSharing>(slot);
             QVERIFY(other->held());
+        }
+        std::unique_ptr<SlotHeldByAnotherEditor> unshared;
+        if (how == QLatin1String("unshared")) {
+            unshared = std::make_unique<SlotHeldByAnotherEditor>(slot);
+            QVERIFY(unshared->held());
         }
 #endif
         if (asked)

@@ -5,15 +5,20 @@
 #include "WindowFixture.h"
 
 #include "editor/ProgramStart.h"
+#include "save/SaveFormat.h"
+#include "save/SlotNames.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QPushButton>
 #include <QSettings>
+#include <QStandardPaths>
 
 #include <sys/stat.h>
 
 namespace {
+
+constexpr int YearOffset = fileOffset(generalField("year"));
 
 QStringList entries(QComboBox* box)
 {
@@ -97,7 +102,7 @@ public:
     // Runs the start as the program does with these arguments ("@": the save folder); false when they refused it.
     bool start(const QStringList& arguments)
     {
-        const CommandLine commandLine = readCommandLine(programArguments(arguments, saves.path()));
+        const CommandLine commandLine = readCommandLine(programArguments(arguments, saves.path()), protectedFolders);
         if (!commandLine.start)
             return false;
         QSettings settings(settingsFile(), QSettings::IniFormat);
@@ -556,13 +561,26 @@ void TestProgramStart::menuStartAsksForTheFolderAndRemembersIt()
     fixture.folders.answer(fixture.saves.path());
     QVERIFY(fixture.start({ "--choose-folder" }));
 
-    QCOMPARE(fixture.folders.startedAt, QStringList { fixture.startFolder.path() });
+    // The first question opens in the player's documents, never in the folder the menu started the program in.
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty() || !QFileInfo(documents).isDir())
+        documents = QDir::homePath();
+    QCOMPARE(fixture.folders.startedAt, QStringList { QDir(documents).absolutePath() });
     QCOMPARE(QDir::currentPath(), QDir(fixture.saves.path()).canonicalPath());
     QCOMPARE(fixture.listed(), QStringList { "Olvek02.qvd" });
     QCOMPARE(fixture.rememberedFolder(), fixture.saves.path());
     fixture.window.reset();
 
-    // The next start from the menu asks again, starting in the folder chosen; Cancel keeps what was remembered.
+    // The next start from the menu goes there at once.
+    QDir::setCurrent(fixture.startFolder.path());
+    QVERIFY(fixture.start({ "--choose-folder" }));
+    QCOMPARE(fixture.folders.startedAt.size(), 1);
+    QCOMPARE(QDir::currentPath(), QDir(fixture.saves.path()).canonicalPath());
+    QCOMPARE(fixture.listed(), QStringList { "Olvek02.qvd" });
+    fixture.window.reset();
+
+    // Once it holds no slot, the menu's start asks again, starting there; Cancel keeps what was remembered.
+    QVERIFY(QFile::remove(fixture.save("Olvek02.qvd")));
     QDir::setCurrent(fixture.startFolder.path());
     fixture.folders.answer(FolderAnswerer::Cancel);
     QVERIFY(fixture.start({ "--choose-folder" }));
@@ -578,13 +596,14 @@ void TestProgramStart::menuStartCancelledWorksOnTheStartFolder()
 {
     StartFixture fixture;
     fixture.writeSlot("Olvek02.qvd");
-    // A folder remembered that has gone since: the dialog starts in the start folder.
+    // A folder remembered that has gone since: the dialog starts in the player's documents.
     QSettings(fixture.settingsFile(), QSettings::IniFormat)
         .setValue(QLatin1String(LastSaveFolderKey), fixture.save("gone"));
     fixture.folders.answer(FolderAnswerer::Cancel);
     QVERIFY(fixture.start({ "--choose-folder" }));
 
-    QCOMPARE(fixture.folders.startedAt, QStringList { fixture.startFolder.path() });
+    QCOMPARE(fixture.folders.startedAt.size(), 1);
+    QVERIFY(fixture.folders.startedAt[0] != fixture.startFolder.path());
     QCOMPARE(QDir::currentPath(), QDir(fixture.startFolder.path()).canonicalPath());
     QCOMPARE(fixture.listed(), QStringList {});
     QCOMPARE(fixture.control<QComboBox>("ComboBox1")->currentIndex(), -1);
@@ -666,22 +685,26 @@ void TestProgramStart::findsTheVirtualStoreFolder()
 }
 
 // A game folder in a protected folder (here a test folder standing for Program Files (x86)), laid out as Windows
-// leaves it: the slots the game wrote are in the VirtualStore folder, older ones may be in the folder itself.
+// leaves it: the slots the game wrote since are in the VirtualStore folder, older ones in the folder itself. The window
+// lists each slot where the game reads it, however the folder is given, and writes it there.
 void TestProgramStart::worksOnTheGameFolderInTheVirtualStore_data()
 {
-    QTest::addColumn<QString>("given"); // empty: started in the folder; "@": the folder; else a slot of it
+    QTest::addColumn<QString>("given"); // empty: started in the folder; "@": the folder; "?": the folder question;
+                                        // else a slot of it
     QTest::addColumn<QStringList>("inFolder");
     QTest::addColumn<QStringList>("inVirtualStore");
-    QTest::addColumn<bool>("inTheVirtualStore"); // the window works there
+    QTest::addColumn<bool>("refused"); // the game folder refuses us new files, as Windows' protection does
 
-    QTest::newRow("the game's slots in the VirtualStore, started there")
-        << "" << QStringList { "Olvek01.qvd", "Olvek02.qvd" } << QStringList { "Olvek02.qvd", "Olvek05.qvd" } << true;
-    QTest::newRow("the game's slots in the VirtualStore, the folder given")
-        << "@" << QStringList {} << QStringList { "Olvek05.qvd" } << true;
-    QTest::newRow("a slot given that the VirtualStore has")
-        << "Olvek02.qvd" << QStringList { "Olvek01.qvd", "Olvek02.qvd" } << QStringList { "Olvek02.qvd" } << true;
-    QTest::newRow("a slot given that only the folder has")
-        << "Olvek01.qvd" << QStringList { "Olvek01.qvd", "Olvek02.qvd" } << QStringList { "Olvek02.qvd" } << false;
+    const QStringList folder { "Olvek01.qvd", "Olvek02.qvd", "Olvek03.qvd" };
+    const QStringList store { "Olvek02.qvd", "Olvek05.qvd" };
+    QTest::newRow("started there") << "" << folder << store << false;
+    QTest::newRow("the folder given") << "@" << folder << store << false;
+    QTest::newRow("the folder chosen") << "?" << folder << store << false;
+    QTest::newRow("a slot given that the VirtualStore has") << "Olvek02.qvd" << folder << store << false;
+    QTest::newRow("a slot given that only the folder has") << "Olvek01.qvd" << folder << store << false;
+    QTest::newRow("a slot given in other letters") << "OLVEK05.QVD" << folder << store << false;
+    QTest::newRow("a folder's own slot, the folder refusing writes") << "Olvek03.qvd" << folder << store << true;
+    QTest::newRow("only the VirtualStore") << "@" << QStringList {} << QStringList { "Olvek05.qvd" } << false;
     QTest::newRow("nothing in the VirtualStore") << "" << QStringList { "Olvek01.qvd" } << QStringList {} << false;
     QTest::newRow("other files in the VirtualStore")
         << "@" << QStringList { "Olvek01.qvd" } << QStringList { "Olvek21.qvd", "config.ini" } << false;
@@ -692,75 +715,112 @@ void TestProgramStart::worksOnTheGameFolderInTheVirtualStore()
     QFETCH(QString, given);
     QFETCH(QStringList, inFolder);
     QFETCH(QStringList, inVirtualStore);
-    QFETCH(bool, inTheVirtualStore);
+    QFETCH(bool, refused);
 
     StartFixture fixture;
     const QDir root(fixture.saves.path());
     fixture.protectedFolders.folders = QStringList { root.filePath("Program Files (x86)") };
     fixture.protectedFolders.virtualStore = root.filePath("VirtualStore");
     const QString game = root.filePath(QString::fromUtf8("Program Files (x86)/Quorvald/세이브"));
+    fixture.protectedFolders.refusesNewFiles = [&](const QString& folder) {
+        return refused && QDir(folder).canonicalPath() == QDir(game).canonicalPath();
+    };
     const QString store = virtualStoreFolderOf(game, fixture.protectedFolders);
     QVERIFY(store.startsWith(root.filePath("VirtualStore/")));
     QVERIFY(store.endsWith(QString::fromUtf8("/Program Files (x86)/Quorvald/세이브")));
     QVERIFY(QDir().mkpath(game));
     QVERIFY(QDir().mkpath(store));
+    // Each copy its own: the folder's are stale.
+    SampleSaveOptions stale;
+    stale.seed = 7;
     for (const QString& name : inFolder)
-        QVERIFY(writeBytes(QDir(game).filePath(name), sampleSaveBytes()));
+        QVERIFY(writeBytes(QDir(game).filePath(name), sampleSaveBytes(stale)));
     for (const QString& name : inVirtualStore)
         QVERIFY(writeBytes(QDir(store).filePath(name), sampleSaveBytes()));
 
-    const QStringList arguments = given.isEmpty() ? QStringList {}
-        : given == QLatin1String("@")             ? QStringList { game }
-                                                  : QStringList { QDir(game).filePath(given) };
+    QStringList arguments;
+    if (given == QLatin1String("@"))
+        arguments = QStringList { game };
+    else if (given == QLatin1String("?"))
+        arguments = QStringList { "--choose-folder" };
+    else if (!given.isEmpty())
+        arguments = QStringList { QDir(game).filePath(given) };
+    const bool slotGiven = !arguments.isEmpty() && arguments.first().endsWith(given) && given.size() > 1;
+#ifndef Q_OS_WIN
+    // Other letters name another file where the file system keeps case.
+    if (given == QLatin1String("OLVEK05.QVD"))
+        QSKIP("Only where the file system ignores case");
+#endif
     if (given.isEmpty())
         QDir::setCurrent(game);
-    if (inTheVirtualStore)
+    if (given == QLatin1String("?"))
+        fixture.folders.answer(game);
+    QStringList expected;
+    QStringList fromStore;
+    QStringList fromFolder;
+    for (int slot = SlotNames::First; slot <= SlotNames::Last; ++slot) {
+        const QString name = QString::fromStdString(slotName(slot));
+        if (inVirtualStore.contains(name))
+            fromStore << name;
+        else if (inFolder.contains(name))
+            fromFolder << name;
+        else
+            continue;
+        expected << name;
+    }
+    if (!fromStore.isEmpty())
         fixture.boxes.answer("OK");
     QVERIFY(fixture.start(arguments));
 
-    const QString workedOn = inTheVirtualStore ? store : game;
-    QCOMPARE(QDir::currentPath(), QDir(workedOn).canonicalPath());
-    QStringList expected;
-    for (const QString& name : inTheVirtualStore ? inVirtualStore : inFolder) {
-        if (name.startsWith(QLatin1String("Olvek")) && name != QLatin1String("Olvek21.qvd"))
-            expected << name;
-    }
-    QCOMPARE(fixture.listed(), expected);
-    // The folder worked on is in the window's caption.
+    // The window works on the game folder itself, and its caption says so.
+    QCOMPARE(QDir::currentPath(), QDir(game).canonicalPath());
     QVERIFY(fixture.window->windowTitle().endsWith(QStringLiteral(" — ") + QDir::toNativeSeparators(QDir::currentPath())
                                                    + QStringLiteral("[*]")));
-    // A slot given is opened, from the folder worked on.
-    const bool slotGiven = !given.isEmpty() && given != QLatin1String("@");
+    QCOMPARE(fixture.listed(), expected);
     QCOMPARE(fixture.window->FileLoaded, std::uint8_t(slotGiven ? 1 : 0));
-    if (!inTheVirtualStore) {
+    if (fromStore.isEmpty()) {
         QVERIFY(fixture.boxes.seen.isEmpty());
         return;
     }
-    // The player is told once.
+    // The player is told once which slots come from where.
     QCOMPARE(fixture.boxes.seen.size(), 1);
-    QCOMPARE(fixture.boxes.seen[0].text, virtualStoreNotice(QDir(game).canonicalPath(), QDir::currentPath()));
-    QVERIFY(fixture.boxes.seen[0].text.contains(QDir::toNativeSeparators(QDir::currentPath())));
+    QCOMPARE(fixture.boxes.seen[0].text,
+             virtualStoreNotice(QDir(game).canonicalPath(),
+                                virtualStoreFolderOf(QDir::currentPath(), fixture.protectedFolders), fromStore,
+                                fromFolder));
+    QVERIFY(fixture.boxes.seen[0].text.contains(QDir::toNativeSeparators(QDir(store).canonicalPath())));
     QVERIFY(!fixture.boxes.seen[0].text.contains(QStringLiteral("관리자")));
-    // Save writes the VirtualStore's slot, the one the game reads; the folder's own copy is left as it was.
+
+    // Each slot opens from where the game reads it, and Save writes it there.
     if (!slotGiven)
         fixture.click("Button1");
     QCOMPARE(fixture.window->FileLoaded, std::uint8_t(1));
     const QString opened = fixture.control<QComboBox>("ComboBox1")->currentText();
-    SampleSaveOptions other;
-    other.seed = 99;
-    if (inFolder.contains(opened))
-        QVERIFY(writeBytes(QDir(game).filePath(opened), sampleSaveBytes(other)));
+    const bool ownSlot = !inVirtualStore.contains(opened);
+    const QByteArray read = readBytes(QDir(ownSlot ? game : store).filePath(opened));
+    auto* year = fixture.control<QLineEdit>("YearData");
+    year->setFocus();
+    year->selectAll();
+    QTest::keyClick(year, Qt::Key_Delete);
+    QTest::keyClicks(year, QStringLiteral("2001"));
     fixture.click("Button2");
     QCOMPARE(fixture.boxes.seen.size(), 1);
-    QCOMPARE(readBytes(QDir(store).filePath(opened)), sampleSaveBytes());
-    if (inFolder.contains(opened))
-        QCOMPARE(readBytes(QDir(game).filePath(opened)), sampleSaveBytes(other));
+    const QString written = QDir(ownSlot && !refused ? game : store).filePath(opened);
+    QByteArray expectedBytes = read;
+    expectedBytes[YearOffset] = char(0xD1);
+    expectedBytes[YearOffset + 1] = char(0x07);
+    QCOMPARE(readBytes(written), expectedBytes);
+    // The other copy is left as it was.
+    if (inFolder.contains(opened) && written != QDir(game).filePath(opened))
+        QCOMPARE(readBytes(QDir(game).filePath(opened)), sampleSaveBytes(stale));
     fixture.window.reset();
 
-    // The next start there says nothing: the caption shows the folder.
+    // The next start there says nothing, and lists the same slots, the copy made by the save among them.
     QDir::setCurrent(given.isEmpty() ? game : fixture.startFolder.path());
+    if (given == QLatin1String("?"))
+        arguments = QStringList { game };
     QVERIFY(fixture.start(arguments));
-    QCOMPARE(QDir::currentPath(), QDir(store).canonicalPath());
+    QCOMPARE(fixture.listed(), expected);
     QCOMPARE(fixture.boxes.seen.size(), 1);
 }
 
@@ -802,21 +862,54 @@ void TestProgramStart::worksOnTheVirtualStoreOfTheSystem()
     } cleanup { { QFileInfo(game).absolutePath(), QFileInfo(store).absolutePath() } };
     QVERIFY(QDir().mkpath(game));
     QVERIFY(QDir().mkpath(store));
-    QVERIFY(writeBytes(QDir(game).filePath("Olvek01.qvd"), sampleSaveBytes()));
-    QVERIFY(writeBytes(QDir(store).filePath("OLVEK03.QVD"), sampleSaveBytes()));
+    // Olvek01-03 in the game folder, a newer Olvek02 and an Olvek05 (in other letters) in its VirtualStore folder.
+    SampleSaveOptions stale;
+    stale.seed = 7;
+    for (const char* name : { "Olvek01.qvd", "Olvek02.qvd", "Olvek03.qvd" })
+        QVERIFY(writeBytes(QDir(game).filePath(name), sampleSaveBytes(stale)));
+    QVERIFY(writeBytes(QDir(store).filePath("Olvek02.qvd"), sampleSaveBytes()));
+    QVERIFY(writeBytes(QDir(store).filePath("OLVEK05.QVD"), sampleSaveBytes()));
 
     fixture.boxes.answer("OK");
     QVERIFY(fixture.start({ QDir::toNativeSeparators(game) }));
-    QCOMPARE(QDir::currentPath().toLower(), QDir(store).canonicalPath().toLower());
-    QCOMPARE(fixture.listed(), QStringList { "Olvek03.qvd" });
+    QCOMPARE(QDir::currentPath().toLower(), QDir(game).canonicalPath().toLower());
+    // Every slot the game reads, each where it reads it.
+    QCOMPARE(fixture.listed(), QStringList({ "Olvek01.qvd", "Olvek02.qvd", "Olvek03.qvd", "Olvek05.qvd" }));
     QCOMPARE(fixture.boxes.seen.size(), 1);
     QVERIFY(fixture.boxes.seen[0].text.contains(QDir::toNativeSeparators(store), Qt::CaseInsensitive));
+    QVERIFY(fixture.boxes.seen[0].text.contains(QStringLiteral("Olvek02.qvd, Olvek05.qvd")));
+    QVERIFY(fixture.boxes.seen[0].text.contains(QStringLiteral("Olvek01.qvd, Olvek03.qvd")));
+    fixture.control<QComboBox>("ComboBox1")->setCurrentIndex(1);
+    fixture.click("Button1");
+    QCOMPARE(fixture.window->FileLoaded, std::uint8_t(1));
+    fixture.click("Button2");
+    QCOMPARE(fixture.boxes.seen.size(), 1);
+    QCOMPARE(readBytes(QDir(store).filePath("Olvek02.qvd")), sampleSaveBytes());
+    QCOMPARE(readBytes(QDir(game).filePath("Olvek02.qvd")), sampleSaveBytes(stale));
     fixture.window.reset();
 
-    // A slot given that the game has not written since is read from the folder itself, as the game reads it.
+    // A slot given by its game-folder path: the same view, that slot opened from where the game reads it; told once.
     QVERIFY(fixture.start({ QDir(game).filePath("Olvek01.qvd") }));
     QCOMPARE(QDir::currentPath().toLower(), QDir(game).canonicalPath().toLower());
+    QCOMPARE(fixture.listed().size(), 4);
     QCOMPARE(fixture.window->FileLoaded, std::uint8_t(1));
+    // Its save goes to the folder itself, which takes new files under Wine (a real Windows refuses them in Program
+    // Files, and the save then makes the VirtualStore's copy: tested with a folder that refuses, above).
+    auto* year = fixture.control<QLineEdit>("YearData");
+    year->setFocus();
+    year->selectAll();
+    QTest::keyClick(year, Qt::Key_Delete);
+    QTest::keyClicks(year, QStringLiteral("2001"));
+    fixture.click("Button2");
+    QCOMPARE(fixture.boxes.seen.size(), 1);
+    QCOMPARE(readBytes(QDir(game).filePath("Olvek01.qvd")).mid(YearOffset, 2), QByteArray("\xD1\x07"));
+    QVERIFY(!QFileInfo::exists(QDir(store).filePath("Olvek01.qvd")));
+    fixture.window.reset();
+    QVERIFY(fixture.start({ QDir(game).filePath("olvek05.qvd") }));
+    QCOMPARE(fixture.window->FileLoaded, std::uint8_t(1));
+    // A save keeps the file's name on disk as it was.
+    fixture.click("Button2");
+    QCOMPARE(QDir(store).entryList(QDir::Files), QStringList({ "Olvek02.qvd", "OLVEK05.QVD" }));
     QCOMPARE(fixture.boxes.seen.size(), 1);
 }
 #endif

@@ -174,8 +174,11 @@ if [ -n "$probe" ]; then
     run 0 "$saves/notes.txt"
     expect_out "slots Olvek01.qvd,Olvek03.qvd"
     grep -q '^box notes.txt.*Olvek01.qvd … Olvek20.qvd' "$work/out" || fail "no notice that notes.txt is not a slot"
-    # The menu's start in a folder without slots asks for the save folder, starting there.
+    # The menu's start in a folder without slots asks for the save folder, starting in the user's documents (their
+    # home where there are none), never in the folder the menu started it in.
+    documents="$HOME/Documents"
+    [ -d "$documents" ] || documents="$HOME"
     (cd "$work/empty" && run 0 --choose-folder)
-    expect_out "question $work/empty"
+    expect_out "question $documents"
 fi
 echo "PASS"

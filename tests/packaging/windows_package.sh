@@ -66,6 +66,12 @@ mkdir "$work/saves"
 cp "$work/saves/Olvek03.qvd" "$work/before.qvd"
 start_editor "$work/saves"
 click Button1
+# While the editor runs the installer refuses to go on, and installs nothing.
+"$wine_run" "$prefix" "" reg delete 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvald Editor' /f \
+    >/dev/null 2>&1 || true
+"$wine_run" "$prefix" "" "$package.exe" /S >"$work/install.log" 2>&1 \
+    && fail "the installer went on while the editor ran"
+[ ! -e "$work/data/Programs/Quorvald Editor" ] || fail "the installer installed while the editor ran"
 click Button6
 answer_box Confirm alt+n
 wait_for_editor_to_end
@@ -122,6 +128,10 @@ check_resources() {
         [ "$value" = "${expected#*=}" ] || fail "$name's $key is \"$value\", not \"${expected#*=}\""
     done
     # The manifest, entry by entry.
+    # The Korean block beside the English one.
+    wrestool -x --raw --type=16 "$program" | iconv -f UTF-16LE -t UTF-8 -c >"$work/version-text" 2>/dev/null || true
+    grep -qi '041204B0' "$work/version" || fail "$name has no Korean version block: $(cat "$work/version")"
+    grep -qF "$3" "$work/version-text" || fail "$name's Korean version block has no $3"
     wrestool -x --raw --type=24 --name=1 "$program" >"$work/manifest"
     for expected in 'requestedExecutionLevel level="asInvoker"' 'supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"' \
         '>PerMonitorV2</dpiAwareness>' '>true/pm</dpiAware>' '>true</longPathAware>' \
@@ -130,8 +140,16 @@ check_resources() {
     done
 }
 version_number="${version#qvd }"
-check_resources "$folder/QVD_Editor.exe" "Quorvald Editor"
-check_resources "$folder/qvd.exe" "Quorvald Editor command line (qvd)"
+check_resources "$folder/QVD_Editor.exe" "Quorvald Editor" "쿼르발드 에디터"
+check_resources "$folder/qvd.exe" "Quorvald Editor command line (qvd)" "쿼르발드 에디터 명령줄 (qvd)"
+# The installer's own, in both languages.
+wrestool -x --raw --type=16 "$package.exe" | strings -el -n 3 >"$work/installer-version"
+# NSIS writes a block of each language in its code page: English in 1252, Korean in 949.
+for expected in "ProductName" "Quorvald Editor" "FileVersion" "$version_number" "040904e4" "041203b5"; do
+    grep -qixF "$expected" "$work/installer-version" || fail "the installer's version has no $expected: $(cat "$work/installer-version")"
+done
+wrestool -x --raw --type=16 "$package.exe" | iconv -f UTF-16LE -t UTF-8 -c 2>/dev/null | grep -qF "쿼르발드 에디터" \
+    || fail "the installer's version has no Korean names"
 
 echo "The installer installs for the user, without an administrator; the uninstaller takes away what it made"
 # reg_query KEY [OPTION...]: the key's values as reg query lists them, without CRs; fails where there is no key.
@@ -149,7 +167,8 @@ uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvald
 # behind empty by its uninstaller). An earlier installer of this project may have left them in the build's prefix.
 stray_keys=('HKLM\Software\Quorvald Editor' 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvald Editor'
     'HKLM\Software\WOW6432Node\Quorvald Editor' 'HKCU\Software\Quorvald Editor')
-for key in "${stray_keys[@]}"; do
+# An uninstall entry left by a run cut short would send the installation where that run's folder was.
+for key in "${stray_keys[@]}" "$uninstall_key"; do
     "$wine_run" "$prefix" "" reg delete "$key" /f >/dev/null 2>&1 || true
 done
 no_stray_keys() {
@@ -175,7 +194,14 @@ menu="$(windows_folder APPDATA)/Microsoft/Windows/Start Menu/Programs/Quorvald E
 [ -n "$menu" ] || fail "Wine gave no application data folder"
 rm -rf "$menu"
 # NSIS: /S is silent.
-"$wine_run" "$prefix" "" "$package.exe" /S >"$work/install.log" 2>&1 || fail "the installer failed: $(cat "$work/install.log")"
+# Installed as on a Korean Windows: the installer speaks Korean. Wine takes the user interface's language from the
+# Unix locale, which must exist: the test makes its own Korean one (glibc's localedef, from the locales' sources).
+mkdir "$work/locale"
+localedef -i ko_KR -f UTF-8 "$work/locale/ko_KR.UTF-8" >/dev/null 2>&1 \
+    || fail "localedef could not make a Korean locale (the package locales has its sources)"
+env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LOCPATH="$work/locale" LANG=ko_KR.UTF-8 \
+    "$wine_run" "$prefix" "" "$package.exe" /S >"$work/install.log" 2>&1 \
+    || fail "the installer failed: $(cat "$work/install.log")"
 [ -f "$installed/Uninstall.exe" ] || fail "the installer wrote no uninstaller in the user's programs folder: $(ls -R "$work/data" 2>&1)"
 wrestool -x --raw --type=24 --name=1 "$installed/Uninstall.exe" | grep -qF 'requestedExecutionLevel level="asInvoker"' \
     || fail "the uninstaller asks for more than the user's rights"
@@ -193,7 +219,10 @@ diff -u "$work/zip-files" "$work/installed-files" >&2 || fail "the installer did
         || iconv -f UTF-16LE -t UTF-8 -c <"$menu/Quorvald Editor.lnk" 2>/dev/null | grep -aq -- '--choose-folder'
 } || fail "the Start-menu entry does not start the editor with --choose-folder"
 # The uninstall entry of Settings > Apps is the user's.
+[ -f "$menu/제거.lnk" ] || fail "no Korean uninstall entry in the Start menu: $(ls "$menu" 2>&1)"
 reg_query "$uninstall_key" >"$work/uninstall-entry" || fail "no uninstall entry $uninstall_key"
+size="$(sed -n 's/.*EstimatedSize    REG_DWORD    \(0x[0-9a-fA-F]*\).*/\1/p' "$work/uninstall-entry")"
+[ -n "$size" ] && [ $((size)) -gt 1000 ] || fail "the uninstall entry gives no size: $(cat "$work/uninstall-entry")"
 installed_windows="${QVD_LOCAL_APPDATA}\\Programs\\Quorvald Editor"
 for expected in "DisplayName    REG_SZ    Quorvald Editor $version_number" \
     "InstallLocation    REG_SZ    $installed_windows" \
@@ -216,8 +245,22 @@ for expected in '!insertmacro MUI_LANGUAGE "English"' '!insertmacro MUI_LANGUAGE
     'LangString WhatStays ${LANG_KOREAN} ' 'LangString WhatStays ${LANG_ENGLISH} '; do
     grep -qF "$expected" "$script" || fail "the installer's script has no $expected"
 done
+# The installer's picture is its own: a bitmap of the size its pages show.
+picture="$(sed -n 's/^ *!define MUI_WELCOMEFINISHPAGE_BITMAP "\(.*\)"$/\1/p' "$script")"
+[ -f "$picture" ] || fail "the installer has no picture of its own: $(grep -F MUI_WELCOMEFINISHPAGE "$script")"
+size="$(od -An -tu4 -j18 -N8 "$picture" | tr -s ' ') $(od -An -tu2 -j28 -N2 "$picture" | tr -d ' ')"
+[ "$size" = " 164 314 24" ] || fail "the installer's picture is not 164 x 314 in 24 bits: $size"
 
 # The uninstaller as Settings > Apps starts it: it copies itself away, and that copy removes the folder.
+# While the installed editor runs the uninstaller refuses to go on, and removes nothing.
+editor="$installed/QVD_Editor.exe"
+start_editor "$work/saves"
+"$wine_run" "$prefix" "" "$installed/Uninstall.exe" /S >"$work/uninstall.log" 2>&1 || true
+sleep 3
+[ -f "$installed/QVD_Editor.exe" ] && reg_query "$uninstall_key" >/dev/null \
+    || fail "the uninstaller went on while the editor ran"
+click Button6
+wait_for_editor_to_end
 "$wine_run" "$prefix" "" "$installed/Uninstall.exe" /S >"$work/uninstall.log" 2>&1 \
     || fail "the uninstaller failed: $(cat "$work/uninstall.log")"
 uninstalled() { [ ! -e "$installed" ] && ! reg_query "$uninstall_key" >/dev/null; }

@@ -96,6 +96,7 @@ private slots:
     void listsOnlyTheSlotsOwnBackups();
     void restorePutsABackupBackAndKeepsTheSlot();
     void refusedWriteLeavesTheBackupsAsTheyWere();
+    void slotHeldAtItsBackupIsRefusedAsHeld();
     void onlyRegularFilesAreBackedUpOrReplaced();
     void gameWriteDuringTheSaveIsKept_data();
     void gameWriteDuringTheSaveIsKept();
@@ -499,6 +500,51 @@ void TestBackups::refusedWriteLeavesTheBackupsAsTheyWere()
                                               refused.size(), never, at(1800000000000000)));
     QCOMPARE(readBytes(folder.filePath("Olvek03.qvd")), bytes);
     QCOMPARE(folderNames(backups.path()), before);
+}
+
+namespace {
+
+// Real files, and a slot another program holds so that it can be read by no one, as an open without sharing holds it
+// on Windows: its backup cannot be read, nor could the slot be replaced.
+class SlotHeldUnshared : public SystemFileServices
+{
+public:
+    std::optional<FileContent> readWhole(const std::string& path) override
+    {
+        if (QString::fromStdString(path).endsWith(QStringLiteral(".qvd")))
+            return std::nullopt;
+        return SystemFileServices::readWhole(path);
+    }
+    std::optional<WriteError> heldByAnotherProgram(const std::string&) override
+    {
+        return WriteError("another program holds it", WriteFailure::HeldByAnotherProgram);
+    }
+};
+
+} // namespace
+
+// A slot held past the wait when its bytes are read for the backup is refused as held, as its write would be: never a
+// question about saving without a backup, and nothing written.
+void TestBackups::slotHeldAtItsBackupIsRefusedAsHeld()
+{
+    QTemporaryDir folder;
+    QTemporaryDir backups;
+    const QByteArray bytes = sampleSaveBytes();
+    QVERIFY(writeBytes(folder.filePath("Olvek03.qvd"), bytes));
+    SlotHeldUnshared held;
+    bool asked = false;
+    const QByteArray edited = withYear(bytes, 2001);
+    try {
+        backUpAndReplace(held, folder.filePath("Olvek03.qvd").toStdString(), backups.path().toStdString(),
+                         reinterpret_cast<const unsigned char*>(edited.constData()), edited.size(),
+                         [&asked](const BackupError&) { return asked = true; });
+        QFAIL("the save went on");
+    } catch (const WriteError& error) {
+        QCOMPARE(error.failure, WriteFailure::HeldByAnotherProgram);
+    }
+    QVERIFY(!asked);
+    QCOMPARE(readBytes(folder.filePath("Olvek03.qvd")), bytes);
+    QCOMPARE(folderNames(backups.path()), QStringList {});
 }
 
 void TestBackups::onlyRegularFilesAreBackedUpOrReplaced()
