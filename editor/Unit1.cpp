@@ -457,7 +457,8 @@ bool TForm1::askSaveWithoutBackup(const QString& name, const BackupError& proble
 
 std::string TForm1::backupFolderHere()
 {
-    return backupFolderFor(QDir::currentPath().toStdString());
+    // The current folder's own bytes, which its text need not keep.
+    return backupFolderFor(".");
 }
 
 bool TForm1::saveToSlot()
@@ -495,6 +496,12 @@ bool TForm1::saveToSlot()
                                        "저장했고, 그 프로그램이 쓴 내용은 백업으로 남겨 두었습니다.")
                             .arg(name),
                         QDir::toNativeSeparators(QString::fromStdString(replaced.keptWrittenMeanwhile)));
+        if (replaced.cutWrittenMeanwhile >= 0)
+            showMessage(QStringLiteral("저장하는 동안 다른 프로그램(게임 등)이 %1 파일에 쓰고 있었지만, 기다리는 동안 "
+                                       "%2바이트만 썼습니다. 온전한 세이브가 아니어서 백업으로 남기지 않았습니다.")
+                            .arg(name)
+                            .arg(replaced.cutWrittenMeanwhile),
+                        QString());
     } catch (const WriteError& error) {
         reportWriteFailure(name, error);
         return false;
