@@ -157,6 +157,10 @@ struct KeepReplaced
 {
     std::function<void(const unsigned char* data, std::int64_t count)> keep;
     std::optional<FileStamp> kept;
+    // When `kept` was taken, in nanoseconds since 1970 by the system's clock: a file last written within a tick of
+    // the file system's clock before that could be written again within the same tick, its time unmoved, so it is
+    // read all the same.
+    std::int64_t keptAtNanoseconds = 0;
     explicit operator bool() const { return bool(keep); }
 };
 

@@ -354,15 +354,15 @@ SlotReplacement backUpAndReplace(FileServices& files, const std::string& slotPat
     // place; when it is not, what it holds now is kept as a backup in turn, and the save tries again.
     constexpr int MostRounds = 3;
     for (int round = 1;; ++round) {
+        const std::int64_t keptAt = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                        std::chrono::system_clock::now().time_since_epoch())
+                                        .count();
         const std::optional<FileStamp> kept = files.stamp(target);
         // A folder, a fifo, a device or a link put in the slot's place is no save: writing would put a regular file in
         // its place, or worse.
         const std::string notRegular = files.notARegularFile(target);
         if (!notRegular.empty())
             throw WriteError(notRegular, WriteFailure::NotARegularFile);
-        if (kept && !files.isRegularFile(target))
-            throw WriteError(say(QT_TRANSLATE_NOOP("qvd", "it is not a regular file")),
-                             WriteFailure::NotARegularFile);
         // The bytes a backup holds now, to compare the file replaced with; none when there is no backup of them.
         std::optional<FileContent> keptBytes;
         if (kept) {
@@ -391,6 +391,7 @@ SlotReplacement backUpAndReplace(FileServices& files, const std::string& slotPat
         // once no other program has that file open any more.
         KeepReplaced keepReplaced;
         keepReplaced.kept = kept;
+        keepReplaced.keptAtNanoseconds = keptAt;
         keepReplaced.keep = [&](const unsigned char* replaced, std::int64_t replacedCount) {
             if (!keptBytes
                 || (keptBytes->size() == replacedCount

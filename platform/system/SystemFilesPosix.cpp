@@ -445,18 +445,17 @@ bool waitUntilAlone(int descriptor)
     }
 }
 
-// Whether the file replaced, as it is now, shows no write since `kept`: the same file, size and modification time.
-// A write moves the modification time, unless it comes within the file system's tick of the one before; so a
-// version written in the last second is read all the same.
-bool unwrittenSince(const struct stat& now, const FileStamp& kept)
+// Whether the file replaced, as it is now, shows no write since `kept`, taken at `keptAt`: the same file, size and
+// modification time. A write moves the modification time, except within the tick of the file system's clock (a few
+// milliseconds) in which the file was last written: a file written that shortly before `kept` was taken is read all
+// the same.
+bool unwrittenSince(const struct stat& now, const FileStamp& kept, std::int64_t keptAt)
 {
     const FileStamp stamp = stampOf(now);
-    const std::int64_t wallClock = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                       std::chrono::system_clock::now().time_since_epoch())
-                                       .count();
-    constexpr std::int64_t OneSecond = 1000000000;
+    constexpr std::int64_t LongestTick = 50000000;
     return stamp.device == kept.device && stamp.inode == kept.inode && stamp.size == kept.size
-        && stamp.modifiedNanoseconds == kept.modifiedNanoseconds && wallClock - kept.modifiedNanoseconds > OneSecond;
+        && stamp.modifiedNanoseconds == kept.modifiedNanoseconds
+        && keptAt - std::max(kept.modifiedNanoseconds, kept.changedNanoseconds) > LongestTick;
 }
 
 // Exchanges the two names back after an exchange that brought back what no save may replace; false when the system
@@ -516,7 +515,7 @@ void handBackReplaced(TemporaryFile& temporary, const std::string& target, const
     const bool alone = waitUntilAlone(descriptor);
     struct stat now;
     if (keepReplaced && ::fstat(descriptor, &now) == 0
-        && !(alone && keepReplaced.kept && unwrittenSince(now, *keepReplaced.kept))
+        && !(alone && keepReplaced.kept && unwrittenSince(now, *keepReplaced.kept, keepReplaced.keptAtNanoseconds))
         && now.st_size <= LargestSlotSize) {
         PosixInputFile file(descriptor);
         const auto size = static_cast<std::int64_t>(now.st_size);

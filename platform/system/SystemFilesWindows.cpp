@@ -447,12 +447,16 @@ Exchange exchangeFiles(const std::wstring& temporary, const std::wstring& target
     }
 }
 
-// Whether the file replaced, as it is now, shows no write since `kept`: the same file, size and last write time
-// (a rename changes its change time, a write its last write time).
-bool unwrittenSince(const FileStamp& now, const FileStamp& kept)
+// Whether the file replaced, as it is now, shows no write since `kept`, taken at `keptAt`: the same file, size and
+// last write time (a rename changes its change time, a write its last write time, except within the tick of the
+// system's clock in which the file was last written: a file written that shortly before `kept` was taken is read all
+// the same).
+bool unwrittenSince(const FileStamp& now, const FileStamp& kept, std::int64_t keptAt)
 {
+    constexpr std::int64_t LongestTick = 50000000;
     return now.device == kept.device && now.inode == kept.inode && now.size == kept.size
-        && now.modifiedNanoseconds == kept.modifiedNanoseconds;
+        && now.modifiedNanoseconds == kept.modifiedNanoseconds
+        && keptAt - std::max(kept.modifiedNanoseconds, kept.changedNanoseconds) > LongestTick;
 }
 
 // The file that ReplaceFileW kept under `replacedPath`: once no other program has it open (an open without sharing
@@ -475,7 +479,7 @@ void handBackReplaced(const std::wstring& replacedPath, const KeepReplaced& keep
     }
     if (alone != INVALID_HANDLE_VALUE) {
         const std::optional<FileStamp> now = stampOfHandle(alone);
-        if (keepReplaced && !(now && keepReplaced.kept && unwrittenSince(*now, *keepReplaced.kept))) {
+        if (keepReplaced && !(now && keepReplaced.kept && unwrittenSince(*now, *keepReplaced.kept, keepReplaced.keptAtNanoseconds))) {
             WindowsInputFile file(alone);
             const std::int64_t size = file.size();
             if (size >= 0 && size <= LargestSlotSize) {

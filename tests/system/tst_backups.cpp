@@ -8,6 +8,7 @@
 #include "save/SaveFormat.h"
 #include "save/SlotBackups.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QProcess>
 #include <QRegularExpression>
@@ -365,6 +366,33 @@ void TestBackups::backupFolderOfASaveFolder()
 #endif
     QCOMPARE(QString::fromStdString(backupFolderFor(games.filePath("first/../first/save/").toStdString())), first);
     QVERIFY(QString::fromStdString(backupFolderFor(games.filePath("second/save").toStdString())) != first);
+
+    // A folder's name in UTF-8 keeps the backup folder it always had: its readable name, and the hash of its full
+    // path's text (on Windows in lower case).
+    const QString korean = games.filePath(QString::fromUtf8("세이브"));
+    QVERIFY(QDir().mkpath(korean));
+    QString identity = QFileInfo(korean).canonicalFilePath();
+#ifdef Q_OS_WIN
+    identity = identity.toLower(); // one folder in any case
+#endif
+    const QByteArray hash
+        = QCryptographicHash::hash(identity.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+    QCOMPARE(QDir::fromNativeSeparators(QString::fromStdString(backupFolderFor(korean.toStdString()))),
+             data.path() + QString::fromUtf8("/qvd-editor/backups/세이브-") + QString::fromLatin1(hash));
+#ifndef Q_OS_WIN
+    // Names that are no UTF-8 are bytes all the same: two folders, two backup folders, found alike from a slot's path.
+    const QByteArray base = QFile::encodeName(games.path());
+    QCOMPARE(::mkdir((base + "/\xff").constData(), 0700), 0);
+    QCOMPARE(::mkdir((base + "/\xfe").constData(), 0700), 0);
+    const std::string ff = backupFolderFor((base + "/\xff").toStdString());
+    const std::string fe = backupFolderFor((base + "/\xfe").toStdString());
+    QVERIFY(ff != fe);
+    QCOMPARE(backupFolderOfFile((base + "/\xff/Olvek01.qvd").toStdString()), ff);
+    QCOMPARE(backupFolderOfFile((base + "/\xfe/Olvek01.qvd").toStdString()), fe);
+    // Removed here: the temporary folder's own clean-up goes by text, which has no name for them.
+    QCOMPARE(::rmdir((base + "/\xff").constData()), 0);
+    QCOMPARE(::rmdir((base + "/\xfe").constData()), 0);
+#endif
 }
 
 void TestBackups::namesSortAsTimesAndNeverRepeat()
