@@ -14,6 +14,8 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 
+#include <thread>
+
 #ifndef Q_OS_WIN
 #include <sys/stat.h>
 #include <unistd.h>
@@ -123,6 +125,7 @@ private slots:
     void swappedInAtTheExchangeIsLeftAsItIs();
     void gameWritingInPlaceIsKeptWhole();
     void cutWriteIsNotReportedAsKept();
+    void windowSaysWhatItFoundInTheSlotsPlace();
 };
 
 void TestBackups::eachSaveKeepsTheBytesItReplaces()
@@ -1019,11 +1022,10 @@ void TestBackups::swappedInAtTheExchangeIsLeftAsItIs()
 
 void TestBackups::gameWritingInPlaceIsKeptWhole()
 {
-#ifdef Q_OS_WIN
-    QSKIP("the game as another process here is a POSIX shell");
-#else
-    // The game, a process of its own, opens the slot to write it in place (emptying it) right after the save's last
-    // check, and writes its save a moment after the slot was exchanged: its bytes land in the file exchanged out.
+    // The game opens the slot to write it in place (emptying it) right after the save's last check, and writes its
+    // save a moment after the new file took the slot's place: its bytes land in the file replaced, which the save
+    // reads only once the game has let go of it. On Linux the game is a process of its own (a shell); on Windows a
+    // thread, opening the slot with every sharing as a program must for the slot to be replaced at all.
     QTemporaryDir folder;
     QTemporaryDir backups;
     const QString slotPath = folder.filePath("Olvek03.qvd");
@@ -1032,6 +1034,27 @@ void TestBackups::gameWritingInPlaceIsKeptWhole()
     const QByteArray gameBytes = withYear(original, 1777);
     QTemporaryDir gameFolder;
     QVERIFY(writeBytes(gameFolder.filePath("game.qvd"), gameBytes));
+#ifdef Q_OS_WIN
+    std::thread game;
+    SwappedAtTheExchange files;
+    files.swap = [&](const QString& slot) {
+        const HANDLE handle = CreateFileW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(slot).utf16()),
+                                          GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                          nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE)
+            qFatal("the game did not open the slot");
+        game = std::thread([handle, &gameBytes] {
+            Sleep(300);
+            DWORD written = 0;
+            WriteFile(handle, gameBytes.constData(), DWORD(gameBytes.size()), &written, nullptr);
+            CloseHandle(handle);
+        });
+    };
+    const auto gameEnded = [&] {
+        game.join();
+        return true;
+    };
+#else
     QProcess game;
     SwappedAtTheExchange files;
     files.swap = [&](const QString& slot) {
@@ -1041,19 +1064,20 @@ void TestBackups::gameWritingInPlaceIsKeptWhole()
         if (!game.waitForReadyRead(10000))
             qFatal("the game did not open the slot");
     };
+    const auto gameEnded = [&] { return game.waitForFinished(10000); };
+#endif
     const QByteArray edited = withYear(original, 2001);
     const SlotReplacement replaced
         = backUpAndReplace(files, slotPath.toStdString(), backups.path().toStdString(),
                            reinterpret_cast<const unsigned char*>(edited.constData()), edited.size(),
                            [](const BackupError&) { return false; });
-    QVERIFY(game.waitForFinished(10000));
+    QVERIFY(gameEnded());
     QVERIFY(replaced.replaced);
     QCOMPARE(readBytes(slotPath), edited);
     QCOMPARE(replaced.cutWrittenMeanwhile, qint64(-1));
     QVERIFY(!replaced.keptWrittenMeanwhile.empty());
     QCOMPARE(readBytes(QString::fromStdString(replaced.keptWrittenMeanwhile)), gameBytes);
     QCOMPARE(folderNames(folder.path()), QStringList({ "Olvek03.qvd" }));
-#endif
 }
 
 void TestBackups::cutWriteIsNotReportedAsKept()
@@ -1108,6 +1132,55 @@ void TestBackups::windowSaysWhatTheGameWroteDuringItsSave()
     QVERIFY2(fixture.backups().contains(QFileInfo(kept).fileName()), qPrintable(kept));
     QCOMPARE(readBytes(kept), files.gameVersions.last());
     QCOMPARE(readBytes(fixture.path("Olvek01.qvd")).mid(fileOffset(generalField("year")), 2), QByteArray("\xD1\x07"));
+}
+
+void TestBackups::windowSaysWhatItFoundInTheSlotsPlace()
+{
+    // A game's write cut short: saved, and told as no whole save, never as kept.
+    {
+        WrittenBeforeTheCheck files;
+        WindowFixture fixture(&files);
+        fixture.writeSlot("Olvek01.qvd");
+        const QByteArray original = readBytes(fixture.path("Olvek01.qvd"));
+        fixture.start();
+        fixture.open();
+        fixture.type("YearData", "2001");
+        bool written = false;
+        files.write = [&](const QString& slot) {
+            if (!written && !writeBytes(slot, original.left(100)))
+                qFatal("the game's write failed");
+            written = true;
+        };
+        fixture.boxes.answer("OK");
+        fixture.click("Button2");
+        QCOMPARE(fixture.boxes.seen.size(), 1);
+        const SeenBox& box = fixture.boxes.seen[0];
+        QVERIFY2(box.text.contains(QStringLiteral("100바이트만 썼습니다. 온전한 세이브가 아니어서 백업으로 남기지 "
+                                                  "않았습니다")),
+                 qPrintable(box.text));
+        QCOMPARE(readBytes(fixture.path("Olvek01.qvd")), withYear(original, 2001));
+    }
+#ifndef Q_OS_WIN
+    // A folder put in the slot's place at the last moment: left there, and told.
+    SwappedAtTheExchange files;
+    WindowFixture fixture(&files);
+    fixture.writeSlot("Olvek01.qvd");
+    fixture.start();
+    fixture.open();
+    fixture.type("YearData", "2001");
+    files.swap = [](const QString& slot) {
+        if (!QFile::remove(slot) || !QDir().mkdir(slot))
+            qFatal("no folder in the slot's place");
+    };
+    fixture.boxes.answer("OK");
+    fixture.click("Button2");
+    QCOMPARE(fixture.boxes.seen.size(), 1);
+    const SeenBox& box = fixture.boxes.seen[0];
+    QVERIFY2(box.text.contains(QStringLiteral("Olvek01.qvd 자리에 일반 파일이 아닌 것")), qPrintable(box.text));
+    QVERIFY2(box.informativeText.contains(QStringLiteral("폴더입니다")), qPrintable(box.informativeText));
+    QVERIFY(QFileInfo(fixture.path("Olvek01.qvd")).isDir());
+    QCOMPARE(fixture.control<QLineEdit>("YearData")->text(), QStringLiteral("2001"));
+#endif
 }
 
 QTEST_MAIN(TestBackups)
