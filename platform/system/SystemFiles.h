@@ -51,9 +51,9 @@ bool fileHoldsExactly(const std::string& path, const unsigned char* data, std::i
 //      names (renameat2 with RENAME_EXCHANGE), on Windows ReplaceFileW keeps it under such a name. What came back is
 //      opened without following a link and must be a regular file of the file's owner: anything else (a folder, a
 //      fifo, a link put in the file's place at that moment) goes back to its name, and the write throws WriteError.
-//      That file is read and removed only once no other program has it open (on Linux a write lease, which the
-//      system grants only then; on Windows an open without sharing), waiting up to ReplacedFileWait for that, and
-//      is read only when its stamp shows a write since `keepReplaced.kept`. Where the file system refuses the
+//      That file is read and removed only once no other program has it open to write (on Linux a lease, which the
+//      system grants only then; on Windows an open that does not share writing), waiting up to
+//      ReplacedFileWaitMilliseconds for that, and is read only when its stamp shows a write since `keepReplaced.kept`. Where the file system refuses the
 //      exchange (ntfs-3g, FAT, network file systems), the temporary file is renamed over the file;
 //   4. the folder is flushed to the disk, so that the rename itself survives a power cut.
 // Returns the stamp of the file now in the file's place. Throws WriteError when any step up to the rename fails: the

@@ -426,15 +426,16 @@ bool exchangeFiles(const std::string& temporary, const std::string& target)
 #endif
 }
 
-// Waits until no other program has the file open, up to ReplacedFileWaitMilliseconds: a write lease is granted only
-// then. True once it is granted (the lease is let go when the descriptor is closed); false when the wait ended first,
-// or the file system has no leases, so that nothing tells.
+// Waits until no other program has the file open for writing, up to ReplacedFileWaitMilliseconds: a lease is granted
+// only then (a read lease; a write lease would wait for readers too, which cannot change a byte, so that a game that
+// keeps its slot open to read it would hold up every save). True once it is granted (the lease is let go when the
+// descriptor is closed); false when the wait ended first, or the file system has no leases, so that nothing tells.
 bool waitUntilAlone(int descriptor)
 {
     auto wait = std::chrono::milliseconds(1);
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(ReplacedFileWaitMilliseconds);
     for (;;) {
-        if (::fcntl(descriptor, F_SETLEASE, F_WRLCK) == 0)
+        if (::fcntl(descriptor, F_SETLEASE, F_RDLCK) == 0)
             return true;
         if (errno != EAGAIN && errno != EBUSY && errno != EINTR)
             return false;
@@ -511,7 +512,7 @@ void handBackReplaced(TemporaryFile& temporary, const std::string& target, const
                          WriteFailure::NotARegularFile);
     }
     // A program that opened the file before the exchange (the game, writing its slot in place) writes into this
-    // file still: it is read once that program has let go.
+    // file still: it is read once no program has it open for writing.
     const bool alone = waitUntilAlone(descriptor);
     struct stat now;
     if (keepReplaced && ::fstat(descriptor, &now) == 0

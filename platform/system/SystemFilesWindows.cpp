@@ -459,9 +459,9 @@ bool unwrittenSince(const FileStamp& now, const FileStamp& kept, std::int64_t ke
         && keptAt - std::max(kept.modifiedNanoseconds, kept.changedNanoseconds) > LongestTick;
 }
 
-// The file that ReplaceFileW kept under `replacedPath`: once no other program has it open (an open without sharing
-// is granted only then), what was written into it since `keepReplaced.kept` goes to `keepReplaced`, and it is removed
-// as its handle closes. A program that keeps it open for longer than ReplacedFileWaitMilliseconds (the game still
+// The file that ReplaceFileW kept under `replacedPath`: once no other program has it open to write (an open that does
+// not share writing is granted only then), what was written into it since `keepReplaced.kept` goes to `keepReplaced`,
+// and it is removed as the last handle closes. A program that keeps it open for longer than ReplacedFileWaitMilliseconds (the game still
 // writing) has what it wrote by then kept, and the file goes once it lets go, or at the next save's clean-up.
 void handBackReplaced(const std::wstring& replacedPath, const KeepReplaced& keepReplaced)
 {
@@ -469,8 +469,11 @@ void handBackReplaced(const std::wstring& replacedPath, const KeepReplaced& keep
     const ULONGLONG start = ::GetTickCount64();
     DWORD wait = FirstWaitMilliseconds;
     for (;;) {
-        alone = ::CreateFileW(replacedPath.c_str(), GENERIC_READ | DELETE | FILE_READ_ATTRIBUTES, 0, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        // Sharing its reading (and its removal, which every holder shares, or ReplaceFileW would have failed), not its
+        // writing: refused while another program has it open to write.
+        alone = ::CreateFileW(replacedPath.c_str(), GENERIC_READ | DELETE | FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
         const ULONGLONG waited = ::GetTickCount64() - start;
         if (alone != INVALID_HANDLE_VALUE || !isHold(::GetLastError()) || waited >= ReplacedFileWaitMilliseconds)
             break;
