@@ -34,9 +34,10 @@ void showWriteFailure(const QString& fileName, const QString& reason, WriteFailu
                    .arg(fileName);
         break;
     case WriteFailure::NotARegularFile:
-        text = QStringLiteral("%1 자리에 일반 파일이 아닌 것(폴더, 링크, FIFO 등)이 있어 저장하지 않았습니다. 그 자리에 "
-                              "있는 것은 그대로 두었습니다.")
-                   .arg(fileName);
+        text
+            = QStringLiteral("%1 자리에 일반 파일이 아닌 것(폴더, 링크, FIFO 등)이 있어 저장하지 않았습니다. 그 자리에 "
+                             "있는 것은 그대로 두었습니다.")
+                  .arg(fileName);
         break;
     case WriteFailure::Other:
         break;

@@ -148,11 +148,10 @@ using BeforeReplace = std::function<void()>;
 
 // What a write does with the very file that its new bytes took the place of, where the system hands that file back
 // (an exchange of the two files' names) instead of removing it. `keep` gets whatever was written into it, by any
-// program, up to the moment no other program had it open to write any more, or up to the end of the write's wait for that
-// (its bytes may then be a write cut short); it is not run when that file shows no write since `kept`, its stamp as
-// the caller last saw it (its
-// identity, size and modification time, which a write moves), and it throws nothing. Run before that file is removed,
-// so that what must be kept of it is kept first.
+// program, up to the moment no other program had it open to write any more, or up to the end of the write's wait for
+// that (its bytes may then be a write cut short); it is not run when that file shows no write since `kept`, its stamp
+// as the caller last saw it (its identity, size and modification time, which a write moves), and it throws nothing. Run
+// before that file is removed, so that what must be kept of it is kept first.
 struct KeepReplaced
 {
     std::function<void(const unsigned char* data, std::int64_t count)> keep;
@@ -188,8 +187,8 @@ public:
     // given, runs at the last moment before the new bytes take the file's place, once they are on the disk: whatever
     // it throws leaves the file untouched too. `keepReplaced`, when given, gets the bytes of the file replaced, where
     // the system hands that file back instead of removing it (Linux on most file systems, Windows), once no other
-    // program has it open to write (see KeepReplaced). Should what came back not be a regular file of the file's owner (a
-    // folder, a fifo or a link put in the file's place at that moment), it goes back to its name and the write
+    // program has it open to write (see KeepReplaced). Should what came back not be a regular file of the file's owner
+    // (a folder, a fifo or a link put in the file's place at that moment), it goes back to its name and the write
     // throws WriteError saying what it found: the new bytes are not written.
     virtual FileStamp writeWhole(const std::string& path, const unsigned char* data, std::int64_t count,
                                  const BeforeReplace& beforeReplace = BeforeReplace(),

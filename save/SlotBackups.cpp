@@ -149,8 +149,7 @@ std::optional<BackupMoment> backupMoment(const std::string& name, const std::str
 // and one of gigabytes is not read).
 bool isOurBackup(const FolderEntry& entry)
 {
-    return entry.links == 1
-        && (entry.size < 0 || (entry.size >= MinimumSaveSize && entry.size <= LargestSlotSize));
+    return entry.links == 1 && (entry.size < 0 || (entry.size >= MinimumSaveSize && entry.size <= LargestSlotSize));
 }
 
 // The backups of the slot in the backup folder, oldest first, from the folder's listing of the names that begin with
@@ -205,8 +204,7 @@ std::string writeBackup(FileServices& files, const std::string& backupFolder, co
 {
     const Microseconds time = std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count();
     std::string name = backupNameAt(slotName, time);
-    for (int counter = 2; std::find(backups.taken.begin(), backups.taken.end(), name) != backups.taken.end();
-         ++counter)
+    for (int counter = 2; std::find(backups.taken.begin(), backups.taken.end(), name) != backups.taken.end(); ++counter)
         name = backupNameAt(slotName, time, counter);
     const std::string path = inFolder(backupFolder, name);
     const auto add = [&] {
@@ -237,8 +235,8 @@ std::string writeBackup(FileServices& files, const std::string& backupFolder, co
 // already or they are no save (shorter than any), and returns them. Throws BackupError when the backup cannot be made.
 // On return `backups` holds the slot's backups, the new one among them.
 FileContent keepBackup(FileServices& files, const std::string& slotPath, const std::string& slotName,
-                       const std::string& backupFolder, const FileStamp& slot, std::chrono::system_clock::time_point now,
-                       SlotReplacement& result, KnownBackups& backups)
+                       const std::string& backupFolder, const FileStamp& slot,
+                       std::chrono::system_clock::time_point now, SlotReplacement& result, KnownBackups& backups)
 {
     result.backupPath.clear();
     if (backupFolder.empty())
@@ -295,10 +293,9 @@ std::unique_ptr<WriterLock> lockWritersOf(FileServices& files, const std::string
     try {
         files.createFolder(lockFolder);
     } catch (const WriteError& error) {
-        throw WriteError(
-            say(QT_TRANSLATE_NOOP("qvd", "the folder of the writers' lock, %1, cannot be made: %2"),
-                { lockFolder, error.what() }),
-            WriteFailure::NoWritersLock);
+        throw WriteError(say(QT_TRANSLATE_NOOP("qvd", "the folder of the writers' lock, %1, cannot be made: %2"),
+                             { lockFolder, error.what() }),
+                         WriteFailure::NoWritersLock);
     }
     std::unique_ptr<WriterLock> lock = files.lockWriters(inFolder(lockFolder, slotName + ".lock"));
     if (!lock)
@@ -354,9 +351,9 @@ SlotReplacement backUpAndReplace(FileServices& files, const std::string& slotPat
     // place; when it is not, what it holds now is kept as a backup in turn, and the save tries again.
     constexpr int MostRounds = 3;
     for (int round = 1;; ++round) {
-        const std::int64_t keptAt = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                        std::chrono::system_clock::now().time_since_epoch())
-                                        .count();
+        const std::int64_t keptAt
+            = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+                  .count();
         const std::optional<FileStamp> kept = files.stamp(target);
         // A folder, a fifo, a device or a link put in the slot's place is no save: writing would put a regular file in
         // its place, or worse.

@@ -88,7 +88,7 @@ std::vector<std::string> SystemFileServices::listFolder(const std::string& path)
 }
 
 std::vector<FolderEntry> SystemFileServices::listFolderEntries(const std::string& path, const std::string& prefix,
-                                                              bool* temporaryFiles)
+                                                               bool* temporaryFiles)
 {
     return ::listFolderEntries(path, prefix, temporaryFiles);
 }

@@ -53,8 +53,9 @@ bool fileHoldsExactly(const std::string& path, const unsigned char* data, std::i
 //      fifo, a link put in the file's place at that moment) goes back to its name, and the write throws WriteError.
 //      That file is read and removed only once no other program has it open to write (on Linux a lease, which the
 //      system grants only then; on Windows an open that does not share writing), waiting up to
-//      ReplacedFileWaitMilliseconds for that, and is read only when its stamp shows a write since `keepReplaced.kept`. Where the file system refuses the
-//      exchange (ntfs-3g, FAT, network file systems), the temporary file is renamed over the file;
+//      ReplacedFileWaitMilliseconds for that, and is read only when its stamp shows a write since `keepReplaced.kept`.
+//      Where the file system refuses the exchange (ntfs-3g, FAT, network file systems), the temporary file is renamed
+//      over the file;
 //   4. the folder is flushed to the disk, so that the rename itself survives a power cut.
 // Returns the stamp of the file now in the file's place. Throws WriteError when any step up to the rename fails: the
 // file is then as it was and the temporary file is gone. Throws FolderFlushError when only step 4 fails: the file
@@ -82,8 +83,7 @@ std::vector<std::string> listFolderFiles(const std::string& folder);
 
 // The regular files in `folder` whose names begin with `prefix`, with their sizes and link counts, and whether the
 // folder holds temporary files of ours (FileServices::listFolderEntries).
-std::vector<FolderEntry> listFolderEntries(const std::string& folder, const std::string& prefix,
-                                           bool* temporaryFiles);
+std::vector<FolderEntry> listFolderEntries(const std::string& folder, const std::string& prefix, bool* temporaryFiles);
 
 // Removes the temporary files of ours in `folder` that writes cut off there left behind: those of the file named
 // `name`, or every one of ours when `name` is empty (for a folder that is the editor's own). Never a file a live

@@ -683,8 +683,8 @@ std::vector<FolderEntry> listFolderEntries(const std::string& folder, const std:
         // Its size and names from the entry itself, never through a link.
         struct stat info;
         if (::fstatat(folderDescriptor, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
-            entries.push_back({ entry->d_name, static_cast<std::int64_t>(info.st_size),
-                                static_cast<std::uint64_t>(info.st_nlink) });
+            entries.push_back(
+                { entry->d_name, static_cast<std::int64_t>(info.st_size), static_cast<std::uint64_t>(info.st_nlink) });
     }
     ::closedir(directory);
     return entries;
@@ -756,8 +756,9 @@ int openLockFile(const std::string& path)
     if (folderDescriptor < 0) {
         const int error = errno;
         if (::lstat(folder.c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
-            throw lockError(say(QT_TRANSLATE_NOOP("qvd", "the folder of the writers' lock, %1, is no folder of ours: %2"),
-                                { folder, kindInWords(info.st_mode) }));
+            throw lockError(
+                say(QT_TRANSLATE_NOOP("qvd", "the folder of the writers' lock, %1, is no folder of ours: %2"),
+                    { folder, kindInWords(info.st_mode) }));
         throw lockError(say(QT_TRANSLATE_NOOP("qvd", "the folder of the writers' lock, %1, cannot be opened: %2"),
                             { folder, reasonOf(error) }));
     }
@@ -775,8 +776,8 @@ int openLockFile(const std::string& path)
         // Opened as it is where it is there; made, never through a link, where it is not.
         descriptor = ::openat(folderDescriptor, name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (descriptor < 0 && errno == ENOENT)
-            descriptor = ::openat(folderDescriptor, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                                  0600);
+            descriptor
+                = ::openat(folderDescriptor, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (descriptor < 0 && errno != EEXIST && errno != ENOENT)
             break;
     }
@@ -800,7 +801,8 @@ int openLockFile(const std::string& path)
         wrong = say(QT_TRANSLATE_NOOP("qvd", "it is a file of more than one name"));
     if (!wrong.empty()) {
         ::close(descriptor);
-        throw lockError(say(QT_TRANSLATE_NOOP("qvd", "the writers' lock %1 is not a file of ours: %2"), { path, wrong }));
+        throw lockError(
+            say(QT_TRANSLATE_NOOP("qvd", "the writers' lock %1 is not a file of ours: %2"), { path, wrong }));
     }
     return descriptor;
 }

@@ -461,8 +461,9 @@ bool unwrittenSince(const FileStamp& now, const FileStamp& kept, std::int64_t ke
 
 // The file that ReplaceFileW kept under `replacedPath`: once no other program has it open to write (an open that does
 // not share writing is granted only then), what was written into it since `keepReplaced.kept` goes to `keepReplaced`,
-// and it is removed as the last handle closes. A program that keeps it open for longer than ReplacedFileWaitMilliseconds (the game still
-// writing) has what it wrote by then kept, and the file goes once it lets go, or at the next save's clean-up.
+// and it is removed as the last handle closes. A program that keeps it open for longer than
+// ReplacedFileWaitMilliseconds (the game still writing) has what it wrote by then kept, and the file goes once it lets
+// go, or at the next save's clean-up.
 void handBackReplaced(const std::wstring& replacedPath, const KeepReplaced& keepReplaced)
 {
     HANDLE alone = INVALID_HANDLE_VALUE;
@@ -482,7 +483,9 @@ void handBackReplaced(const std::wstring& replacedPath, const KeepReplaced& keep
     }
     if (alone != INVALID_HANDLE_VALUE) {
         const std::optional<FileStamp> now = stampOfHandle(alone);
-        if (keepReplaced && !(now && keepReplaced.kept && unwrittenSince(*now, *keepReplaced.kept, keepReplaced.keptAtNanoseconds))) {
+        if (keepReplaced
+            && !(now && keepReplaced.kept
+                 && unwrittenSince(*now, *keepReplaced.kept, keepReplaced.keptAtNanoseconds))) {
             WindowsInputFile file(alone);
             const std::int64_t size = file.size();
             if (size >= 0 && size <= LargestSlotSize) {
@@ -775,10 +778,10 @@ std::vector<FolderEntry> listFolderEntries(const std::string& folder, const std:
         if (name.compare(0, prefix.size(), prefix) != 0
             || (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
             continue;
-        FolderEntry entry { name,
-                            static_cast<std::int64_t>((static_cast<std::uint64_t>(found.nFileSizeHigh) << 32)
-                                                      | found.nFileSizeLow),
-                            1 };
+        FolderEntry entry {
+            name,
+            static_cast<std::int64_t>((static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow), 1
+        };
         // Its names, which the listing does not tell.
         const HANDLE file = ::CreateFileW(systemPath(wideFolder + L"\\" + found.cFileName).c_str(),
                                           FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,

@@ -378,8 +378,7 @@ void TestBackups::backupFolderOfASaveFolder()
 #ifdef Q_OS_WIN
     identity = identity.toLower(); // one folder in any case
 #endif
-    const QByteArray hash
-        = QCryptographicHash::hash(identity.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+    const QByteArray hash = QCryptographicHash::hash(identity.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
     QCOMPARE(QDir::fromNativeSeparators(QString::fromStdString(backupFolderFor(korean.toStdString()))),
              data.path() + QString::fromUtf8("/qvd-editor/backups/세이브-") + QString::fromLatin1(hash));
 #ifndef Q_OS_WIN
@@ -447,17 +446,16 @@ void TestBackups::namesSortAsTimesAndNeverRepeat()
                            "Olvek03.qvd.2024-05-01T12-30-45.000000Z-3.bak" }));
     QCOMPARE(listed().second, QList<QByteArray>({ versions[3], versions[0], versions[1], versions[2] }));
     QVERIFY(timeOfBackup("Olvek03.qvd.2024-05-01T12-30-45.000000Z-3.bak", "Olvek03.qvd") == at(moment));
-    for (const char* notOne : { "Olvek03.qvd.2024-05-01T12-30-45.000000Z-1.bak",
-                                "Olvek03.qvd.2024-05-01T12-30-45.000000Z-02.bak",
-                                "Olvek03.qvd.2024-05-01T12-30-45.000000Z-.bak",
-                                "Olvek03.qvd.2024-05-01T12-30-45.000000Z-2x.bak" })
+    for (const char* notOne :
+         { "Olvek03.qvd.2024-05-01T12-30-45.000000Z-1.bak", "Olvek03.qvd.2024-05-01T12-30-45.000000Z-02.bak",
+           "Olvek03.qvd.2024-05-01T12-30-45.000000Z-.bak", "Olvek03.qvd.2024-05-01T12-30-45.000000Z-2x.bak" })
         QVERIFY2(!timeOfBackup(notOne, "Olvek03.qvd"), notOne);
 
     // A backup named for 2030 does not name the ones after it.
     QVERIFY(writeBytes(backups.filePath("Olvek03.qvd.2030-01-04T00-00-00.000000Z.bak"), versions[0]));
-    const SlotReplacement later = backUpAndReplace(files, slot, backupFolder,
-                                                   reinterpret_cast<const unsigned char*>(versions[5].constData()),
-                                                   versions[5].size(), never, at(moment + 1000000));
+    const SlotReplacement later
+        = backUpAndReplace(files, slot, backupFolder, reinterpret_cast<const unsigned char*>(versions[5].constData()),
+                           versions[5].size(), never, at(moment + 1000000));
     QCOMPARE(QFileInfo(QString::fromStdString(later.backupPath)).fileName(),
              QStringLiteral("Olvek03.qvd.2024-05-01T12-30-46.000000Z.bak"));
     QCOMPARE(readBytes(QString::fromStdString(later.backupPath)), versions[4]);
@@ -476,8 +474,8 @@ void TestBackups::listsOnlyTheSlotsOwnBackups()
         QVERIFY(writeBytes(backups.filePath(QLatin1String(name)), save));
     // Under backups' names, but none of ours: shorter than a save, and longer than any.
     QVERIFY(writeBytes(backups.filePath("Olvek03.qvd.2025-01-01T00-00-00.000000Z.bak"), save.left(100)));
-    QVERIFY(writeBytes(backups.filePath("Olvek03.qvd.2025-02-01T00-00-00.000000Z.bak"),
-                       save.left(MinimumSaveSize - 1)));
+    QVERIFY(
+        writeBytes(backups.filePath("Olvek03.qvd.2025-02-01T00-00-00.000000Z.bak"), save.left(MinimumSaveSize - 1)));
     QFile huge(backups.filePath("Olvek03.qvd.2025-03-01T00-00-00.000000Z.bak"));
     QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(LargestSlotSize + 1));
     huge.close();
@@ -485,9 +483,10 @@ void TestBackups::listsOnlyTheSlotsOwnBackups()
     QStringList names;
     for (const SlotBackup& backup : listSlotBackups(files, backups.path().toStdString(), "Olvek03.qvd"))
         names << QString::fromStdString(backup.name);
-    QCOMPARE(names,
-             QStringList({ "Olvek03.qvd.2023-01-01T00-00-00.000000Z.bak", "Olvek03.qvd.2023-01-01T00-00-00.000000Z-2.bak",
-                           "Olvek03.qvd.2024-05-01T12-30-45.123456Z.bak" }));
+    QCOMPARE(
+        names,
+        QStringList({ "Olvek03.qvd.2023-01-01T00-00-00.000000Z.bak", "Olvek03.qvd.2023-01-01T00-00-00.000000Z-2.bak",
+                      "Olvek03.qvd.2024-05-01T12-30-45.123456Z.bak" }));
 }
 
 void TestBackups::filesNotOursAreNeverCountedOrRemoved()
@@ -1012,8 +1011,7 @@ void TestBackups::swappedInAtTheExchangeIsLeftAsItIs()
     else
         QVERIFY(there.exists() && !there.isFile() && !there.isDir());
     QCOMPARE(folderNames(folder.path()) + QDir(folder.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
-             what == QLatin1String("folder") ? QStringList({ "Olvek03.qvd" })
-                                              : QStringList({ "Olvek03.qvd" }));
+             what == QLatin1String("folder") ? QStringList({ "Olvek03.qvd" }) : QStringList({ "Olvek03.qvd" }));
     QCOMPARE(readBytes(outside), outsideBytes);
     for (const QString& name : folderNames(backups.path()))
         QVERIFY2(readBytes(backups.filePath(name)) != outsideBytes, qPrintable(name));
@@ -1064,13 +1062,14 @@ void TestBackups::gameWritingInPlaceIsKeptWhole()
         if (!game.waitForReadyRead(10000))
             qFatal("the game did not open the slot");
     };
-    const auto gameEnded = [&] { return game.waitForFinished(10000); };
+    const auto gameEnded = [&] {
+        return game.waitForFinished(10000);
+    };
 #endif
     const QByteArray edited = withYear(original, 2001);
-    const SlotReplacement replaced
-        = backUpAndReplace(files, slotPath.toStdString(), backups.path().toStdString(),
-                           reinterpret_cast<const unsigned char*>(edited.constData()), edited.size(),
-                           [](const BackupError&) { return false; });
+    const SlotReplacement replaced = backUpAndReplace(files, slotPath.toStdString(), backups.path().toStdString(),
+                                                      reinterpret_cast<const unsigned char*>(edited.constData()),
+                                                      edited.size(), [](const BackupError&) { return false; });
     QVERIFY(gameEnded());
     QVERIFY(replaced.replaced);
     QCOMPARE(readBytes(slotPath), edited);
@@ -1099,10 +1098,9 @@ void TestBackups::cutWriteIsNotReportedAsKept()
             qFatal("the game's write failed");
     };
     const QByteArray edited = withYear(original, 2001);
-    const SlotReplacement replaced
-        = backUpAndReplace(cutting, slotPath.toStdString(), backups.path().toStdString(),
-                           reinterpret_cast<const unsigned char*>(edited.constData()), edited.size(),
-                           [](const BackupError&) { return false; });
+    const SlotReplacement replaced = backUpAndReplace(cutting, slotPath.toStdString(), backups.path().toStdString(),
+                                                      reinterpret_cast<const unsigned char*>(edited.constData()),
+                                                      edited.size(), [](const BackupError&) { return false; });
     QVERIFY(replaced.replaced);
     QCOMPARE(readBytes(slotPath), edited);
     QCOMPARE(replaced.cutWrittenMeanwhile, qint64(100));

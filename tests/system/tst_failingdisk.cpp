@@ -462,7 +462,8 @@ void TestFailingDisk::unusableLockRefusesTheSave()
     }
     QCOMPARE(fixture.boxes.seen.size(), 1);
     const SeenBox& box = fixture.boxes.seen[0];
-    QVERIFY2(box.text.contains(QStringLiteral("잠금 파일을 쓸 수 없어 아무것도 쓰지 않았습니다")), qPrintable(box.text));
+    QVERIFY2(box.text.contains(QStringLiteral("잠금 파일을 쓸 수 없어 아무것도 쓰지 않았습니다")),
+             qPrintable(box.text));
     QVERIFY2(box.informativeText.contains(QStringLiteral("Olvek01.qvd.lock"))
                  || box.informativeText.contains(QStringLiteral(".locks")),
              qPrintable(box.informativeText));

@@ -493,16 +493,13 @@ void TestSystemFiles::listingWithSizesTellsTheFilesOfOneName()
     const auto listed = [&](bool& temporary) {
         QStringList entries;
         for (const FolderEntry& entry : listFolderEntries(folder.path().toStdString(), "Olvek01.qvd.", &temporary))
-            entries << QStringLiteral("%1 %2 %3")
-                           .arg(QString::fromStdString(entry.name))
-                           .arg(entry.size)
-                           .arg(entry.links);
+            entries
+                << QStringLiteral("%1 %2 %3").arg(QString::fromStdString(entry.name)).arg(entry.size).arg(entry.links);
         entries.sort();
         return entries;
     };
     bool temporary = false;
-    const QStringList expected
-        = { "Olvek01.qvd.a.bak 5 1", "Olvek01.qvd.b.bak 3 2", "Olvek01.qvd.c.bak 3 2" };
+    const QStringList expected = { "Olvek01.qvd.a.bak 5 1", "Olvek01.qvd.b.bak 3 2", "Olvek01.qvd.c.bak 3 2" };
     QCOMPARE(listed(temporary), expected);
     QVERIFY(!temporary);
     // A temporary file of ours anywhere in the folder, of any name, is told.
