@@ -127,11 +127,20 @@ std::string nameOf(const std::string& path)
 }
 
 // The file that receives the bytes: the file itself, or the final target of a symbolic link, so that the link stays.
-std::string targetOf(const std::string& path)
+// `named`, when given, gets what the path itself is when it is no link (its lstat; st_mode 0 when there is nothing),
+// which the caller then need not ask again.
+std::string targetOf(const std::string& path, struct stat* named = nullptr)
 {
     struct stat info;
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+    const bool exists = ::lstat(path.c_str(), &info) == 0;
+    if (!exists || !S_ISLNK(info.st_mode)) {
+        if (named) {
+            *named = info;
+            if (!exists)
+                named->st_mode = 0;
+        }
         return path;
+    }
     char* resolved = ::realpath(path.c_str(), nullptr);
     if (!resolved)
         throw WriteError(reasonOf(errno));
@@ -311,6 +320,13 @@ std::optional<FileStamp> fileStampOf(const std::string& path)
 }
 
 namespace {
+
+// The user this program runs as, asked once.
+uid_t ourUser()
+{
+    static const uid_t user = ::geteuid();
+    return user;
+}
 
 // What a file that is not a regular one is, in words.
 std::string kindInWords(mode_t mode)
@@ -544,7 +560,7 @@ std::optional<FileStamp> replaceThrough(TemporaryFile& temporary, const std::str
     if (existing) {
         // Where the system refuses (another owner without the right, a file system without permissions), the file
         // keeps what it was created with.
-        if (existing->st_uid != ::geteuid() || existing->st_gid != ::getegid()) {
+        if (existing->st_uid != ourUser() || existing->st_gid != ::getegid()) {
             if (::fchown(temporary.descriptor, existing->st_uid, existing->st_gid) != 0) { }
         }
         if (::fchmod(temporary.descriptor, existing->st_mode & 07777) != 0) { }
@@ -586,12 +602,15 @@ std::optional<FileStamp> replaceThrough(TemporaryFile& temporary, const std::str
 FileStamp writeFileSafely(const std::string& path, const unsigned char* data, std::int64_t count,
                           const BeforeReplace& beforeReplace, const KeepReplaced& keepReplaced, bool folderCleared)
 {
-    const std::string target = targetOf(path);
+    struct stat existing;
+    existing.st_mode = 0;
+    const std::string target = targetOf(path, &existing);
     const std::string folder = folderOf(target);
     const std::string name = nameOf(target);
-    struct stat existing;
     // The link resolved, the file itself: a link put in its place since is not followed.
-    const bool exists = ::lstat(target.c_str(), &existing) == 0;
+    if (target != path && ::lstat(target.c_str(), &existing) != 0)
+        existing.st_mode = 0;
+    const bool exists = existing.st_mode != 0;
     if (exists && S_ISDIR(existing.st_mode))
         throw WriteError(reasonOf(EISDIR));
     if (exists && S_ISLNK(existing.st_mode))
@@ -768,7 +787,7 @@ int openLockFile(const std::string& path)
     };
     if (::fstat(folderDescriptor, &info) != 0)
         throw refuse(QT_TRANSLATE_NOOP("qvd", "the writers' lock %1 cannot be made: %2"), reasonOf(errno));
-    if (info.st_uid != ::geteuid())
+    if (info.st_uid != ourUser())
         throw refuse(QT_TRANSLATE_NOOP("qvd", "the writers' lock %1 is not in a folder of ours: %2"),
                      say(QT_TRANSLATE_NOOP("qvd", "it belongs to another user")));
     int descriptor = -1;
@@ -795,7 +814,7 @@ int openLockFile(const std::string& path)
         wrong = reasonOf(errno);
     else if (!S_ISREG(info.st_mode))
         wrong = kindInWords(info.st_mode);
-    else if (info.st_uid != ::geteuid())
+    else if (info.st_uid != ourUser())
         wrong = say(QT_TRANSLATE_NOOP("qvd", "it belongs to another user"));
     else if (info.st_nlink != 1)
         wrong = say(QT_TRANSLATE_NOOP("qvd", "it is a file of more than one name"));
