@@ -418,9 +418,10 @@ SlotReplacement backUpAndReplace(FileServices& files, const std::string& slotPat
             if (round == MostRounds)
                 throw WriteError(
                     say(QT_TRANSLATE_NOOP("qvd", "another program kept writing the slot while it was being saved")));
-        } catch (const WriteError&) {
-            // Only the backup of what the slot holds still: an earlier round's holds bytes no longer anywhere else.
-            if (result.backup == BackupOutcome::Written)
+        } catch (const WriteError& error) {
+            // Only the backup of what the slot holds still: an earlier round's holds bytes no longer anywhere else,
+            // and so does this round's when something else took the slot's place (the slot's bytes are gone from it).
+            if (result.backup == BackupOutcome::Written && error.failure != WriteFailure::NotARegularFile)
                 files.removeFile(result.backupPath);
             throw;
         } catch (const FolderFlushError&) {

@@ -1013,8 +1013,11 @@ void TestBackups::swappedInAtTheExchangeIsLeftAsItIs()
     QCOMPARE(folderNames(folder.path()) + QDir(folder.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
              what == QLatin1String("folder") ? QStringList({ "Olvek03.qvd" }) : QStringList({ "Olvek03.qvd" }));
     QCOMPARE(readBytes(outside), outsideBytes);
+    // The slot's own bytes, which left its place with it, are in the backup made of them.
+    QList<QByteArray> kept;
     for (const QString& name : folderNames(backups.path()))
-        QVERIFY2(readBytes(backups.filePath(name)) != outsideBytes, qPrintable(name));
+        kept << readBytes(backups.filePath(name));
+    QCOMPARE(kept, QList<QByteArray>({ original }));
 #endif
 }
 
