@@ -1127,6 +1127,10 @@ refused once, with the records it concerns. Quote a rule for the shell:
         <translation>쓰기 잠금 파일 %1을(를) 만들 수 없습니다: %2</translation>
     </message>
     <message>
+        <source>the writers&apos; lock %1 cannot be opened: %2</source>
+        <translation>쓰기 잠금 파일 %1을(를) 열 수 없습니다: %2</translation>
+    </message>
+    <message>
         <source>the writers&apos; lock %1 is not in a folder of ours: %2</source>
         <translation>쓰기 잠금 파일 %1이(가) 이 편집기의 폴더에 있지 않습니다: %2</translation>
     </message>

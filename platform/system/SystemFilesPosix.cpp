@@ -803,9 +803,13 @@ int openLockFile(const std::string& path)
     if (descriptor < 0) {
         const int error = errno;
         struct stat named;
-        if (::fstatat(folderDescriptor, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(named.st_mode))
+        const bool there = ::fstatat(folderDescriptor, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0;
+        if (there && !S_ISREG(named.st_mode))
             throw refuse(QT_TRANSLATE_NOOP("qvd", "the writers' lock %1 is not a file of ours: %2"),
                          kindInWords(named.st_mode));
+        // There, but not to be opened for writing (immutable, or without write permission).
+        if (there)
+            throw refuse(QT_TRANSLATE_NOOP("qvd", "the writers' lock %1 cannot be opened: %2"), reasonOf(error));
         throw refuse(QT_TRANSLATE_NOOP("qvd", "the writers' lock %1 cannot be made: %2"), reasonOf(error));
     }
     ::close(folderDescriptor);

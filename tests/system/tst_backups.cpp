@@ -17,8 +17,13 @@
 #include <thread>
 
 #ifndef Q_OS_WIN
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #endif
 
 #ifdef Q_OS_WIN
@@ -848,6 +853,7 @@ void TestBackups::lockThatIsNotOursRefusesTheSave_data()
     QTest::newRow("the lock a file of two names") << "lock hard link";
     QTest::newRow("the locks folder a link") << "locks link";
     QTest::newRow("the locks folder a plain file") << "locks file";
+    QTest::newRow("the lock an immutable file") << "lock immutable";
 }
 
 // The writers' lock is never skipped: where it cannot be had as a file of ours, the save writes nothing and says why.
@@ -857,7 +863,7 @@ void TestBackups::lockThatIsNotOursRefusesTheSave()
 #ifdef Q_OS_WIN
     if (what != QLatin1String("lock folder") && what != QLatin1String("locks file")
         && what != QLatin1String("lock hard link"))
-        QSKIP("symbolic links as Windows has them need a privilege");
+        QSKIP("symbolic links as Windows has them need a privilege; immutable files are Linux's");
 #endif
     QTemporaryDir folder;
     QTemporaryDir data;
@@ -875,6 +881,38 @@ void TestBackups::lockThatIsNotOursRefusesTheSave()
     QVERIFY(writeBytes(outsideFile, "not a lock"));
     if (what.startsWith(QLatin1String("lock ")))
         QVERIFY(QDir().mkpath(locks));
+    // Made immutable (chattr +i) for the test's length, and writable again however it ends.
+    struct Immutable
+    {
+        QString path;
+        bool set(bool on)
+        {
+#ifdef Q_OS_LINUX
+            const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+            int flags = 0;
+            const bool done = descriptor >= 0 && ::ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0
+                && ((flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL), true)
+                && ::ioctl(descriptor, FS_IOC_SETFLAGS, &flags) == 0;
+            if (descriptor >= 0)
+                ::close(descriptor);
+            return done;
+#else
+            (void)on;
+            return false;
+#endif
+        }
+        ~Immutable()
+        {
+            if (!path.isEmpty())
+                set(false);
+        }
+    } immutable;
+    if (what == QLatin1String("lock immutable")) {
+        QVERIFY(writeBytes(lock, QByteArray()));
+        immutable.path = lock;
+        if (!immutable.set(true))
+            QSKIP("this file system, or this user, cannot make a file immutable");
+    }
     if (what == QLatin1String("lock folder"))
         QVERIFY(QDir().mkpath(lock));
     else if (what == QLatin1String("lock link"))
