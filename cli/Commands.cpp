@@ -70,7 +70,7 @@ std::string fileNameOf(const std::string& path)
 // The backups of a slot are kept where the window keeps them: in the user's data folder, by the slot's save folder.
 std::string backupFolderOfSlot(const std::string& slot)
 {
-    return backupFolderFor(QFileInfo(qtPath(slot)).absolutePath().toStdString());
+    return backupFolderOfFile(slot);
 }
 
 // Opens the slot that a command changes, as load reads one.
@@ -179,6 +179,13 @@ int replaceSlot(Streams io, const std::string& slot, bool withoutBackup, const s
             io.err << say(QT_TRANSLATE_NOOP(
                               "qvd", "qvd: another program wrote %1 while qvd saved it; what it wrote is kept in %2"),
                           { slot, replaced.keptWrittenMeanwhile })
+                   << "\n";
+        if (replaced.cutWrittenMeanwhile >= 0)
+            io.err << say(QT_TRANSLATE_NOOP("qvd",
+                                            "qvd: another program was writing %1 while qvd saved it, and had written "
+                                            "only %2 bytes of it when qvd's wait for it ended: no whole save, so not "
+                                            "kept"),
+                          { slot, std::to_string(replaced.cutWrittenMeanwhile) })
                    << "\n";
     } catch (const WriteError& error) {
         io.err << say(QT_TRANSLATE_NOOP("qvd", "qvd: %1 could not be written: %2; it is as it was"),

@@ -27,6 +27,18 @@ void showWriteFailure(const QString& fileName, const QString& reason, WriteFailu
         informative = QStringLiteral("백신 프로그램, 검색 색인, OneDrive 또는 게임이 파일을 열고 있을 수 있습니다. "
                                      "잠시 뒤에 다시 저장하십시오. 게임이 실행 중이면 게임을 닫은 뒤 저장하십시오.");
         break;
+    case WriteFailure::NoWritersLock:
+        // The lock's reason itself, which names the lock file, stays the informative text.
+        text = QStringLiteral("%1 파일을 저장하지 못했습니다. 다른 저장과 겹치지 않게 하는 잠금 파일을 쓸 수 없어 "
+                              "아무것도 쓰지 않았습니다. 디스크의 파일은 바뀌지 않았습니다.")
+                   .arg(fileName);
+        break;
+    case WriteFailure::NotARegularFile:
+        text
+            = QStringLiteral("%1 자리에 일반 파일이 아닌 것(폴더, 링크, FIFO 등)이 있어 저장하지 않았습니다. 그 자리에 "
+                             "있는 것은 그대로 두었습니다.")
+                  .arg(fileName);
+        break;
     case WriteFailure::Other:
         break;
     }

@@ -499,7 +499,12 @@ std::string TForm1::slotPath(const QString& name) const
 
 std::string TForm1::backupFolderOf(const QString& name) const
 {
-    return backupFolderFor(QFileInfo(listedSlot(name).path).absolutePath().toStdString());
+    const GameFile slot = listedSlot(name);
+    // The current folder by its own bytes, which a text of its name need not keep; the VirtualStore's copy by the
+    // folder it is in.
+    if (!slot.inVirtualStore)
+        return backupFolderFor(".");
+    return backupFolderFor(QFileInfo(slot.path).absolutePath().toStdString());
 }
 
 bool TForm1::saveToSlot()
@@ -550,6 +555,12 @@ bool TForm1::saveToSlot()
                                        "저장했고, 그 프로그램이 쓴 내용은 백업으로 남겨 두었습니다.")
                             .arg(name),
                         QDir::toNativeSeparators(QString::fromStdString(replaced.keptWrittenMeanwhile)));
+        if (replaced.cutWrittenMeanwhile >= 0)
+            showMessage(QStringLiteral("저장하는 동안 다른 프로그램(게임 등)이 %1 파일에 쓰고 있었지만, 기다리는 동안 "
+                                       "%2바이트만 썼습니다. 온전한 세이브가 아니어서 백업으로 남기지 않았습니다.")
+                            .arg(name)
+                            .arg(replaced.cutWrittenMeanwhile),
+                        QString());
     } catch (const WriteError& error) {
         reportWriteFailure(name, error);
         return false;

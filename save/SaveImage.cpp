@@ -4,8 +4,6 @@
 #include "save/FileServices.h"
 #include "save/SaveFormat.h"
 
-#include <limits>
-
 namespace {
 
 void checkRange(SaveView save, int offset, int width)
@@ -39,7 +37,8 @@ LoadedSave loadSave(FileServices& files, const std::string& path)
                         say(QT_TRANSLATE_NOOP("qvd", "the file is %1 bytes long; a save holds at least %2"),
                             { std::to_string(size), std::to_string(MinimumSaveSize) }),
                         size);
-    if (size > std::numeric_limits<std::int32_t>::max())
+    // A save is about 300 KB: a file of gigabytes under a slot's name is not read into memory.
+    if (size > LargestSlotSize)
         throw LoadError(LoadProblem::TooLarge,
                         say(QT_TRANSLATE_NOOP("qvd", "the file is %1 bytes long, more than a save can be"),
                             { std::to_string(size) }),

@@ -1,6 +1,5 @@
 #include "save/SlotBackups.h"
 
-#include "platform/system/SystemFiles.h"
 #include "platform/toolkit/Translatable.h"
 #include "save/SaveFormat.h"
 #include "save/SlotNames.h"
@@ -8,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <tuple>
 
 namespace {
 
@@ -81,7 +81,8 @@ Microseconds floorDivide(Microseconds value, Microseconds by)
     return value / by - (value % by < 0 ? 1 : 0);
 }
 
-std::string backupNameAt(const std::string& slotName, Microseconds time)
+// The name of the backup made at `time`; `counter` 2, 3 ... for the second, third ... made within that microsecond.
+std::string backupNameAt(const std::string& slotName, Microseconds time, int counter = 1)
 {
     const Microseconds days = floorDivide(time, MicrosecondsPerDay);
     const Microseconds ofDay = time - days * MicrosecondsPerDay;
@@ -94,7 +95,7 @@ std::string backupNameAt(const std::string& slotName, Microseconds time)
     std::snprintf(text, sizeof text, "%04lld-%02d-%02dT%02d-%02d-%02d.%06lldZ", static_cast<long long>(year), month,
                   day, seconds / 3600, seconds / 60 % 60, seconds % 60,
                   static_cast<long long>(ofDay % MicrosecondsPerSecond));
-    return slotName + "." + text + BackupSuffix;
+    return slotName + "." + text + (counter > 1 ? "-" + std::to_string(counter) : std::string()) + BackupSuffix;
 }
 
 // The number of `count` digits at `at` in `text`, or nothing when they are not all digits.
@@ -109,13 +110,37 @@ std::optional<int> digitsAt(const std::string& text, std::size_t at, std::size_t
     return value;
 }
 
-// The time in a backup name of the slot, or nothing when `name` is not one.
-std::optional<Microseconds> backupTime(const std::string& name, const std::string& slotName)
+// When a backup was made, as its name says: the time, and the counter of the backups made within that microsecond.
+struct BackupMoment
 {
-    if (name.size() != slotName.size() + 1 + TimeLength + BackupSuffix.size() || !beginsWith(name, slotName)
-        || name[slotName.size()] != '.'
+    Microseconds time = 0;
+    int counter = 1;
+    bool operator<(const BackupMoment& other) const
+    {
+        return std::tie(time, counter) < std::tie(other.time, other.counter);
+    }
+};
+
+constexpr std::size_t LongestCounter = 6;
+
+// The moment in a backup name of the slot, or nothing when `name` is not one: "<slot>.<time>.bak", or
+// "<slot>.<time>-<counter>.bak" with a counter of 2 or more.
+std::optional<BackupMoment> backupMoment(const std::string& name, const std::string& slotName)
+{
+    const std::size_t shortest = slotName.size() + 1 + TimeLength + BackupSuffix.size();
+    if (name.size() < shortest || name.size() > shortest + 1 + LongestCounter
+        || !beginsWith(name, slotName) || name[slotName.size()] != '.'
         || name.compare(name.size() - BackupSuffix.size(), BackupSuffix.size(), BackupSuffix) != 0)
         return std::nullopt;
+    BackupMoment moment;
+    if (name.size() > shortest) {
+        const std::size_t at = shortest - BackupSuffix.size();
+        const std::size_t digits = name.size() - shortest - 1;
+        const std::optional<int> counter = name[at] == '-' ? digitsAt(name, at + 1, digits) : std::nullopt;
+        if (!counter || name[at + 1] == '0' || *counter < 2)
+            return std::nullopt;
+        moment.counter = *counter;
+    }
     const std::string time = name.substr(slotName.size() + 1, TimeLength);
     for (const auto& [at, mark] : { std::pair<std::size_t, char> { 4, '-' },
                                     { 7, '-' },
@@ -137,68 +162,111 @@ std::optional<Microseconds> backupTime(const std::string& name, const std::strin
     if (!year || !month || !day || !hour || !minute || !second || !micro || *month < 1 || *month > 12 || *day < 1
         || *day > 31 || *hour > 23 || *minute > 59 || *second > 59)
         return std::nullopt;
-    return daysFromCivil(*year, *month, *day) * MicrosecondsPerDay
+    moment.time = daysFromCivil(*year, *month, *day) * MicrosecondsPerDay
         + ((*hour * 60 + *minute) * 60 + *second) * MicrosecondsPerSecond + *micro;
+    return moment;
 }
 
-// The backups of the slot among the names in the backup folder, oldest first.
-std::vector<SlotBackup> backupsAmong(const std::vector<std::string>& names, const std::string& backupFolder,
-                                     const std::string& slotName)
+// Whether a file under a backup's name is one of ours: a backup has one name (a hard link planted there would make
+// another file's bytes a backup, and pruning it would remove them) and the size of a save (a file cut short is none,
+// and one of gigabytes is not read).
+bool isOurBackup(const FolderEntry& entry)
 {
-    std::vector<SlotBackup> backups;
-    for (const std::string& name : names) {
-        if (backupTime(name, slotName))
-            backups.push_back({ name, inFolder(backupFolder, name) });
+    return entry.links == 1 && (entry.size < 0 || (entry.size >= MinimumSaveSize && entry.size <= LargestSlotSize));
+}
+
+// The backups of the slot in the backup folder, oldest first, from the folder's listing of the names that begin with
+// the slot's; `taken` gets every name there of a backup's form, whether or not it is ours, so that no new backup
+// takes it.
+std::vector<SlotBackup> backupsAmong(const std::vector<FolderEntry>& entries, const std::string& backupFolder,
+                                     const std::string& slotName, std::vector<std::string>* taken = nullptr)
+{
+    std::vector<std::pair<BackupMoment, SlotBackup>> found;
+    for (const FolderEntry& entry : entries) {
+        const std::optional<BackupMoment> moment = backupMoment(entry.name, slotName);
+        if (!moment)
+            continue;
+        if (taken)
+            taken->push_back(entry.name);
+        if (isOurBackup(entry))
+            found.push_back({ *moment, { entry.name, inFolder(backupFolder, entry.name), entry.size } });
     }
-    // By their times: names of one slot in other letters do not sort as their times do.
-    std::sort(backups.begin(), backups.end(), [&slotName](const SlotBackup& a, const SlotBackup& b) {
-        return backupTime(a.name, slotName) < backupTime(b.name, slotName);
-    });
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<SlotBackup> backups;
+    for (auto& backup : found)
+        backups.push_back(std::move(backup.second));
     return backups;
 }
 
-// Removes the backups (oldest first) that are neither the oldest nor among the newest ten. Called only once the newest
-// holds the slot's bytes.
-void removeOldBackups(FileServices& files, const std::vector<SlotBackup>& backups)
+// The slot's backups as this save knows them: those of ours, oldest first, the names of a backup's form there (ours or
+// not), and the ones this save wrote.
+struct KnownBackups
 {
-    for (std::size_t i = 1; i + NewestBackupsKept < backups.size(); ++i)
-        files.removeFile(backups[i].path);
+    std::vector<SlotBackup> ours;
+    std::vector<std::string> taken;
+    std::vector<std::string> writtenNow;
+};
+
+// Removes the backups (oldest first) that are neither the oldest nor among the newest ten, nor written by this save
+// (a clock set back names a new backup before older ones). Called only once the newest holds the slot's bytes.
+void removeOldBackups(FileServices& files, const KnownBackups& backups)
+{
+    const std::vector<SlotBackup>& ours = backups.ours;
+    for (std::size_t i = 1; i + NewestBackupsKept < ours.size(); ++i) {
+        if (std::find(backups.writtenNow.begin(), backups.writtenNow.end(), ours[i].path) == backups.writtenNow.end())
+            files.removeFile(ours[i].path);
+    }
 }
 
-// Writes `bytes` as a new backup of the slot named `slotName`, later than every one in `backups` (oldest first), and
-// adds it there. Throws BackupError when it cannot be written.
+// Writes `bytes` as a new backup of the slot named `slotName`, named for `now` (with a counter after the time when
+// that name is taken: never a later time, so that the name says when it was made), and adds it to `backups`. Throws
+// BackupError when it cannot be written.
 std::string writeBackup(FileServices& files, const std::string& backupFolder, const std::string& slotName,
                         const unsigned char* bytes, std::int64_t count, std::chrono::system_clock::time_point now,
-                        std::vector<SlotBackup>& backups)
+                        KnownBackups& backups)
 {
-    // Later than every backup there is, even when the clock has gone back or two saves share a microsecond.
-    Microseconds time = std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count();
-    if (!backups.empty())
-        time = std::max(time, *backupTime(backups.back().name, slotName) + 1);
-    const std::string name = backupNameAt(slotName, time);
+    const Microseconds time = std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count();
+    std::string name = backupNameAt(slotName, time);
+    for (int counter = 2; std::find(backups.taken.begin(), backups.taken.end(), name) != backups.taken.end(); ++counter)
+        name = backupNameAt(slotName, time, counter);
     const std::string path = inFolder(backupFolder, name);
+    const auto add = [&] {
+        backups.taken.push_back(name);
+        backups.writtenNow.push_back(path);
+        const SlotBackup added { name, path, count };
+        const std::optional<BackupMoment> moment = backupMoment(name, slotName);
+        const auto place = std::upper_bound(backups.ours.begin(), backups.ours.end(), *moment,
+                                            [&](const BackupMoment& at, const SlotBackup& backup) {
+                                                return at < *backupMoment(backup.name, slotName);
+                                            });
+        backups.ours.insert(place, added);
+    };
     try {
-        files.writeWhole(path, bytes, count);
+        files.writeInOwnFolder(path, bytes, count);
     } catch (const WriteError& error) {
         throw BackupError(error.what());
     } catch (const FolderFlushError& error) {
         // The backup is there, but not yet certain to stay after a power cut.
-        backups.push_back({ name, path });
+        add();
         throw BackupError(error.what(), path);
     }
-    backups.push_back({ name, path });
+    add();
     return path;
 }
 
-// Keeps the slot's bytes as a new backup, unless the newest one holds them already, and returns them. Throws
-// BackupError when the backup cannot be made. On return `backups` holds the slot's backups, oldest first, the new one
-// among them.
-FileContent keepBackup(FileServices& files, const std::string& slotPath, const std::string& backupFolder,
-                       std::chrono::system_clock::time_point now, SlotReplacement& result,
-                       std::vector<SlotBackup>& backups)
+// Keeps the bytes of the slot (at `slotPath`, named `slotName`) as a new backup, unless the newest one holds them
+// already or they are no save (shorter than any), and returns them. Throws BackupError when the backup cannot be made.
+// On return `backups` holds the slot's backups, the new one among them.
+FileContent keepBackup(FileServices& files, const std::string& slotPath, const std::string& slotName,
+                       const std::string& backupFolder, const FileStamp& slot,
+                       std::chrono::system_clock::time_point now, SlotReplacement& result, KnownBackups& backups)
 {
+    result.backupPath.clear();
     if (backupFolder.empty())
         throw BackupError(say(QT_TRANSLATE_NOOP("qvd", "The system gives no data folder to keep backups in")));
+    if (slot.size > LargestSlotSize)
+        throw BackupError(say(QT_TRANSLATE_NOOP("qvd", "The slot is %1 bytes long, more than a save can be"),
+                              { std::to_string(slot.size) }));
     std::optional<FileContent> bytes = files.readWhole(slotPath);
     if (!bytes) {
         // Another program holding the slot keeps the write out just as it keeps this read out: the save is refused as
@@ -212,21 +280,57 @@ FileContent keepBackup(FileServices& files, const std::string& slotPath, const s
     } catch (const WriteError& error) {
         throw BackupError(error.what());
     }
-    // One listing for both: the backups there are, and whether a backup cut off left a temporary file to remove.
-    const std::vector<std::string> names = files.listFolder(backupFolder);
-    if (std::any_of(names.begin(), names.end(),
-                    [](const std::string& name) { return isTemporaryFileName(name, std::string()); }))
+    // One listing for all: the backups there are, the names taken, and whether a backup cut off left a temporary
+    // file to remove (after which the backup's own write need not look for one again).
+    bool temporaryFiles = false;
+    const std::vector<FolderEntry> entries = files.listFolderEntries(backupFolder, slotName + ".", &temporaryFiles);
+    if (temporaryFiles)
         files.removeStaleTemporaryFiles(backupFolder);
+    KnownBackups listed;
+    listed.ours = backupsAmong(entries, backupFolder, slotName, &listed.taken);
+    listed.writtenNow = std::move(backups.writtenNow);
+    backups = std::move(listed);
 
-    const std::string slotName = slotHistoryName(slotPath);
-    backups = backupsAmong(names, backupFolder, slotName);
-    if (!backups.empty() && files.holdsExactly(backups.back().path, bytes->data(), bytes->size())) {
+    // What is no save (a game's write caught half-way, a file emptied) is not kept as if it were one.
+    if (bytes->size() < MinimumSaveSize) {
+        result.backup = BackupOutcome::NothingToKeep;
+        return std::move(*bytes);
+    }
+    const std::vector<SlotBackup>& ours = backups.ours;
+    if (!ours.empty() && (ours.back().size < 0 || ours.back().size == bytes->size())
+        && files.holdsExactly(ours.back().path, bytes->data(), bytes->size())) {
         result.backup = BackupOutcome::AlreadyKept;
+        result.backupPath = ours.back().path;
         return std::move(*bytes);
     }
     result.backupPath = writeBackup(files, backupFolder, slotName, bytes->data(), bytes->size(), now, backups);
     result.backup = BackupOutcome::Written;
     return std::move(*bytes);
+}
+
+// The writers' lock of the slot: a file "<slot>.lock" in the folder beside the backup folder, named after it with
+// ".locks" added (beside it, for the backup folder holds backups alone). Throws WriteError when it cannot be had.
+std::unique_ptr<WriterLock> lockWritersOf(FileServices& files, const std::string& backupFolder,
+                                          const std::string& slotName)
+{
+    if (backupFolder.empty())
+        throw WriteError(
+            say(QT_TRANSLATE_NOOP("qvd", "the system gives no data folder to keep the writers' lock of the slot in")),
+            WriteFailure::NoWritersLock);
+    const std::string lockFolder = backupFolder + ".locks";
+    try {
+        files.createFolder(lockFolder);
+    } catch (const WriteError& error) {
+        throw WriteError(say(QT_TRANSLATE_NOOP("qvd", "the folder of the writers' lock, %1, cannot be made: %2"),
+                             { lockFolder, error.what() }),
+                         WriteFailure::NoWritersLock);
+    }
+    std::unique_ptr<WriterLock> lock = files.lockWriters(inFolder(lockFolder, slotName + ".lock"));
+    if (!lock)
+        throw WriteError(say(QT_TRANSLATE_NOOP("qvd",
+                                               "another program of the editor's has been saving this slot for ten "
+                                               "seconds and has not finished; try again")));
+    return lock;
 }
 
 } // namespace
@@ -247,7 +351,7 @@ std::vector<SlotBackup> listSlotBackups(FileServices& files, const std::string& 
 {
     if (backupFolder.empty())
         return {};
-    return backupsAmong(files.listFolder(backupFolder), backupFolder, slotName);
+    return backupsAmong(files.listFolderEntries(backupFolder, slotName + "."), backupFolder, slotName);
 }
 
 std::string backupName(const std::string& slotName, std::chrono::system_clock::time_point when)
@@ -258,11 +362,11 @@ std::string backupName(const std::string& slotName, std::chrono::system_clock::t
 
 std::optional<std::chrono::system_clock::time_point> timeOfBackup(const std::string& name, const std::string& slotName)
 {
-    const std::optional<Microseconds> time = backupTime(name, slotName);
-    if (!time)
+    const std::optional<BackupMoment> moment = backupMoment(name, slotName);
+    if (!moment)
         return std::nullopt;
     return std::chrono::system_clock::time_point(
-        std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::microseconds(*time)));
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::microseconds(moment->time)));
 }
 
 SlotReplacement backUpAndReplace(FileServices& files, const std::string& slotPath, const std::string& backupFolder,
@@ -270,9 +374,13 @@ SlotReplacement backUpAndReplace(FileServices& files, const std::string& slotPat
                                  const SaveWithoutBackup& saveWithoutBackup, std::chrono::system_clock::time_point now)
 {
     SlotReplacement result;
+    const std::string slotName = slotHistoryName(slotPath);
+    // A slot that is a link the player made keeps the link: its target is the file read and written, resolved once
+    // here, and no link is followed from here on (one put in the target's place during the save is not).
+    const std::string target = files.finalPath(slotPath);
     // The slot's old bytes are in it still until it is replaced: a write that fails leaves the backup folder as it
     // was, and older backups go only once the slot holds the new bytes.
-    std::vector<SlotBackup> backups;
+    KnownBackups backups;
     const auto pruneBackups = [&] {
         if (result.backup == BackupOutcome::Written || result.backup == BackupOutcome::AlreadyKept)
             removeOldBackups(files, backups);
@@ -282,15 +390,20 @@ SlotReplacement backUpAndReplace(FileServices& files, const std::string& slotPat
     // place; when it is not, what it holds now is kept as a backup in turn, and the save tries again.
     constexpr int MostRounds = 3;
     for (int round = 1;; ++round) {
-        const std::optional<FileStamp> kept = files.stamp(slotPath);
-        // A fifo, a device or a link to one is no save: writing would put a regular file in its place, or worse.
-        if (kept && !files.isRegularFile(slotPath))
-            throw WriteError(say(QT_TRANSLATE_NOOP("qvd", "it is not a regular file")));
+        const std::int64_t keptAt
+            = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+                  .count();
+        const std::optional<FileStamp> kept = files.stamp(target);
+        // A folder, a fifo, a device or a link put in the slot's place is no save: writing would put a regular file in
+        // its place, or worse.
+        const std::string notRegular = files.notARegularFile(target);
+        if (!notRegular.empty())
+            throw WriteError(notRegular, WriteFailure::NotARegularFile);
         // The bytes a backup holds now, to compare the file replaced with; none when there is no backup of them.
         std::optional<FileContent> keptBytes;
         if (kept) {
             try {
-                keptBytes = keepBackup(files, slotPath, backupFolder, now, result, backups);
+                keptBytes = keepBackup(files, target, slotName, backupFolder, *kept, now, result, backups);
             } catch (const BackupError& error) {
                 if (!saveWithoutBackup(error))
                     return result;
@@ -298,22 +411,39 @@ SlotReplacement backUpAndReplace(FileServices& files, const std::string& slotPat
                 result.backupPath = error.writtenPath;
             }
         }
-        const bool writtenMeanwhile = round > 1;
-        if (writtenMeanwhile)
-            result.keptWrittenMeanwhile = result.backupPath;
+        // A later round: what the slot holds now is another program's write, kept by this round's backup (or by one
+        // already there), unless it was no whole save.
+        if (round > 1 && keptBytes) {
+            if (keptBytes->size() < MinimumSaveSize)
+                result.cutWrittenMeanwhile = keptBytes->size();
+            else if (!result.backupPath.empty())
+                result.keptWrittenMeanwhile = result.backupPath;
+        }
         const auto stillAsKept = [&] {
-            if (files.stamp(slotPath) != kept)
+            if (files.stamp(target) != kept)
                 throw SlotChangedDuringSave();
         };
-        // Where the system hands back the file replaced, a write that landed after the last check is in it: kept too.
-        const auto keepReplaced = [&](const unsigned char* replaced, std::int64_t replacedCount) {
+        // Where the system hands back the file replaced, a write that landed after the last check is in it: kept too,
+        // once no other program has that file open any more.
+        KeepReplaced keepReplaced;
+        keepReplaced.kept = kept;
+        keepReplaced.keptAtNanoseconds = keptAt;
+        keepReplaced.keep = [&](const unsigned char* replaced, std::int64_t replacedCount) {
             if (!keptBytes
                 || (keptBytes->size() == replacedCount
                     && std::equal(replaced, replaced + replacedCount, keptBytes->data())))
                 return;
+            // Cut short (the game's write still under way when the wait for it ended): no save, so no backup, and
+            // never reported as one.
+            if (replacedCount < MinimumSaveSize) {
+                result.cutWrittenMeanwhile = replacedCount;
+                result.keptWrittenMeanwhile.clear();
+                return;
+            }
             try {
-                result.keptWrittenMeanwhile = writeBackup(files, backupFolder, slotHistoryName(slotPath), replaced,
-                                                          replacedCount, now, backups);
+                result.keptWrittenMeanwhile
+                    = writeBackup(files, backupFolder, slotName, replaced, replacedCount, now, backups);
+                result.cutWrittenMeanwhile = -1;
             } catch (const BackupError& error) {
                 // Written, but its folder not flushed: it is there all the same. Otherwise nowhere to keep it.
                 result.keptWrittenMeanwhile = error.writtenPath;
@@ -321,15 +451,16 @@ SlotReplacement backUpAndReplace(FileServices& files, const std::string& slotPat
         };
         try {
             stillAsKept();
-            result.stamp = files.writeWhole(slotPath, data, count, stillAsKept, keepReplaced);
+            result.stamp = files.writeWhole(target, data, count, stillAsKept, keepReplaced);
             break;
         } catch (const SlotChangedDuringSave&) {
             if (round == MostRounds)
                 throw WriteError(
                     say(QT_TRANSLATE_NOOP("qvd", "another program kept writing the slot while it was being saved")));
-        } catch (const WriteError&) {
-            // Only the backup of what the slot holds still: an earlier round's holds bytes no longer anywhere else.
-            if (result.backup == BackupOutcome::Written)
+        } catch (const WriteError& error) {
+            // Only the backup of what the slot holds still: an earlier round's holds bytes no longer anywhere else,
+            // and so does this round's when something else took the slot's place (the slot's bytes are gone from it).
+            if (result.backup == BackupOutcome::Written && error.failure != WriteFailure::NotARegularFile)
                 files.removeFile(result.backupPath);
             throw;
         } catch (const FolderFlushError&) {
@@ -347,25 +478,8 @@ SlotReplacement replaceLoadedSlot(FileServices& files, const std::string& slotPa
                                   const OverwriteChanged& overwriteChanged, const SaveWithoutBackup& saveWithoutBackup,
                                   std::chrono::system_clock::time_point now)
 {
-    // Without a backup folder there is nowhere to keep the lock either, and no backup: the answer to that decides.
-    const auto lockWriters = [&]() -> std::unique_ptr<WriterLock> {
-        if (backupFolder.empty())
-            return nullptr;
-        // Beside the backup folder, which holds backups alone.
-        const std::string lockFolder = backupFolder + ".locks";
-        try {
-            files.createFolder(lockFolder);
-        } catch (const WriteError&) {
-            return nullptr;
-        }
-        std::unique_ptr<WriterLock> lock = files.lockWriters(inFolder(lockFolder, slotHistoryName(slotPath) + ".lock"));
-        if (!lock)
-            throw WriteError(say(QT_TRANSLATE_NOOP("qvd",
-                                                   "another program of the editor's has been saving this slot for ten "
-                                                   "seconds and has not finished; try again")));
-        return lock;
-    };
-    std::unique_ptr<WriterLock> lock = lockWriters();
+    // Never without the lock: a save that cannot have it writes nothing.
+    std::unique_ptr<WriterLock> lock = lockWritersOf(files, backupFolder, slotHistoryName(slotPath));
     if (!loaded)
         return backUpAndReplace(files, slotPath, backupFolder, data, count, saveWithoutBackup, now);
     // The slot as the player last agreed to replace it: as loaded, or as it was when the question was answered.
@@ -383,7 +497,7 @@ SlotReplacement replaceLoadedSlot(FileServices& files, const std::string& slotPa
             return left;
         }
         agreed = current;
-        lock = lockWriters();
+        lock = lockWritersOf(files, backupFolder, slotHistoryName(slotPath));
     }
 }
 
@@ -391,6 +505,15 @@ SlotReplacement restoreSlotBackup(FileServices& files, const std::string& slotPa
                                   const SlotBackup& backup, const SaveWithoutBackup& saveWithoutBackup,
                                   std::chrono::system_clock::time_point now)
 {
+    // Only a regular file of a save's size is read: not a link, a folder or a fifo, nor gigabytes.
+    const std::string notRegular = files.notARegularFile(backup.path);
+    if (!notRegular.empty())
+        throw BackupError(
+            say(QT_TRANSLATE_NOOP("qvd", "The backup %1 is not a file of ours: %2"), { backup.name, notRegular }));
+    const std::optional<FileStamp> stamp = files.stamp(backup.path);
+    if (stamp && stamp->size > LargestSlotSize)
+        throw BackupError(say(QT_TRANSLATE_NOOP("qvd", "The backup %1 is %2 bytes long, more than a save can be"),
+                              { backup.name, std::to_string(stamp->size) }));
     const std::optional<FileContent> bytes = files.readWhole(backup.path);
     if (!bytes)
         throw BackupError(say(QT_TRANSLATE_NOOP("qvd", "The backup %1 could not be read"), { backup.name }));

@@ -14,9 +14,11 @@
 // Backups of the slots. Before any write of ours replaces a slot, the slot's bytes as they are on disk at that moment
 // are kept as a file of their own in the backup folder of its save folder (platform/system/BackupFolder.h), written the
 // same safe way as a slot. A backup is the whole slot, byte for byte, so that restoring one is a plain copy. Its name
-// says which slot and when, in UTC to the microsecond: "Olvek03.qvd.2024-05-01T12-30-45.123456Z.bak"; the names of one
-// slot sort as their times do, and no two are the same. Kept for each slot: its oldest backup (the slot as it was
-// before the editor first changed it) and the newest ten.
+// says which slot and when it was made, in UTC to the microsecond: "Olvek03.qvd.2024-05-01T12-30-45.123456Z.bak", with
+// a counter after the time ("...123456Z-2.bak") for a second one of the same moment, never a later time. Kept for each
+// slot: its oldest backup (the slot as it was before the editor first changed it) and the newest ten, by the times
+// their names say. A file under a backup's name that is not a regular file of one name and of a save's size is not
+// ours: never listed, counted or removed.
 
 constexpr int NewestBackupsKept = 10;
 
@@ -37,6 +39,7 @@ struct SlotBackup
 {
     std::string name; // in the backup folder
     std::string path;
+    std::int64_t size = -1; // as listed; -1 when not known
 };
 
 // The name the slot at `slotPath` keeps its backups and its writers' lock under: on Windows, whose file names ignore
@@ -44,7 +47,8 @@ struct SlotBackup
 // whatever case it is typed in; elsewhere, where those are different files, the path's own file name.
 std::string slotHistoryName(const std::string& slotPath);
 
-// The backups of the slot named `slotName` ("Olvek03.qvd") in `backupFolder`, oldest first.
+// The backups of the slot named `slotName` ("Olvek03.qvd") in `backupFolder`, oldest first (by the times and counters
+// of their names).
 std::vector<SlotBackup> listSlotBackups(FileServices& files, const std::string& backupFolder,
                                         const std::string& slotName);
 
@@ -88,6 +92,9 @@ struct SlotReplacement
     // When another program wrote the slot during the save: the backup that keeps what it wrote (the bytes this save
     // then replaced); empty otherwise.
     std::string keptWrittenMeanwhile;
+    // When what another program wrote during the save was no whole save (its write still under way when the save
+    // ended its wait for it): how many bytes it had written, which are kept nowhere; -1 otherwise.
+    std::int64_t cutWrittenMeanwhile = -1;
 };
 
 // Keeps the bytes of the slot at `slotPath` as a backup in `backupFolder`, then makes `data` the slot's whole content:
@@ -104,7 +111,8 @@ SlotReplacement backUpAndReplace(FileServices& files, const std::string& slotPat
 using OverwriteChanged = std::function<bool()>;
 
 // The one way in which the window and qvd save a slot. Under the slot's writers' lock (a file "<slot>.lock" in a folder
-// beside its backup folder, named after it with ".locks" added, so that two programs of ours take turns), checks that
+// beside its backup folder, named after it with ".locks" added, so that two programs of ours take turns; a save that
+// cannot have it throws WriteError and writes nothing), checks that
 // the slot is still the file loaded, with the stamp `loaded` that the load took (no check when `loaded` is null, as for
 // a restore), asks `overwriteChanged` when it is not, then replaces it through backUpAndReplace. The lock is let go
 // while the question waits for its answer; after a yes it is taken again, and a slot written meanwhile asks again.

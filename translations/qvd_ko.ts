@@ -1088,5 +1088,77 @@ refused once, with the records it concerns. Quote a rule for the shell:
         <source>the write failed</source>
         <translation>쓰기에 실패했습니다</translation>
     </message>
+    <message>
+        <source>qvd: another program was writing %1 while qvd saved it, and had written only %2 bytes of it when qvd&apos;s wait for it ended: no whole save, so not kept</source>
+        <translation>qvd: 저장하는 동안 다른 프로그램이 %1에 쓰고 있었지만, qvd가 기다리는 동안 %2바이트만 썼습니다. 온전한 세이브가 아니어서 보관하지 않았습니다</translation>
+    </message>
+    <message>
+        <source>The slot is %1 bytes long, more than a save can be</source>
+        <translation>슬롯이 %1바이트로, 세이브가 될 수 있는 크기보다 큽니다</translation>
+    </message>
+    <message>
+        <source>the system gives no data folder to keep the writers&apos; lock of the slot in</source>
+        <translation>시스템이 슬롯의 쓰기 잠금을 둘 데이터 폴더를 주지 않습니다</translation>
+    </message>
+    <message>
+        <source>the folder of the writers&apos; lock, %1, cannot be made: %2</source>
+        <translation>쓰기 잠금 폴더 %1을(를) 만들 수 없습니다: %2</translation>
+    </message>
+    <message>
+        <source>The backup %1 is not a file of ours: %2</source>
+        <translation>백업 %1은(는) 이 편집기의 파일이 아닙니다: %2</translation>
+    </message>
+    <message>
+        <source>The backup %1 is %2 bytes long, more than a save can be</source>
+        <translation>백업 %1: %2바이트로, 세이브가 될 수 있는 크기보다 큽니다</translation>
+    </message>
+    <message>
+        <source>it is a symbolic link</source>
+        <translation>심볼릭 링크입니다</translation>
+    </message>
+    <message>
+        <source>it is a fifo</source>
+        <translation>FIFO(이름 있는 파이프)입니다</translation>
+    </message>
+    <message>
+        <source>it belongs to another user</source>
+        <translation>다른 사용자의 것입니다</translation>
+    </message>
+    <message>
+        <source>it is a file of more than one name</source>
+        <translation>이름이 둘 이상인 파일(하드 링크)입니다</translation>
+    </message>
+    <message>
+        <source>something else was put in the file&apos;s place while it was being saved (%1): it is left there as it is, and nothing is written</source>
+        <translation>저장하는 동안 파일 자리에 다른 것이 놓였습니다(%1). 그것은 그대로 두었고, 아무것도 쓰지 않았습니다</translation>
+    </message>
+    <message>
+        <source>the folder of the writers&apos; lock, %1, is no folder of ours: %2</source>
+        <translation>쓰기 잠금 폴더 %1은(는) 이 편집기의 폴더가 아닙니다: %2</translation>
+    </message>
+    <message>
+        <source>the folder of the writers&apos; lock, %1, cannot be opened: %2</source>
+        <translation>쓰기 잠금 폴더 %1을(를) 열 수 없습니다: %2</translation>
+    </message>
+    <message>
+        <source>the writers&apos; lock %1 cannot be made: %2</source>
+        <translation>쓰기 잠금 파일 %1을(를) 만들 수 없습니다: %2</translation>
+    </message>
+    <message>
+        <source>the writers&apos; lock %1 cannot be opened: %2</source>
+        <translation>쓰기 잠금 파일 %1을(를) 열 수 없습니다: %2</translation>
+    </message>
+    <message>
+        <source>the writers&apos; lock %1 is not in a folder of ours: %2</source>
+        <translation>쓰기 잠금 파일 %1이(가) 이 편집기의 폴더에 있지 않습니다: %2</translation>
+    </message>
+    <message>
+        <source>the writers&apos; lock %1 is not a file of ours: %2</source>
+        <translation>쓰기 잠금 파일 %1은(는) 이 편집기의 파일이 아닙니다: %2</translation>
+    </message>
+    <message>
+        <source>the writers&apos; lock %1 cannot be taken: %2</source>
+        <translation>쓰기 잠금 %1을(를) 걸 수 없습니다: %2</translation>
+    </message>
 </context>
 </TS>

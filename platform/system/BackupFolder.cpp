@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <cstdlib>
+
 namespace {
 
 constexpr int ReadableLength = 40;
@@ -24,20 +26,42 @@ QString readablePart(const QString& canonical)
 std::string backupFolderFor(const std::string& saveFolder)
 {
     const QFileInfo info(QString::fromStdString(saveFolder));
-    QString canonical = info.canonicalFilePath();
+    QString canonical;
+    QByteArray identity;
+#ifdef Q_OS_WIN
+    canonical = info.canonicalFilePath();
     if (canonical.isEmpty())
         canonical = QDir::cleanPath(info.absoluteFilePath());
-    QString identity = canonical;
-#ifdef Q_OS_WIN
     // Windows compares names without regard to case: "C:/Games" and "c:/games" are one folder.
-    identity = identity.toLower();
+    identity = canonical.toLower().toUtf8();
+#else
+    // The system's own bytes of the folder's full path, which a text of it would not keep where they are no UTF-8.
+    if (char* resolved = ::realpath(saveFolder.c_str(), nullptr)) {
+        identity = QByteArray(resolved);
+        std::free(resolved);
+        canonical = QString::fromUtf8(identity);
+    } else {
+        canonical = QDir::cleanPath(info.absoluteFilePath());
+        identity = canonical.toUtf8();
+    }
 #endif
-    const QByteArray hash
-        = QCryptographicHash::hash(identity.toUtf8(), QCryptographicHash::Sha256).toHex().left(HashLength);
+    const QByteArray hash = QCryptographicHash::hash(identity, QCryptographicHash::Sha256).toHex().left(HashLength);
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (data.isEmpty())
         return std::string();
     const QString folder = data + QStringLiteral("/qvd-editor/backups/") + readablePart(canonical) + QLatin1Char('-')
         + QString::fromLatin1(hash);
     return QDir::toNativeSeparators(folder).toStdString();
+}
+
+std::string backupFolderOfFile(const std::string& filePath)
+{
+#ifdef Q_OS_WIN
+    return backupFolderFor(QFileInfo(QString::fromStdString(filePath)).absolutePath().toStdString());
+#else
+    const std::size_t slash = filePath.rfind('/');
+    if (slash == std::string::npos)
+        return backupFolderFor(".");
+    return backupFolderFor(slash == 0 ? "/" : filePath.substr(0, slash));
+#endif
 }

@@ -1,6 +1,7 @@
 #include "platform/system/SystemFileServices.h"
 
 #include "platform/system/SystemFiles.h"
+#include "platform/system/WriterLock.h"
 #include "platform/toolkit/Translatable.h"
 
 #include <QFile>
@@ -10,6 +11,16 @@ bool SystemFileServices::isRegularFile(const std::string& path)
 {
     const QFileInfo info(QString::fromStdString(path));
     return info.exists() && info.isFile();
+}
+
+std::string SystemFileServices::notARegularFile(const std::string& path)
+{
+    return notARegularFileReason(path);
+}
+
+std::string SystemFileServices::finalPath(const std::string& path)
+{
+    return finalPathOf(path);
 }
 
 std::unique_ptr<InputFile> SystemFileServices::openForReading(const std::string& path)
@@ -27,7 +38,25 @@ std::string SystemFileServices::openFailureReason(const std::string& path)
 FileStamp SystemFileServices::writeWhole(const std::string& path, const unsigned char* data, std::int64_t count,
                                          const BeforeReplace& beforeReplace, const KeepReplaced& keepReplaced)
 {
-    return writeFileSafely(path, data, count, beforeReplace, keepReplaced);
+    const bool cleared = folderCleared;
+    folderCleared = false;
+    return writeFileSafely(path, data, count, beforeReplace, keepReplaced, cleared);
+}
+
+FileStamp SystemFileServices::writeInOwnFolder(const std::string& path, const unsigned char* data, std::int64_t count)
+{
+    // Through writeWhole, which a test's services may stand in for, told that the folder needs no clean-up.
+    struct Cleared
+    {
+        bool& flag;
+        explicit Cleared(bool& flag)
+            : flag(flag)
+        {
+            flag = true;
+        }
+        ~Cleared() { flag = false; }
+    } cleared(folderCleared);
+    return writeWhole(path, data, count);
 }
 
 std::optional<FileStamp> SystemFileServices::stamp(const std::string& path)
@@ -61,6 +90,17 @@ std::vector<std::string> SystemFileServices::listFolder(const std::string& path)
     // what the editor keeps in its folders are files of its own, never a link planted there to something else (a
     // backup's name linked to the slot, or to a device).
     return listFolderFiles(path);
+}
+
+std::vector<FolderEntry> SystemFileServices::listFolderEntries(const std::string& path, const std::string& prefix,
+                                                               bool* temporaryFiles)
+{
+    return ::listFolderEntries(path, prefix, temporaryFiles);
+}
+
+bool SystemFileServices::isOurTemporaryFile(const std::string& name)
+{
+    return isTemporaryFileName(name, std::string());
 }
 
 bool SystemFileServices::removeFile(const std::string& path)

@@ -23,7 +23,15 @@ std::string openFailureReason(const std::string& path);
 // The file's stamp, or nothing when it does not exist.
 std::optional<FileStamp> fileStampOf(const std::string& path);
 
-// The file's bytes, read while others may read it too; nothing when it cannot be read whole.
+// What the file at `path` itself is when it is not a regular file, a link not followed: "it is a folder", "it is a
+// symbolic link", "it is a fifo", "it is not a regular file"; empty for a regular file, or when there is none.
+std::string notARegularFileReason(const std::string& path);
+
+// The final target of the symbolic link at `path`, or `path` itself when it is none (or the link leads nowhere).
+std::string finalPathOf(const std::string& path);
+
+// The file's bytes, read while others may read it too; nothing when it cannot be read whole, is not a regular file
+// (a link is not followed) or is longer than LargestSlotSize.
 std::optional<FileContent> readFileWhole(const std::string& path);
 
 // When another program holds the file open so that it can be neither read nor replaced (Windows' open without
@@ -31,7 +39,8 @@ std::optional<FileContent> readFileWhole(const std::string& path);
 // nothing on POSIX, whose locks are advisory.
 std::optional<WriteError> fileHeldByAnotherProgram(const std::string& path);
 
-// Whether the file holds exactly these bytes, read a piece at a time; false too when it cannot be read.
+// Whether the file holds exactly these bytes, read a piece at a time; false too when it cannot be read or is not a
+// regular file (a link is not followed).
 bool fileHoldsExactly(const std::string& path, const unsigned char* data, std::int64_t count);
 
 // Makes `data` the whole content of the file at `path`, so that a write cut off at any moment (a failing disk, the
@@ -44,16 +53,26 @@ bool fileHoldsExactly(const std::string& path, const unsigned char* data, std::i
 //      name of that form if it has none, and at once put in the file's place; a file that is a symbolic link keeps
 //      the link, and its target gets the bytes. Where the system can, the file replaced comes back under a temporary
 //      name of ours, so that its bytes go to `keepReplaced` before it is removed: on Linux the two files exchange
-//      names (renameat2 with RENAME_EXCHANGE), on Windows ReplaceFileW keeps it under such a name. Where the file
-//      system refuses that (ntfs-3g, FAT, network file systems), the temporary file is renamed over the file;
+//      names (renameat2 with RENAME_EXCHANGE), on Windows ReplaceFileW keeps it under such a name. What came back is
+//      opened without following a link and must be a regular file of the file's owner: anything else (a folder, a
+//      fifo, a link put in the file's place at that moment) goes back to its name, and the write throws WriteError.
+//      That file is read and removed only once no other program has it open to write (on Linux a lease, which the
+//      system grants only then; on Windows an open that does not share writing), waiting up to
+//      ReplacedFileWaitMilliseconds for that, and is read only when its stamp shows a write since `keepReplaced.kept`.
+//      Where the file system refuses the exchange (ntfs-3g, FAT, network file systems), the temporary file is renamed
+//      over the file;
 //   4. the folder is flushed to the disk, so that the rename itself survives a power cut.
 // Returns the stamp of the file now in the file's place. Throws WriteError when any step up to the rename fails: the
 // file is then as it was and the temporary file is gone. Throws FolderFlushError when only step 4 fails: the file
 // holds the new bytes. `beforeReplace`, when given, runs just before the rename or exchange
-// (FileServices::writeWhole).
+// (FileServices::writeWhole). `folderCleared` skips step 1, for a caller that has just removed them.
 FileStamp writeFileSafely(const std::string& path, const unsigned char* data, std::int64_t count,
                           const BeforeReplace& beforeReplace = BeforeReplace(),
-                          const KeepReplaced& keepReplaced = KeepReplaced());
+                          const KeepReplaced& keepReplaced = KeepReplaced(), bool folderCleared = false);
+
+// How long a write waits for other programs to let go of the file it replaced before it reads what they wrote into it
+// and removes it all the same (a game that keeps its slot open for longer than that is still writing it).
+constexpr int ReplacedFileWaitMilliseconds = 5000;
 
 // Whether writeFileSafely may exchange the files where the file system can (it may, unless a test says otherwise to
 // try the rename that other file systems get).
@@ -66,6 +85,10 @@ void createFolders(const std::string& path);
 // The names of the regular files in `folder` (not of its folders, links, fifos or devices), in no particular order;
 // none when it cannot be read.
 std::vector<std::string> listFolderFiles(const std::string& folder);
+
+// The regular files in `folder` whose names begin with `prefix`, with their sizes and link counts, and whether the
+// folder holds temporary files of ours (FileServices::listFolderEntries).
+std::vector<FolderEntry> listFolderEntries(const std::string& folder, const std::string& prefix, bool* temporaryFiles);
 
 // Removes the temporary files of ours in `folder` that writes cut off there left behind: those of the file named
 // `name`, or every one of ours when `name` is empty (for a folder that is the editor's own). Never a file a live

@@ -1,4 +1,5 @@
 #include "platform/system/SystemFiles.h"
+#include "platform/system/WriterLock.h"
 #include "platform/toolkit/Translatable.h"
 
 #include <algorithm>
@@ -126,11 +127,20 @@ std::string nameOf(const std::string& path)
 }
 
 // The file that receives the bytes: the file itself, or the final target of a symbolic link, so that the link stays.
-std::string targetOf(const std::string& path)
+// `named`, when given, gets what the path itself is when it is no link (its lstat; st_mode 0 when there is nothing),
+// which the caller then need not ask again.
+std::string targetOf(const std::string& path, struct stat* named = nullptr)
 {
     struct stat info;
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+    const bool exists = ::lstat(path.c_str(), &info) == 0;
+    if (!exists || !S_ISLNK(info.st_mode)) {
+        if (named) {
+            *named = info;
+            if (!exists)
+                named->st_mode = 0;
+        }
         return path;
+    }
     char* resolved = ::realpath(path.c_str(), nullptr);
     if (!resolved)
         throw WriteError(reasonOf(errno));
@@ -314,15 +324,67 @@ std::optional<FileStamp> fileStampOf(const std::string& path)
     return stampOf(info);
 }
 
+namespace {
+
+// The user this program runs as, asked once.
+uid_t ourUser()
+{
+    static const uid_t user = ::geteuid();
+    return user;
+}
+
+// What a file that is not a regular one is, in words.
+std::string kindInWords(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return say(QT_TRANSLATE_NOOP("qvd", "it is a folder"));
+    if (S_ISLNK(mode))
+        return say(QT_TRANSLATE_NOOP("qvd", "it is a symbolic link"));
+    if (S_ISFIFO(mode))
+        return say(QT_TRANSLATE_NOOP("qvd", "it is a fifo"));
+    return say(QT_TRANSLATE_NOOP("qvd", "it is not a regular file"));
+}
+
+// Opens a regular file for reading without following a link; -1 when it is none, or longer than a save can be.
+int openRegularFile(const std::string& path, struct stat& info)
+{
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0)
+        return -1;
+    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > LargestSlotSize) {
+        ::close(descriptor);
+        return -1;
+    }
+    return descriptor;
+}
+
+} // namespace
+
+std::string notARegularFileReason(const std::string& path)
+{
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode))
+        return std::string();
+    return kindInWords(info.st_mode);
+}
+
+std::string finalPathOf(const std::string& path)
+{
+    try {
+        return targetOf(path);
+    } catch (const WriteError&) {
+        return path;
+    }
+}
+
 std::optional<FileContent> readFileWhole(const std::string& path)
 {
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat info;
+    const int descriptor = openRegularFile(path, info);
     if (descriptor < 0)
         return std::nullopt;
     PosixInputFile file(descriptor);
-    const std::int64_t size = file.size();
-    if (size < 0)
-        return std::nullopt;
+    const std::int64_t size = info.st_size;
     FileContent content;
     content.bytes = allocateAlignedBytes(static_cast<std::size_t>(size));
     content.count = size;
@@ -336,13 +398,15 @@ std::optional<FileContent> readFileWhole(const std::string& path)
 
 bool fileHoldsExactly(const std::string& path, const unsigned char* data, std::int64_t count)
 {
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat info;
+    const int descriptor = openRegularFile(path, info);
     if (descriptor < 0)
         return false;
     PosixInputFile file(descriptor);
-    if (file.size() != count)
+    if (info.st_size != count)
         return false;
-    constexpr std::size_t PieceSize = 64 * 1024;
+    // A save in one read or two.
+    constexpr std::size_t PieceSize = 1024 * 1024;
     const AlignedBytes piece = allocateAlignedBytes(PieceSize);
     if (!piece)
         return false;
@@ -383,6 +447,111 @@ bool exchangeFiles(const std::string& temporary, const std::string& target)
 #endif
 }
 
+// Waits until no other program has the file open for writing, up to ReplacedFileWaitMilliseconds: a lease is granted
+// only then (a read lease; a write lease would wait for readers too, which cannot change a byte, so that a game that
+// keeps its slot open to read it would hold up every save). True once it is granted (the lease is let go when the
+// descriptor is closed); false when the wait ended first, or the file system has no leases, so that nothing tells.
+bool waitUntilAlone(int descriptor)
+{
+    auto wait = std::chrono::milliseconds(1);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(ReplacedFileWaitMilliseconds);
+    for (;;) {
+        if (::fcntl(descriptor, F_SETLEASE, F_RDLCK) == 0)
+            return true;
+        if (errno != EAGAIN && errno != EBUSY && errno != EINTR)
+            return false;
+        if (std::chrono::steady_clock::now() >= giveUp)
+            return false;
+        std::this_thread::sleep_for(wait);
+        wait = std::min(wait * 2, std::chrono::milliseconds(50));
+    }
+}
+
+// Whether the file replaced, as it is now, shows no write since `kept`, taken at `keptAt`: the same file, size and
+// modification time. A write moves the modification time, except within the tick of the file system's clock (a few
+// milliseconds) in which the file was last written: a file written that shortly before `kept` was taken is read all
+// the same.
+bool unwrittenSince(const struct stat& now, const FileStamp& kept, std::int64_t keptAt)
+{
+    const FileStamp stamp = stampOf(now);
+    constexpr std::int64_t LongestTick = 50000000;
+    return stamp.device == kept.device && stamp.inode == kept.inode && stamp.size == kept.size
+        && stamp.modifiedNanoseconds == kept.modifiedNanoseconds
+        && keptAt - std::max(kept.modifiedNanoseconds, kept.changedNanoseconds) > LongestTick;
+}
+
+// Exchanges the two names back after an exchange that brought back what no save may replace; false when the system
+// refuses.
+bool exchangeBack(const std::string& temporary, const std::string& target)
+{
+#ifdef RENAME_EXCHANGE
+    return ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0;
+#else
+    (void)temporary;
+    (void)target;
+    return false;
+#endif
+}
+
+// After the exchange: the file under the temporary name is the one replaced. It must be a regular file of the
+// file's owner, opened without following a link: a folder, a fifo, a link or another's file put in the file's place
+// at the last moment goes back to its name, and the write is refused. Otherwise, once no other program has it open,
+// what was written into it since `keepReplaced.kept` goes to `keepReplaced`, and it is removed.
+void handBackReplaced(TemporaryFile& temporary, const std::string& target, const struct stat& existing,
+                      const KeepReplaced& keepReplaced)
+{
+    std::string found;
+    struct stat named;
+    struct stat opened;
+    int descriptor = -1;
+    if (::lstat(temporary.path.c_str(), &named) != 0)
+        found = reasonOf(errno);
+    else if (!S_ISREG(named.st_mode))
+        found = kindInWords(named.st_mode);
+    else if ((descriptor = ::open(temporary.path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC)) < 0)
+        found = reasonOf(errno);
+    else if (::fstat(descriptor, &opened) != 0)
+        found = reasonOf(errno);
+    else if (!S_ISREG(opened.st_mode) || opened.st_ino != named.st_ino || opened.st_dev != named.st_dev)
+        found = kindInWords(opened.st_mode);
+    else if (opened.st_uid != existing.st_uid)
+        found = say(QT_TRANSLATE_NOOP("qvd", "it belongs to another user"));
+    else if (opened.st_nlink != 1 && (opened.st_ino != existing.st_ino || opened.st_dev != existing.st_dev))
+        found = say(QT_TRANSLATE_NOOP("qvd", "it is a file of more than one name"));
+    if (!found.empty()) {
+        if (descriptor >= 0)
+            ::close(descriptor);
+        // Back where it stood; the new bytes go with the temporary file, which is removed as any given up. Should
+        // the system refuse, the new bytes stay in the file's place and what was found under the temporary name.
+        if (!exchangeBack(temporary.path, target))
+            return;
+        temporary.inPlace = false;
+        throw WriteError(say(QT_TRANSLATE_NOOP("qvd",
+                                               "something else was put in the file's place while it was being saved "
+                                               "(%1): it is left there as it is, and nothing is written"),
+                             { found }),
+                         WriteFailure::NotARegularFile);
+    }
+    // A program that opened the file before the exchange (the game, writing its slot in place) writes into this
+    // file still: it is read once no program has it open for writing.
+    const bool alone = waitUntilAlone(descriptor);
+    struct stat now;
+    if (keepReplaced && ::fstat(descriptor, &now) == 0
+        && !(alone && keepReplaced.kept && unwrittenSince(now, *keepReplaced.kept, keepReplaced.keptAtNanoseconds))
+        && now.st_size <= LargestSlotSize) {
+        PosixInputFile file(descriptor);
+        const auto size = static_cast<std::int64_t>(now.st_size);
+        const AlignedBytes replaced = allocateAlignedBytes(static_cast<std::size_t>(std::max<std::int64_t>(size, 1)));
+        const std::int64_t got = replaced ? file.readAll(replaced.get(), size) : -1;
+        if (got >= 0)
+            keepReplaced.keep(replaced.get(), got);
+        ::unlink(temporary.path.c_str());
+        return; // the file closes the descriptor, which lets the lease go
+    }
+    ::unlink(temporary.path.c_str());
+    ::close(descriptor);
+}
+
 // Writes the bytes into the temporary file, flushes them, gives it the permissions (and owner) of the file it
 // replaces, names it if it is unnamed and renames it over `target` (an unnamed file for a new target takes the
 // target's name at once). Returns the stamp of the file now in the target's place: taken after the rename, for the
@@ -396,7 +565,7 @@ std::optional<FileStamp> replaceThrough(TemporaryFile& temporary, const std::str
     if (existing) {
         // Where the system refuses (another owner without the right, a file system without permissions), the file
         // keeps what it was created with.
-        if (existing->st_uid != ::geteuid() || existing->st_gid != ::getegid()) {
+        if (existing->st_uid != ourUser() || existing->st_gid != ::getegid()) {
             if (::fchown(temporary.descriptor, existing->st_uid, existing->st_gid) != 0) { }
         }
         if (::fchmod(temporary.descriptor, existing->st_mode & 07777) != 0) { }
@@ -419,11 +588,7 @@ std::optional<FileStamp> replaceThrough(TemporaryFile& temporary, const std::str
             // The temporary name holds the file replaced, with whatever any program wrote into it until this very
             // moment: handed back before it goes. A write killed before its removal leaves it as a temporary file,
             // which the next write's clean-up removes.
-            if (keepReplaced) {
-                if (const std::optional<FileContent> replaced = readFileWhole(temporary.path))
-                    keepReplaced(replaced->data(), replaced->size());
-            }
-            ::unlink(temporary.path.c_str());
+            handBackReplaced(temporary, target, *existing, keepReplaced);
         } else {
             if (::rename(temporary.path.c_str(), target.c_str()) != 0)
                 throw WriteError(reasonOf(errno));
@@ -440,15 +605,21 @@ std::optional<FileStamp> replaceThrough(TemporaryFile& temporary, const std::str
 } // namespace
 
 FileStamp writeFileSafely(const std::string& path, const unsigned char* data, std::int64_t count,
-                          const BeforeReplace& beforeReplace, const KeepReplaced& keepReplaced)
+                          const BeforeReplace& beforeReplace, const KeepReplaced& keepReplaced, bool folderCleared)
 {
-    const std::string target = targetOf(path);
+    struct stat existing;
+    existing.st_mode = 0;
+    const std::string target = targetOf(path, &existing);
     const std::string folder = folderOf(target);
     const std::string name = nameOf(target);
-    struct stat existing;
-    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    // The link resolved, the file itself: a link put in its place since is not followed.
+    if (target != path && ::lstat(target.c_str(), &existing) != 0)
+        existing.st_mode = 0;
+    const bool exists = existing.st_mode != 0;
     if (exists && S_ISDIR(existing.st_mode))
         throw WriteError(reasonOf(EISDIR));
+    if (exists && S_ISLNK(existing.st_mode))
+        throw WriteError(kindInWords(existing.st_mode), WriteFailure::NotARegularFile);
     // The rename below would replace a file without write permission all the same (and root writes any file): a
     // slot that the player made read-only, or that this user may not write, is refused instead.
     if (exists && (existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
@@ -459,7 +630,8 @@ FileStamp writeFileSafely(const std::string& path, const unsigned char* data, st
         throw WriteError(reasonOf(errno));
     }
 
-    removeStaleTemporaryFiles(folder, name);
+    if (!folderCleared)
+        removeStaleTemporaryFiles(folder, name);
     // Private until it has all its bytes; then it takes the file's permissions. A new file gets the usual ones.
     const mode_t mode = exists ? 0600 : 0666;
     std::optional<FileStamp> written;
@@ -519,6 +691,29 @@ std::vector<std::string> listFolderFiles(const std::string& folder)
     return names;
 }
 
+std::vector<FolderEntry> listFolderEntries(const std::string& folder, const std::string& prefix, bool* temporaryFiles)
+{
+    std::vector<FolderEntry> entries;
+    DIR* directory = ::opendir(folder.c_str());
+    if (!directory)
+        return entries;
+    const int folderDescriptor = ::dirfd(directory);
+    while (const dirent* entry = ::readdir(directory)) {
+        if (temporaryFiles && isTemporaryFileName(entry->d_name, std::string()))
+            *temporaryFiles = true;
+        if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) != 0
+            || (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN))
+            continue;
+        // Its size and names from the entry itself, never through a link.
+        struct stat info;
+        if (::fstatat(folderDescriptor, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+            entries.push_back(
+                { entry->d_name, static_cast<std::int64_t>(info.st_size), static_cast<std::uint64_t>(info.st_nlink) });
+    }
+    ::closedir(directory);
+    return entries;
+}
+
 void removeStaleTemporaryFiles(const std::string& folder, const std::string& name)
 {
     DIR* directory = ::opendir(folder.c_str());
@@ -566,14 +761,95 @@ private:
 
 } // namespace
 
+namespace {
+
+WriteError lockError(const std::string& reason)
+{
+    return WriteError(reason, WriteFailure::NoWritersLock);
+}
+
+// Opens the lock file in its folder, making it when it is not there, and checks that both are ours: the folder not a
+// link (which would put the lock elsewhere, where another program of ours may not look), the file a regular file of
+// this user with one name. Throws WriteError saying what is wrong.
+int openLockFile(const std::string& path)
+{
+    const std::string folder = folderOf(path);
+    const std::string name = nameOf(path);
+    const int folderDescriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat info;
+    if (folderDescriptor < 0) {
+        const int error = errno;
+        if (::lstat(folder.c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
+            throw lockError(
+                say(QT_TRANSLATE_NOOP("qvd", "the folder of the writers' lock, %1, is no folder of ours: %2"),
+                    { folder, kindInWords(info.st_mode) }));
+        throw lockError(say(QT_TRANSLATE_NOOP("qvd", "the folder of the writers' lock, %1, cannot be opened: %2"),
+                            { folder, reasonOf(error) }));
+    }
+    const auto refuse = [&](const char* words, const std::string& why) {
+        ::close(folderDescriptor);
+        return lockError(say(words, { path, why }));
+    };
+    if (::fstat(folderDescriptor, &info) != 0)
+        throw refuse(QT_TRANSLATE_NOOP("qvd", "the writers' lock %1 cannot be made: %2"), reasonOf(errno));
+    if (info.st_uid != ourUser())
+        throw refuse(QT_TRANSLATE_NOOP("qvd", "the writers' lock %1 is not in a folder of ours: %2"),
+                     say(QT_TRANSLATE_NOOP("qvd", "it belongs to another user")));
+    int descriptor = -1;
+    for (int attempt = 0; attempt < 3 && descriptor < 0; ++attempt) {
+        // Opened as it is where it is there; made, never through a link, where it is not.
+        descriptor = ::openat(folderDescriptor, name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (descriptor < 0 && errno == ENOENT)
+            descriptor
+                = ::openat(folderDescriptor, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (descriptor < 0 && errno != EEXIST && errno != ENOENT)
+            break;
+    }
+    if (descriptor < 0) {
+        const int error = errno;
+        struct stat named;
+        const bool there = ::fstatat(folderDescriptor, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0;
+        if (there && !S_ISREG(named.st_mode))
+            throw refuse(QT_TRANSLATE_NOOP("qvd", "the writers' lock %1 is not a file of ours: %2"),
+                         kindInWords(named.st_mode));
+        // There, but not to be opened for writing (immutable, or without write permission).
+        if (there)
+            throw refuse(QT_TRANSLATE_NOOP("qvd", "the writers' lock %1 cannot be opened: %2"), reasonOf(error));
+        throw refuse(QT_TRANSLATE_NOOP("qvd", "the writers' lock %1 cannot be made: %2"), reasonOf(error));
+    }
+    ::close(folderDescriptor);
+    std::string wrong;
+    if (::fstat(descriptor, &info) != 0)
+        wrong = reasonOf(errno);
+    else if (!S_ISREG(info.st_mode))
+        wrong = kindInWords(info.st_mode);
+    else if (info.st_uid != ourUser())
+        wrong = say(QT_TRANSLATE_NOOP("qvd", "it belongs to another user"));
+    else if (info.st_nlink != 1)
+        wrong = say(QT_TRANSLATE_NOOP("qvd", "it is a file of more than one name"));
+    if (!wrong.empty()) {
+        ::close(descriptor);
+        throw lockError(
+            say(QT_TRANSLATE_NOOP("qvd", "the writers' lock %1 is not a file of ours: %2"), { path, wrong }));
+    }
+    return descriptor;
+}
+
+} // namespace
+
 std::unique_ptr<WriterLock> takeWriterLock(const std::string& path)
 {
-    const int descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (descriptor < 0)
-        return std::make_unique<WriterLock>();
+    const int descriptor = openLockFile(path);
     auto wait = std::chrono::milliseconds(1);
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        // A file system without locks (some network ones) cannot make two writers take turns.
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            const int error = errno;
+            ::close(descriptor);
+            throw lockError(
+                say(QT_TRANSLATE_NOOP("qvd", "the writers' lock %1 cannot be taken: %2"), { path, reasonOf(error) }));
+        }
         if (std::chrono::steady_clock::now() >= giveUp) {
             ::close(descriptor);
             return nullptr;

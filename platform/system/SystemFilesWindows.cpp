@@ -1,4 +1,5 @@
 #include "platform/system/SystemFiles.h"
+#include "platform/system/WriterLock.h"
 #include "platform/toolkit/Translatable.h"
 
 #include <algorithm>
@@ -446,6 +447,66 @@ Exchange exchangeFiles(const std::wstring& temporary, const std::wstring& target
     }
 }
 
+// Whether the file replaced, as it is now, shows no write since `kept`, taken at `keptAt`: the same file, size and
+// last write time (a rename changes its change time, a write its last write time, except within the tick of the
+// system's clock in which the file was last written: a file written that shortly before `kept` was taken is read all
+// the same).
+bool unwrittenSince(const FileStamp& now, const FileStamp& kept, std::int64_t keptAt)
+{
+    constexpr std::int64_t LongestTick = 50000000;
+    return now.device == kept.device && now.inode == kept.inode && now.size == kept.size
+        && now.modifiedNanoseconds == kept.modifiedNanoseconds
+        && keptAt - std::max(kept.modifiedNanoseconds, kept.changedNanoseconds) > LongestTick;
+}
+
+// The file that ReplaceFileW kept under `replacedPath`: once no other program has it open to write (an open that does
+// not share writing is granted only then), what was written into it since `keepReplaced.kept` goes to `keepReplaced`,
+// and it is removed as the last handle closes. A program that keeps it open for longer than
+// ReplacedFileWaitMilliseconds (the game still writing) has what it wrote by then kept, and the file goes once it lets
+// go, or at the next save's clean-up.
+void handBackReplaced(const std::wstring& replacedPath, const KeepReplaced& keepReplaced)
+{
+    HANDLE alone = INVALID_HANDLE_VALUE;
+    const ULONGLONG start = ::GetTickCount64();
+    DWORD wait = FirstWaitMilliseconds;
+    for (;;) {
+        // Sharing its reading (and its removal, which every holder shares, or ReplaceFileW would have failed), not its
+        // writing: refused while another program has it open to write.
+        alone = ::CreateFileW(replacedPath.c_str(), GENERIC_READ | DELETE | FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        const ULONGLONG waited = ::GetTickCount64() - start;
+        if (alone != INVALID_HANDLE_VALUE || !isHold(::GetLastError()) || waited >= ReplacedFileWaitMilliseconds)
+            break;
+        ::Sleep(static_cast<DWORD>(std::min<ULONGLONG>(wait, ReplacedFileWaitMilliseconds - waited)));
+        wait = std::min(wait * 2, LongestWaitMilliseconds);
+    }
+    if (alone != INVALID_HANDLE_VALUE) {
+        const std::optional<FileStamp> now = stampOfHandle(alone);
+        if (keepReplaced
+            && !(now && keepReplaced.kept
+                 && unwrittenSince(*now, *keepReplaced.kept, keepReplaced.keptAtNanoseconds))) {
+            WindowsInputFile file(alone);
+            const std::int64_t size = file.size();
+            if (size >= 0 && size <= LargestSlotSize) {
+                std::vector<unsigned char> bytes(static_cast<std::size_t>(std::max<std::int64_t>(size, 1)));
+                const std::int64_t got = file.readAll(bytes.data(), size);
+                if (got >= 0)
+                    keepReplaced.keep(bytes.data(), got);
+            }
+            return; // closing the handle removes the file
+        }
+        ::CloseHandle(alone);
+        return;
+    }
+    // Still held: what it holds now is kept, and the file removed once the holder lets go, if it shares that.
+    if (keepReplaced) {
+        if (const std::optional<FileContent> replaced = readFileWhole(narrow(replacedPath)))
+            keepReplaced.keep(replaced->data(), replaced->size());
+    }
+    ::DeleteFileW(replacedPath.c_str());
+}
+
 } // namespace
 
 std::unique_ptr<InputFile> openFileForReading(const std::string& path)
@@ -505,9 +566,60 @@ std::optional<FileStamp> fileStampOf(const std::string& path)
     return stamp;
 }
 
+namespace {
+
+// Opens a regular file for reading, sharing its reading and writing, without following a link (a reparse point);
+// INVALID_HANDLE_VALUE when it is none, or longer than a save can be.
+HANDLE openRegularFile(const std::string& path)
+{
+    HANDLE file = INVALID_HANDLE_VALUE;
+    const std::wstring wide = systemPath(path);
+    retryWhileHeld([&] {
+        file = ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        return file != INVALID_HANDLE_VALUE;
+    });
+    if (file == INVALID_HANDLE_VALUE)
+        return file;
+    BY_HANDLE_FILE_INFORMATION info;
+    LARGE_INTEGER size;
+    if (::GetFileType(file) != FILE_TYPE_DISK || !::GetFileInformationByHandle(file, &info)
+        || (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
+        || !::GetFileSizeEx(file, &size) || size.QuadPart > LargestSlotSize) {
+        ::CloseHandle(file);
+        return INVALID_HANDLE_VALUE;
+    }
+    return file;
+}
+
+} // namespace
+
+std::string notARegularFileReason(const std::string& path)
+{
+    const DWORD attributes = ::GetFileAttributesW(systemPath(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return std::string();
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        return say(QT_TRANSLATE_NOOP("qvd", "it is a symbolic link"));
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return say(QT_TRANSLATE_NOOP("qvd", "it is a folder"));
+    return std::string();
+}
+
+std::string finalPathOf(const std::string& path)
+{
+    try {
+        const std::wstring wide = systemPath(path);
+        const std::wstring target = targetOf(wide);
+        return target == wide ? path : narrow(target);
+    } catch (const WriteError&) {
+        return path;
+    }
+}
+
 std::optional<FileContent> readFileWhole(const std::string& path)
 {
-    const HANDLE handle = openToRead(systemPath(path), FILE_SHARE_READ | FILE_SHARE_WRITE);
+    const HANDLE handle = openRegularFile(path);
     if (handle == INVALID_HANDLE_VALUE)
         return std::nullopt;
     WindowsInputFile file(handle);
@@ -528,13 +640,14 @@ std::optional<FileContent> readFileWhole(const std::string& path)
 
 bool fileHoldsExactly(const std::string& path, const unsigned char* data, std::int64_t count)
 {
-    const HANDLE handle = openToRead(systemPath(path), FILE_SHARE_READ | FILE_SHARE_WRITE);
+    const HANDLE handle = openRegularFile(path);
     if (handle == INVALID_HANDLE_VALUE)
         return false;
     WindowsInputFile file(handle);
     if (file.size() != count)
         return false;
-    std::vector<unsigned char> piece(64 * 1024);
+    // A save in one read or two.
+    std::vector<unsigned char> piece(1024 * 1024);
     std::int64_t compared = 0;
     while (compared < count) {
         const auto length = static_cast<DWORD>(std::min<std::int64_t>(count - compared, piece.size()));
@@ -548,7 +661,7 @@ bool fileHoldsExactly(const std::string& path, const unsigned char* data, std::i
 }
 
 FileStamp writeFileSafely(const std::string& path, const unsigned char* data, std::int64_t count,
-                          const BeforeReplace& beforeReplace, const KeepReplaced& keepReplaced)
+                          const BeforeReplace& beforeReplace, const KeepReplaced& keepReplaced, bool folderCleared)
 {
     const std::wstring target = systemPath(targetOf(systemPath(path)));
     const std::wstring folder = folderOf(target);
@@ -562,7 +675,8 @@ FileStamp writeFileSafely(const std::string& path, const unsigned char* data, st
             say(QT_TRANSLATE_NOOP("qvd", "the file is read-only (clear \"Read-only\" in its Properties to save it)")),
             WriteFailure::ReadOnly);
 
-    removeStaleTemporaryFiles(narrow(folder), name);
+    if (!folderCleared)
+        removeStaleTemporaryFiles(narrow(folder), name);
     TemporaryFile temporary(folder, name);
     writeAll(temporary.handle, data, count);
     if (exists)
@@ -584,13 +698,7 @@ FileStamp writeFileSafely(const std::string& path, const unsigned char* data, st
         const std::wstring replacedPath = systemPath(folder + L"\\" + widen(newTemporaryFileName(name)));
         if (exchangeFiles(temporary.path, target, replacedPath) == Exchange::Done) {
             temporary.renamed = true;
-            // The file replaced, handed back before it goes; should it not go now (a scanner holding it), the next
-            // save's clean-up removes it.
-            if (keepReplaced) {
-                if (const std::optional<FileContent> replaced = readFileWhole(narrow(replacedPath)))
-                    keepReplaced(replaced->data(), replaced->size());
-            }
-            retryWhileHeld([&] { return ::DeleteFileW(replacedPath.c_str()) != FALSE; });
+            handBackReplaced(replacedPath, keepReplaced);
             const FileStamp inPlace = fileStampOf(narrow(target)).value_or(*written);
             flushFolder(folder, inPlace);
             return inPlace;
@@ -670,6 +778,44 @@ std::vector<std::string> listFolderFiles(const std::string& folder)
     return names;
 }
 
+std::vector<FolderEntry> listFolderEntries(const std::string& folder, const std::string& prefix, bool* temporaryFiles)
+{
+    std::vector<FolderEntry> entries;
+    WIN32_FIND_DATAW found;
+    const std::wstring wideFolder = widen(folder);
+    const HANDLE search = ::FindFirstFileW(systemPath(wideFolder + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return entries;
+    do {
+        const std::string name = narrow(found.cFileName);
+        if (temporaryFiles && isTemporaryFileName(name, std::string()))
+            *temporaryFiles = true;
+        // The system's names ignore case: "OLVEK03.QVD.…" is a backup of Olvek03.qvd too.
+        const bool beginsWithPrefix = name.size() >= prefix.size()
+            && ::CompareStringOrdinal(widen(name.substr(0, prefix.size())).c_str(), -1, widen(prefix).c_str(), -1, TRUE)
+                == CSTR_EQUAL;
+        if (!beginsWithPrefix || (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
+            continue;
+        FolderEntry entry {
+            name,
+            static_cast<std::int64_t>((static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow), 1
+        };
+        // Its names, which the listing does not tell.
+        const HANDLE file = ::CreateFileW(systemPath(wideFolder + L"\\" + found.cFileName).c_str(),
+                                          FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                          nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            BY_HANDLE_FILE_INFORMATION info;
+            if (::GetFileInformationByHandle(file, &info))
+                entry.links = info.nNumberOfLinks;
+            ::CloseHandle(file);
+        }
+        entries.push_back(std::move(entry));
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+    return entries;
+}
+
 // --- The writers' lock ---------------------------------------------------------------------------------------------
 
 namespace {
@@ -692,16 +838,54 @@ private:
 std::unique_ptr<WriterLock> takeWriterLock(const std::string& path)
 {
     const std::wstring wide = systemPath(path);
+    const std::wstring folder = folderOf(wide);
+    // The lock's folder must be a folder of ours, not a link to one elsewhere, where another program of ours may not
+    // look; the lock file a regular file, not a link or a folder.
+    const DWORD folderAttributes = ::GetFileAttributesW(folder.c_str());
+    if (folderAttributes == INVALID_FILE_ATTRIBUTES)
+        throw WriteError(say(QT_TRANSLATE_NOOP("qvd", "the folder of the writers' lock, %1, cannot be opened: %2"),
+                             { narrow(folder), reasonOf(::GetLastError()) }),
+                         WriteFailure::NoWritersLock);
+    if (!(folderAttributes & FILE_ATTRIBUTE_DIRECTORY) || (folderAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        throw WriteError(say(QT_TRANSLATE_NOOP("qvd", "the folder of the writers' lock, %1, is no folder of ours: %2"),
+                             { narrow(folder),
+                               say((folderAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+                                       ? QT_TRANSLATE_NOOP("qvd", "it is a symbolic link")
+                                       : QT_TRANSLATE_NOOP("qvd", "it is not a regular file")) }),
+                         WriteFailure::NoWritersLock);
     auto wait = std::chrono::milliseconds(1);
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     for (;;) {
         // No sharing: while one writer has it open, another's open fails with a sharing violation.
         const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                                          FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle != INVALID_HANDLE_VALUE)
-            return std::make_unique<WindowsWriterLock>(handle);
-        if (GetLastError() != ERROR_SHARING_VIOLATION)
-            return std::make_unique<WriterLock>();
+                                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (handle != INVALID_HANDLE_VALUE) {
+            BY_HANDLE_FILE_INFORMATION info;
+            std::string wrong;
+            if (!::GetFileInformationByHandle(handle, &info))
+                wrong = reasonOf(::GetLastError());
+            else if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+                wrong = say(QT_TRANSLATE_NOOP("qvd", "it is a symbolic link"));
+            else if (info.nNumberOfLinks != 1)
+                wrong = say(QT_TRANSLATE_NOOP("qvd", "it is a file of more than one name"));
+            if (wrong.empty())
+                return std::make_unique<WindowsWriterLock>(handle);
+            CloseHandle(handle);
+            throw WriteError(
+                say(QT_TRANSLATE_NOOP("qvd", "the writers' lock %1 is not a file of ours: %2"), { path, wrong }),
+                WriteFailure::NoWritersLock);
+        }
+        const DWORD error = GetLastError();
+        if (error != ERROR_SHARING_VIOLATION) {
+            const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+            if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+                throw WriteError(say(QT_TRANSLATE_NOOP("qvd", "the writers' lock %1 is not a file of ours: %2"),
+                                     { path, say(QT_TRANSLATE_NOOP("qvd", "it is a folder")) }),
+                                 WriteFailure::NoWritersLock);
+            throw WriteError(
+                say(QT_TRANSLATE_NOOP("qvd", "the writers' lock %1 cannot be made: %2"), { path, reasonOf(error) }),
+                WriteFailure::NoWritersLock);
+        }
         if (std::chrono::steady_clock::now() >= giveUp)
             return nullptr;
         std::this_thread::sleep_for(wait);

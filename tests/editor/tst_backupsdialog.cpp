@@ -3,6 +3,7 @@
 // the window shows it. 다시 불러오기 reads the open slot again, asking first about unsaved edits. After Save, a sign
 // says what became of the bytes it replaced, and the status panel keeps its text.
 
+#include "OtherPrograms.h"
 #include "WindowFixture.h"
 
 #include "editor/BackupsDialog.h"
@@ -264,9 +265,14 @@ void TestBackupsDialog::unreadableBackupCannotBeRestored()
 {
     WindowFixture fixture;
     const History history = writeHistory(fixture);
-    // A backup cut short, newer than every other: listed, not compared, not restorable.
+    // A file cut short under a backup's name, newer than every other, is no backup of ours: not listed. A backup that
+    // another editor holds is listed, but not compared and not restorable.
     const QString cut = fixture.backupFolder() + QStringLiteral("/Olvek01.qvd.2030-01-01T00-00-00.000000Z.bak");
     QVERIFY(writeBytes(cut, history.versions.front().left(100)));
+    const QString held = fixture.backupFolder() + QStringLiteral("/Olvek01.qvd.2031-01-01T00-00-00.000000Z.bak");
+    QVERIFY(writeBytes(held, history.versions.front()));
+    const SlotHeldByAnotherEditor holder(held);
+    QVERIFY(holder.held());
     BackupsDialog* dialog = fixture.start()->showBackups();
     const QList<QStringList> rows = rowsOf(part<QTreeWidget>(dialog, "BackupList"));
     QCOMPARE(rows.size(), 5);
@@ -556,7 +562,7 @@ void TestBackupsDialog::signAfterSaveLeavesTheStatusPanel()
     WindowFixture fixture;
     fixture.writeSlot(Slot);
     if (how == QLatin1String("no backup folder"))
-        QVERIFY(writeBytes(fixture.data.filePath("qvd-editor"), "in the way"));
+        QVERIFY(fixture.blockBackupFolder());
     fixture.start();
     fixture.open();
     const QString status = fixture.statusText();

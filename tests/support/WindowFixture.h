@@ -222,6 +222,12 @@ public:
     // The backup folder of this save folder, and the names in it.
     QString backupFolder() const { return QString::fromStdString(backupFolderFor(folder.path().toStdString())); }
     QStringList backups() const { return folderEntries(backupFolder()); }
+    // Puts a file where the backup folder would be, so that it cannot be made, for root as for anyone; the folder of
+    // the writers' lock beside it still can.
+    bool blockBackupFolder() const
+    {
+        return QDir().mkpath(QFileInfo(backupFolder()).path()) && writeBytes(backupFolder(), "in the way");
+    }
 
     void writeSlot(const QString& name, const SampleSaveOptions& options = {})
     {

@@ -8,12 +8,22 @@
 #include "save/SaveFormat.h"
 #include "save/SlotBackups.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTabWidget>
 
+#include <thread>
+
 #ifndef Q_OS_WIN
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #endif
 
 #ifdef Q_OS_WIN
@@ -36,7 +46,7 @@ QByteArray editWithNoBackupFolder(WindowFixture& fixture)
 {
     fixture.writeSlot("Olvek01.qvd");
     const QByteArray original = readBytes(fixture.path("Olvek01.qvd"));
-    writeBytes(fixture.data.filePath("qvd-editor"), "in the way");
+    fixture.blockBackupFolder();
     fixture.start();
     fixture.open();
     fixture.type("YearData", "2001");
@@ -68,6 +78,18 @@ void saveWithYear(WindowFixture& fixture, int year)
     fixture.click("Button2");
 }
 
+// Gives the file at `existing` a second name.
+bool hardLink(const QString& existing, const QString& name)
+{
+#ifdef Q_OS_WIN
+    return CreateHardLinkW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(name).utf16()),
+                           reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(existing).utf16()), nullptr)
+        != FALSE;
+#else
+    return ::link(QFile::encodeName(existing).constData(), QFile::encodeName(name).constData()) == 0;
+#endif
+}
+
 std::chrono::system_clock::time_point at(std::int64_t microseconds)
 {
     return std::chrono::system_clock::time_point(std::chrono::microseconds(microseconds));
@@ -94,6 +116,8 @@ private slots:
     void backupFolderOfASaveFolder();
     void namesSortAsTimesAndNeverRepeat();
     void listsOnlyTheSlotsOwnBackups();
+    void filesNotOursAreNeverCountedOrRemoved();
+    void filesLargerThanASaveAreRefusedUnread();
     void restorePutsABackupBackAndKeepsTheSlot();
     void refusedWriteLeavesTheBackupsAsTheyWere();
     void slotHeldAtItsBackupIsRefusedAsHeld();
@@ -101,6 +125,13 @@ private slots:
     void gameWriteDuringTheSaveIsKept_data();
     void gameWriteDuringTheSaveIsKept();
     void windowSaysWhatTheGameWroteDuringItsSave();
+    void lockThatIsNotOursRefusesTheSave_data();
+    void lockThatIsNotOursRefusesTheSave();
+    void swappedInAtTheExchangeIsLeftAsItIs_data();
+    void swappedInAtTheExchangeIsLeftAsItIs();
+    void gameWritingInPlaceIsKeptWhole();
+    void cutWriteIsNotReportedAsKept();
+    void windowSaysWhatItFoundInTheSlotsPlace();
 };
 
 void TestBackups::eachSaveKeepsTheBytesItReplaces()
@@ -280,10 +311,10 @@ void TestBackups::unwritableBackupFolderAsks()
     QCOMPARE(fixture.control<QLineEdit>("YearData")->text(), QStringLiteral("2001"));
     QCOMPARE(folderEntries(fixture.folder.path()), QStringList({ "Olvek01.qvd" }));
     QCOMPARE(folderEntries(fixture.data.path()), QStringList({ "qvd-editor" }));
-    QCOMPARE(readBytes(fixture.data.filePath("qvd-editor")), QByteArray("in the way"));
+    QCOMPARE(readBytes(fixture.backupFolder()), QByteArray("in the way"));
 
     // Once the folder can be made, the next Save keeps a backup and asks nothing.
-    QVERIFY(QFile::remove(fixture.data.filePath("qvd-editor")));
+    QVERIFY(QFile::remove(fixture.backupFolder()));
     fixture.click("Button2");
     QCOMPARE(fixture.boxes.seen.size(), 1);
     QCOMPARE(readBytes(fixture.path("Olvek01.qvd")), withYear(original, 2001));
@@ -318,7 +349,7 @@ void TestBackups::exitWhenNoBackupCanBeMade()
         QCOMPARE(fixture.control<QLineEdit>("YearData")->text(), QStringLiteral("2001"));
     }
     QCOMPARE(folderEntries(fixture.folder.path()), QStringList({ "Olvek01.qvd" }));
-    QCOMPARE(readBytes(fixture.data.filePath("qvd-editor")), QByteArray("in the way"));
+    QCOMPARE(readBytes(fixture.backupFolder()), QByteArray("in the way"));
 }
 
 void TestBackups::backupFolderOfASaveFolder()
@@ -344,6 +375,32 @@ void TestBackups::backupFolderOfASaveFolder()
 #endif
     QCOMPARE(QString::fromStdString(backupFolderFor(games.filePath("first/../first/save/").toStdString())), first);
     QVERIFY(QString::fromStdString(backupFolderFor(games.filePath("second/save").toStdString())) != first);
+
+    // A folder's name in UTF-8 keeps the backup folder it always had: its readable name, and the hash of its full
+    // path's text (on Windows in lower case).
+    const QString korean = games.filePath(QString::fromUtf8("세이브"));
+    QVERIFY(QDir().mkpath(korean));
+    QString identity = QFileInfo(korean).canonicalFilePath();
+#ifdef Q_OS_WIN
+    identity = identity.toLower(); // one folder in any case
+#endif
+    const QByteArray hash = QCryptographicHash::hash(identity.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+    QCOMPARE(QDir::fromNativeSeparators(QString::fromStdString(backupFolderFor(korean.toStdString()))),
+             data.path() + QString::fromUtf8("/qvd-editor/backups/세이브-") + QString::fromLatin1(hash));
+#ifndef Q_OS_WIN
+    // Names that are no UTF-8 are bytes all the same: two folders, two backup folders, found alike from a slot's path.
+    const QByteArray base = QFile::encodeName(games.path());
+    QCOMPARE(::mkdir((base + "/\xff").constData(), 0700), 0);
+    QCOMPARE(::mkdir((base + "/\xfe").constData(), 0700), 0);
+    const std::string ff = backupFolderFor((base + "/\xff").toStdString());
+    const std::string fe = backupFolderFor((base + "/\xfe").toStdString());
+    QVERIFY(ff != fe);
+    QCOMPARE(backupFolderOfFile((base + "/\xff/Olvek01.qvd").toStdString()), ff);
+    QCOMPARE(backupFolderOfFile((base + "/\xfe/Olvek01.qvd").toStdString()), fe);
+    // Removed here: the temporary folder's own clean-up goes by text, which has no name for them.
+    QCOMPARE(::rmdir((base + "/\xff").constData()), 0);
+    QCOMPARE(::rmdir((base + "/\xfe").constData()), 0);
+#endif
 }
 
 void TestBackups::namesSortAsTimesAndNeverRepeat()
@@ -355,57 +412,175 @@ void TestBackups::namesSortAsTimesAndNeverRepeat()
     QCOMPARE(QString::fromStdString(backupName("Olvek03.qvd", at(951782400000000))),
              QStringLiteral("Olvek03.qvd.2000-02-29T00-00-00.000000Z.bak"));
 
-    // Three saves at one and the same moment, then one whose clock had gone back: four backups, in order.
+    // Three saves at one and the same moment, then one whose clock had gone back, then one after a backup named for
+    // a time to come: each named for its own moment, a counter telling apart those of one moment; in the order their
+    // names say.
     QTemporaryDir folder;
     QTemporaryDir backups;
     SystemFileServices files;
     const std::string slot = folder.filePath("Olvek03.qvd").toStdString();
-    QVERIFY(writeBytes(folder.filePath("Olvek03.qvd"), "0"));
+    const std::string backupFolder = backups.path().toStdString();
+    QList<QByteArray> versions;
+    for (int year = 2000; year <= 2005; ++year)
+        versions << withYear(sampleSaveBytes(), year);
+    QVERIFY(writeBytes(folder.filePath("Olvek03.qvd"), versions[0]));
     const auto never = [](const BackupError&) {
         return false;
     };
     const std::int64_t moment = 1714566645000000;
-    for (const auto& [bytes, when] : { std::pair<const char*, std::int64_t> { "1", moment },
-                                       { "2", moment },
-                                       { "3", moment },
-                                       { "4", moment - 5000000 } }) {
+    const std::int64_t times[] = { moment, moment, moment, moment - 5000000 };
+    for (int save = 0; save < 4; ++save) {
+        const QByteArray& next = versions[save + 1];
         const SlotReplacement replaced
-            = backUpAndReplace(files, slot, backups.path().toStdString(), reinterpret_cast<const unsigned char*>(bytes),
-                               1, never, at(when));
+            = backUpAndReplace(files, slot, backupFolder, reinterpret_cast<const unsigned char*>(next.constData()),
+                               next.size(), never, at(times[save]));
         QVERIFY(replaced.replaced);
         QCOMPARE(int(replaced.backup), int(BackupOutcome::Written));
     }
-    const std::vector<SlotBackup> kept = listSlotBackups(files, backups.path().toStdString(), "Olvek03.qvd");
-    QStringList names;
-    QByteArray contents;
-    for (const SlotBackup& backup : kept) {
-        names << QString::fromStdString(backup.name);
-        contents += readBytes(QString::fromStdString(backup.path));
-    }
-    QCOMPARE(
-        names,
-        QStringList({ "Olvek03.qvd.2024-05-01T12-30-45.000000Z.bak", "Olvek03.qvd.2024-05-01T12-30-45.000001Z.bak",
-                      "Olvek03.qvd.2024-05-01T12-30-45.000002Z.bak", "Olvek03.qvd.2024-05-01T12-30-45.000003Z.bak" }));
-    QCOMPARE(contents, QByteArray("0123"));
+    const auto listed = [&] {
+        QStringList names;
+        QList<QByteArray> contents;
+        for (const SlotBackup& backup : listSlotBackups(files, backupFolder, "Olvek03.qvd")) {
+            names << QString::fromStdString(backup.name);
+            contents << readBytes(QString::fromStdString(backup.path));
+        }
+        return std::make_pair(names, contents);
+    };
+    QCOMPARE(listed().first,
+             QStringList({ "Olvek03.qvd.2024-05-01T12-30-40.000000Z.bak", "Olvek03.qvd.2024-05-01T12-30-45.000000Z.bak",
+                           "Olvek03.qvd.2024-05-01T12-30-45.000000Z-2.bak",
+                           "Olvek03.qvd.2024-05-01T12-30-45.000000Z-3.bak" }));
+    QCOMPARE(listed().second, QList<QByteArray>({ versions[3], versions[0], versions[1], versions[2] }));
+    QVERIFY(timeOfBackup("Olvek03.qvd.2024-05-01T12-30-45.000000Z-3.bak", "Olvek03.qvd") == at(moment));
+    for (const char* notOne :
+         { "Olvek03.qvd.2024-05-01T12-30-45.000000Z-1.bak", "Olvek03.qvd.2024-05-01T12-30-45.000000Z-02.bak",
+           "Olvek03.qvd.2024-05-01T12-30-45.000000Z-.bak", "Olvek03.qvd.2024-05-01T12-30-45.000000Z-2x.bak" })
+        QVERIFY2(!timeOfBackup(notOne, "Olvek03.qvd"), notOne);
+
+    // A backup named for 2030 does not name the ones after it.
+    QVERIFY(writeBytes(backups.filePath("Olvek03.qvd.2030-01-04T00-00-00.000000Z.bak"), versions[0]));
+    const SlotReplacement later
+        = backUpAndReplace(files, slot, backupFolder, reinterpret_cast<const unsigned char*>(versions[5].constData()),
+                           versions[5].size(), never, at(moment + 1000000));
+    QCOMPARE(QFileInfo(QString::fromStdString(later.backupPath)).fileName(),
+             QStringLiteral("Olvek03.qvd.2024-05-01T12-30-46.000000Z.bak"));
+    QCOMPARE(readBytes(QString::fromStdString(later.backupPath)), versions[4]);
 }
 
 void TestBackups::listsOnlyTheSlotsOwnBackups()
 {
     QTemporaryDir backups;
+    const QByteArray save = sampleSaveBytes();
     for (const char* name :
          { "Olvek03.qvd.2024-05-01T12-30-45.123456Z.bak", "Olvek03.qvd.2023-01-01T00-00-00.000000Z.bak",
-           "Olvek04.qvd.2024-05-01T12-30-45.123456Z.bak", "Olvek03.qvd.2024-05-01T12-30-45.12345Z.bak",
-           "Olvek03.qvd.2024-13-01T12-30-45.123456Z.bak",
+           "Olvek03.qvd.2023-01-01T00-00-00.000000Z-2.bak", "Olvek04.qvd.2024-05-01T12-30-45.123456Z.bak",
+           "Olvek03.qvd.2024-05-01T12-30-45.12345Z.bak", "Olvek03.qvd.2024-13-01T12-30-45.123456Z.bak",
            "Olvek03.qvd.2024-05-01T12-30-45.123456Z.bak.qvd-editor-save-AAAAAAAA.tmp",
            "Olvek03.qvd.2024-05-01T12-30-45.123456Z.txt", "xOlvek03.qvd.2024-05-01T12-30-45.123456Z.bak" })
-        QVERIFY(writeBytes(backups.filePath(QLatin1String(name)), name));
+        QVERIFY(writeBytes(backups.filePath(QLatin1String(name)), save));
+    // Under backups' names, but none of ours: shorter than a save, and longer than any.
+    QVERIFY(writeBytes(backups.filePath("Olvek03.qvd.2025-01-01T00-00-00.000000Z.bak"), save.left(100)));
+    QVERIFY(
+        writeBytes(backups.filePath("Olvek03.qvd.2025-02-01T00-00-00.000000Z.bak"), save.left(MinimumSaveSize - 1)));
+    QFile huge(backups.filePath("Olvek03.qvd.2025-03-01T00-00-00.000000Z.bak"));
+    QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(LargestSlotSize + 1));
+    huge.close();
     SystemFileServices files;
     QStringList names;
     for (const SlotBackup& backup : listSlotBackups(files, backups.path().toStdString(), "Olvek03.qvd"))
         names << QString::fromStdString(backup.name);
     QCOMPARE(
         names,
-        QStringList({ "Olvek03.qvd.2023-01-01T00-00-00.000000Z.bak", "Olvek03.qvd.2024-05-01T12-30-45.123456Z.bak" }));
+        QStringList({ "Olvek03.qvd.2023-01-01T00-00-00.000000Z.bak", "Olvek03.qvd.2023-01-01T00-00-00.000000Z-2.bak",
+                      "Olvek03.qvd.2024-05-01T12-30-45.123456Z.bak" }));
+}
+
+void TestBackups::filesNotOursAreNeverCountedOrRemoved()
+{
+    QTemporaryDir folder;
+    QTemporaryDir backups;
+    QTemporaryDir elsewhere;
+    SystemFileServices files;
+    const std::string slot = folder.filePath("Olvek03.qvd").toStdString();
+    const std::string backupFolder = backups.path().toStdString();
+    const auto never = [](const BackupError&) {
+        return false;
+    };
+    const QByteArray original = sampleSaveBytes();
+    QVERIFY(writeBytes(folder.filePath("Olvek03.qvd"), original));
+    // A short file named older than any backup, a hard link to a file elsewhere among the newest, and one of the two
+    // names of a file there: none of them ours.
+    const QString shortOne = backups.filePath("Olvek03.qvd.1999-01-01T00-00-00.000000Z.bak");
+    QVERIFY(writeBytes(shortOne, original.left(100)));
+    const QString outside = elsewhere.filePath("other.qvd");
+    const QByteArray outsideBytes = withYear(original, 1500);
+    QVERIFY(writeBytes(outside, outsideBytes));
+    const QString linked = backups.filePath("Olvek03.qvd.2024-01-01T00-00-05.000000Z.bak");
+    QVERIFY(hardLink(outside, linked));
+    QVERIFY(listSlotBackups(files, backupFolder, "Olvek03.qvd").empty());
+
+    // Thirteen saves: the real oldest stays the oldest, the newest ten are real ones, and nothing planted goes.
+    QByteArray bytes = original;
+    for (int save = 1; save <= 13; ++save) {
+        bytes = withYear(original, 2000 + save);
+        QVERIFY(backUpAndReplace(files, slot, backupFolder, reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                 bytes.size(), never, at(1704067200000000 + save * 1000000))
+                    .replaced);
+    }
+    const std::vector<SlotBackup> kept = listSlotBackups(files, backupFolder, "Olvek03.qvd");
+    QCOMPARE(kept.size(), std::size_t(1 + NewestBackupsKept));
+    QCOMPARE(readBytes(QString::fromStdString(kept.front().path)), original);
+    for (std::size_t i = 1; i < kept.size(); ++i)
+        QCOMPARE(readBytes(QString::fromStdString(kept[i].path)), withYear(original, 2000 + int(i) + 2));
+    QCOMPARE(readBytes(shortOne), original.left(100));
+    QCOMPARE(readBytes(linked), outsideBytes);
+    QCOMPARE(readBytes(outside), outsideBytes);
+    // Nor is one restored: the hard link is no backup of the slot.
+    QVERIFY_THROWS_EXCEPTION(BackupError,
+                             restoreSlotBackup(files, slot, backupFolder,
+                                               { QFileInfo(shortOne).fileName().toStdString(), shortOne.toStdString() },
+                                               never));
+    QCOMPARE(readBytes(folder.filePath("Olvek03.qvd")), bytes);
+}
+
+void TestBackups::filesLargerThanASaveAreRefusedUnread()
+{
+    QTemporaryDir folder;
+    QTemporaryDir backups;
+    SystemFileServices files;
+    const QString slotPath = folder.filePath("Olvek03.qvd");
+    const QByteArray original = sampleSaveBytes();
+    const auto never = [](const BackupError&) {
+        return false;
+    };
+    // A backup's name on 16 MiB and a byte (a sparse file: nothing is written), restored by its path: refused, with
+    // its size; the slot as it was.
+    QVERIFY(writeBytes(slotPath, original));
+    const QString huge = backups.filePath("Olvek03.qvd.2024-01-01T00-00-00.000000Z.bak");
+    QFile file(huge);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(LargestSlotSize + 1));
+    file.close();
+    try {
+        restoreSlotBackup(files, slotPath.toStdString(), backups.path().toStdString(),
+                          { QFileInfo(huge).fileName().toStdString(), huge.toStdString() }, never);
+        QFAIL("a backup larger than a save was restored");
+    } catch (const BackupError& error) {
+        QVERIFY2(QString::fromStdString(error.what()).contains(QString::number(LargestSlotSize + 1)), error.what());
+    }
+    QCOMPARE(readBytes(slotPath), original);
+    QVERIFY(!files.readWhole(huge.toStdString()));
+
+    // A slot as large is not opened, with its size in the reason.
+    QFile slot(slotPath);
+    QVERIFY(slot.open(QIODevice::ReadWrite) && slot.resize(LargestSlotSize + 1));
+    slot.close();
+    try {
+        loadSave(files, slotPath.toStdString());
+        QFAIL("a slot larger than a save was opened");
+    } catch (const LoadError& error) {
+        QCOMPARE(int(error.problem()), int(LoadProblem::TooLarge));
+        QVERIFY2(QString::fromStdString(error.what()).contains(QString::number(LargestSlotSize + 1)), error.what());
+    }
 }
 
 void TestBackups::restorePutsABackupBackAndKeepsTheSlot()
@@ -715,6 +890,314 @@ void TestBackups::gameWriteDuringTheSaveIsKept()
     QCOMPARE(folderEntries(folder.path()), QStringList({ "Olvek03.qvd" }));
 }
 
+void TestBackups::lockThatIsNotOursRefusesTheSave_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::newRow("the lock a folder") << "lock folder";
+    QTest::newRow("the lock a link to a file") << "lock link";
+    QTest::newRow("the lock a link to nothing") << "lock dangling";
+    QTest::newRow("the lock a file of two names") << "lock hard link";
+    QTest::newRow("the locks folder a link") << "locks link";
+    QTest::newRow("the locks folder a plain file") << "locks file";
+    QTest::newRow("the lock an immutable file") << "lock immutable";
+}
+
+// The writers' lock is never skipped: where it cannot be had as a file of ours, the save writes nothing and says why.
+void TestBackups::lockThatIsNotOursRefusesTheSave()
+{
+    QFETCH(QString, what);
+#ifdef Q_OS_WIN
+    if (what != QLatin1String("lock folder") && what != QLatin1String("locks file")
+        && what != QLatin1String("lock hard link"))
+        QSKIP("symbolic links as Windows has them need a privilege; immutable files are Linux's");
+#endif
+    QTemporaryDir folder;
+    QTemporaryDir data;
+    SystemFileServices files;
+    const QString slotPath = folder.filePath("Olvek03.qvd");
+    const QString backups = data.filePath("backups/save-0123456789abcdef");
+    const QString locks = backups + QStringLiteral(".locks");
+    const QString lock = locks + QStringLiteral("/Olvek03.qvd.lock");
+    const QString elsewhere = data.filePath("elsewhere");
+    QVERIFY(QDir().mkpath(elsewhere));
+    QVERIFY(QDir().mkpath(QFileInfo(locks).path()));
+    const QByteArray original = sampleSaveBytes();
+    QVERIFY(writeBytes(slotPath, original));
+    const QString outsideFile = elsewhere + QStringLiteral("/notes.txt");
+    QVERIFY(writeBytes(outsideFile, "not a lock"));
+    if (what.startsWith(QLatin1String("lock ")))
+        QVERIFY(QDir().mkpath(locks));
+    // Made immutable (chattr +i) for the test's length, and writable again however it ends.
+    struct Immutable
+    {
+        QString path;
+        bool set(bool on)
+        {
+#ifdef Q_OS_LINUX
+            const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+            int flags = 0;
+            const bool done = descriptor >= 0 && ::ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0
+                && ((flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL), true)
+                && ::ioctl(descriptor, FS_IOC_SETFLAGS, &flags) == 0;
+            if (descriptor >= 0)
+                ::close(descriptor);
+            return done;
+#else
+            (void)on;
+            return false;
+#endif
+        }
+        ~Immutable()
+        {
+            if (!path.isEmpty())
+                set(false);
+        }
+    } immutable;
+    if (what == QLatin1String("lock immutable")) {
+        QVERIFY(writeBytes(lock, QByteArray()));
+        immutable.path = lock;
+        if (!immutable.set(true))
+            QSKIP("this file system, or this user, cannot make a file immutable");
+    }
+    if (what == QLatin1String("lock folder"))
+        QVERIFY(QDir().mkpath(lock));
+    else if (what == QLatin1String("lock link"))
+        QVERIFY(QFile::link(outsideFile, lock));
+    else if (what == QLatin1String("lock dangling"))
+        QVERIFY(QFile::link(elsewhere + QStringLiteral("/gone"), lock));
+    else if (what == QLatin1String("lock hard link"))
+        QVERIFY(hardLink(outsideFile, lock));
+    else if (what == QLatin1String("locks link"))
+        QVERIFY(QFile::link(elsewhere, locks));
+    else if (what == QLatin1String("locks file"))
+        QVERIFY(writeBytes(locks, "in the way"));
+
+    const QByteArray edited = withYear(original, 2001);
+    const std::optional<FileStamp> loaded = files.stamp(slotPath.toStdString());
+    try {
+        replaceLoadedSlot(
+            files, slotPath.toStdString(), backups.toStdString(), &loaded,
+            reinterpret_cast<const unsigned char*>(edited.constData()), edited.size(), [] { return true; },
+            [](const BackupError&) { return true; });
+        QFAIL("saved without the writers' lock");
+    } catch (const WriteError& error) {
+        QCOMPARE(int(error.failure), int(WriteFailure::NoWritersLock));
+        qInfo("%s", error.what());
+        QVERIFY2(QString::fromStdString(error.what()).contains(QStringLiteral(".locks")), error.what());
+    }
+    QCOMPARE(readBytes(slotPath), original);
+    QVERIFY(!QFileInfo::exists(backups));
+    QCOMPARE(readBytes(outsideFile), QByteArray("not a lock"));
+    QCOMPARE(folderEntries(elsewhere), QStringList({ "notes.txt" }));
+    QCOMPARE(folderNames(folder.path()), QStringList({ "Olvek03.qvd" }));
+}
+
+namespace {
+
+// Real files, and something else put in the slot's place after the save's last check, right before the exchange: a
+// link to a file elsewhere, a folder, a fifo.
+class SwappedAtTheExchange : public SystemFileServices
+{
+public:
+    FileStamp writeWhole(const std::string& path, const unsigned char* data, std::int64_t count,
+                         const BeforeReplace& beforeReplace = BeforeReplace(),
+                         const KeepReplaced& keepReplaced = KeepReplaced()) override
+    {
+        if (!QString::fromStdString(path).endsWith(QStringLiteral(".qvd")))
+            return SystemFileServices::writeWhole(path, data, count, beforeReplace, keepReplaced);
+        return SystemFileServices::writeWhole(
+            path, data, count,
+            [&] {
+                beforeReplace();
+                swap(QString::fromStdString(path));
+            },
+            keepReplaced);
+    }
+    std::function<void(const QString& slot)> swap;
+};
+
+// Real files, and the game writing the slot right before the save's last check (GameWritesDuringTheSave, in words
+// of its own).
+class WrittenBeforeTheCheck : public SystemFileServices
+{
+public:
+    FileStamp writeWhole(const std::string& path, const unsigned char* data, std::int64_t count,
+                         const BeforeReplace& beforeReplace = BeforeReplace(),
+                         const KeepReplaced& keepReplaced = KeepReplaced()) override
+    {
+        if (!QString::fromStdString(path).endsWith(QStringLiteral(".qvd")))
+            return SystemFileServices::writeWhole(path, data, count, beforeReplace, keepReplaced);
+        return SystemFileServices::writeWhole(
+            path, data, count,
+            [&] {
+                write(QString::fromStdString(path));
+                beforeReplace();
+            },
+            keepReplaced);
+    }
+    std::function<void(const QString& slot)> write;
+};
+
+} // namespace
+
+void TestBackups::swappedInAtTheExchangeIsLeftAsItIs_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::newRow("a link to a file elsewhere") << "link";
+    QTest::newRow("a folder") << "folder";
+    QTest::newRow("a fifo") << "fifo";
+}
+
+void TestBackups::swappedInAtTheExchangeIsLeftAsItIs()
+{
+#ifdef Q_OS_WIN
+    QSKIP("the exchange of two names is Linux's");
+#else
+    QFETCH(QString, what);
+    QTemporaryDir folder;
+    QTemporaryDir backups;
+    QTemporaryDir elsewhere;
+    const QString slotPath = folder.filePath("Olvek03.qvd");
+    const std::string backupFolder = backups.path().toStdString();
+    const QByteArray original = sampleSaveBytes();
+    QVERIFY(writeBytes(slotPath, original));
+    const QString outside = elsewhere.filePath("private.qvd");
+    const QByteArray outsideBytes = withYear(original, 1234);
+    QVERIFY(writeBytes(outside, outsideBytes));
+    SwappedAtTheExchange files;
+    files.swap = [&](const QString& slot) {
+        if (!QFile::remove(slot))
+            qFatal("the slot could not be taken away");
+        const QByteArray name = QFile::encodeName(slot);
+        const bool made = what == QLatin1String("link") ? QFile::link(outside, slot)
+            : what == QLatin1String("folder")           ? QDir().mkdir(slot)
+                                                        : ::mkfifo(name.constData(), 0600) == 0;
+        if (!made)
+            qFatal("nothing could be put in the slot's place");
+    };
+    const QByteArray edited = withYear(original, 2001);
+    try {
+        backUpAndReplace(files, slotPath.toStdString(), backupFolder,
+                         reinterpret_cast<const unsigned char*>(edited.constData()), edited.size(),
+                         [](const BackupError&) { return false; });
+        QFAIL("the save went on");
+    } catch (const WriteError& error) {
+        qInfo("%s", error.what());
+        QCOMPARE(int(error.failure), int(WriteFailure::NotARegularFile));
+    }
+    // What was put there is there still, as it was; nothing of ours is left beside it, and the file elsewhere is in no
+    // backup.
+    const QFileInfo there(slotPath);
+    if (what == QLatin1String("link"))
+        QCOMPARE(there.symLinkTarget(), outside);
+    else if (what == QLatin1String("folder"))
+        QVERIFY(there.isDir() && !there.isSymLink());
+    else
+        QVERIFY(there.exists() && !there.isFile() && !there.isDir());
+    QCOMPARE(folderNames(folder.path()) + QDir(folder.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+             what == QLatin1String("folder") ? QStringList({ "Olvek03.qvd" }) : QStringList({ "Olvek03.qvd" }));
+    QCOMPARE(readBytes(outside), outsideBytes);
+    // The slot's own bytes, which left its place with it, are in the backup made of them.
+    QList<QByteArray> kept;
+    for (const QString& name : folderNames(backups.path()))
+        kept << readBytes(backups.filePath(name));
+    QCOMPARE(kept, QList<QByteArray>({ original }));
+#endif
+}
+
+void TestBackups::gameWritingInPlaceIsKeptWhole()
+{
+    // The game opens the slot to write it in place (emptying it) right after the save's last check, and writes its
+    // save a moment after the new file took the slot's place: its bytes land in the file replaced, which the save
+    // reads only once the game has let go of it. On Linux the game is a process of its own (a shell); on Windows a
+    // thread, opening the slot with every sharing as a program must for the slot to be replaced at all.
+    QTemporaryDir folder;
+    QTemporaryDir backups;
+    const QString slotPath = folder.filePath("Olvek03.qvd");
+    const QByteArray original = sampleSaveBytes();
+    QVERIFY(writeBytes(slotPath, original));
+    const QByteArray gameBytes = withYear(original, 1777);
+    QTemporaryDir gameFolder;
+    QVERIFY(writeBytes(gameFolder.filePath("game.qvd"), gameBytes));
+#ifdef Q_OS_WIN
+    std::thread game;
+    SwappedAtTheExchange files;
+    files.swap = [&](const QString& slot) {
+        const HANDLE handle = CreateFileW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(slot).utf16()),
+                                          GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                          nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE)
+            qFatal("the game did not open the slot");
+        game = std::thread([handle, &gameBytes] {
+            Sleep(300);
+            DWORD written = 0;
+            WriteFile(handle, gameBytes.constData(), DWORD(gameBytes.size()), &written, nullptr);
+            CloseHandle(handle);
+        });
+    };
+    const auto gameEnded = [&] {
+        game.join();
+        return true;
+    };
+#else
+    QProcess game;
+    SwappedAtTheExchange files;
+    files.swap = [&](const QString& slot) {
+        game.start(QStringLiteral("/bin/sh"),
+                   { QStringLiteral("-c"), QStringLiteral("exec 3>\"$1\"; echo opened; sleep 0.3; cat \"$2\" >&3"),
+                     QStringLiteral("game"), slot, gameFolder.filePath("game.qvd") });
+        if (!game.waitForReadyRead(10000))
+            qFatal("the game did not open the slot");
+    };
+    const auto gameEnded = [&] {
+        return game.waitForFinished(10000);
+    };
+#endif
+    const QByteArray edited = withYear(original, 2001);
+    const SlotReplacement replaced = backUpAndReplace(files, slotPath.toStdString(), backups.path().toStdString(),
+                                                      reinterpret_cast<const unsigned char*>(edited.constData()),
+                                                      edited.size(), [](const BackupError&) { return false; });
+    QVERIFY(gameEnded());
+    QVERIFY(replaced.replaced);
+    QCOMPARE(readBytes(slotPath), edited);
+    QCOMPARE(replaced.cutWrittenMeanwhile, qint64(-1));
+    QVERIFY(!replaced.keptWrittenMeanwhile.empty());
+    QCOMPARE(readBytes(QString::fromStdString(replaced.keptWrittenMeanwhile)), gameBytes);
+    QCOMPARE(folderNames(folder.path()), QStringList({ "Olvek03.qvd" }));
+}
+
+void TestBackups::cutWriteIsNotReportedAsKept()
+{
+    // The game empties the slot and has written a hundred bytes of it when the save looks again: no save, so no
+    // backup of it is reported as keeping what it wrote.
+    QTemporaryDir folder;
+    QTemporaryDir backups;
+    const QString slotPath = folder.filePath("Olvek03.qvd");
+    const QByteArray original = sampleSaveBytes();
+    QVERIFY(writeBytes(slotPath, original));
+    WrittenBeforeTheCheck cutting;
+    bool written = false;
+    cutting.write = [&](const QString& slot) {
+        if (written)
+            return;
+        written = true;
+        if (!writeBytes(slot, original.left(100)))
+            qFatal("the game's write failed");
+    };
+    const QByteArray edited = withYear(original, 2001);
+    const SlotReplacement replaced = backUpAndReplace(cutting, slotPath.toStdString(), backups.path().toStdString(),
+                                                      reinterpret_cast<const unsigned char*>(edited.constData()),
+                                                      edited.size(), [](const BackupError&) { return false; });
+    QVERIFY(replaced.replaced);
+    QCOMPARE(readBytes(slotPath), edited);
+    QCOMPARE(replaced.cutWrittenMeanwhile, qint64(100));
+    QVERIFY2(replaced.keptWrittenMeanwhile.empty(), replaced.keptWrittenMeanwhile.c_str());
+    QList<QByteArray> kept;
+    for (const QString& name : folderNames(backups.path()))
+        kept << readBytes(backups.filePath(name));
+    QCOMPARE(kept, QList<QByteArray>({ original }));
+}
+
 void TestBackups::windowSaysWhatTheGameWroteDuringItsSave()
 {
     GameWritesDuringTheSave files;
@@ -734,6 +1217,55 @@ void TestBackups::windowSaysWhatTheGameWroteDuringItsSave()
     QVERIFY2(fixture.backups().contains(QFileInfo(kept).fileName()), qPrintable(kept));
     QCOMPARE(readBytes(kept), files.gameVersions.last());
     QCOMPARE(readBytes(fixture.path("Olvek01.qvd")).mid(fileOffset(generalField("year")), 2), QByteArray("\xD1\x07"));
+}
+
+void TestBackups::windowSaysWhatItFoundInTheSlotsPlace()
+{
+    // A game's write cut short: saved, and told as no whole save, never as kept.
+    {
+        WrittenBeforeTheCheck files;
+        WindowFixture fixture(&files);
+        fixture.writeSlot("Olvek01.qvd");
+        const QByteArray original = readBytes(fixture.path("Olvek01.qvd"));
+        fixture.start();
+        fixture.open();
+        fixture.type("YearData", "2001");
+        bool written = false;
+        files.write = [&](const QString& slot) {
+            if (!written && !writeBytes(slot, original.left(100)))
+                qFatal("the game's write failed");
+            written = true;
+        };
+        fixture.boxes.answer("OK");
+        fixture.click("Button2");
+        QCOMPARE(fixture.boxes.seen.size(), 1);
+        const SeenBox& box = fixture.boxes.seen[0];
+        QVERIFY2(box.text.contains(QStringLiteral("100바이트만 썼습니다. 온전한 세이브가 아니어서 백업으로 남기지 "
+                                                  "않았습니다")),
+                 qPrintable(box.text));
+        QCOMPARE(readBytes(fixture.path("Olvek01.qvd")), withYear(original, 2001));
+    }
+#ifndef Q_OS_WIN
+    // A folder put in the slot's place at the last moment: left there, and told.
+    SwappedAtTheExchange files;
+    WindowFixture fixture(&files);
+    fixture.writeSlot("Olvek01.qvd");
+    fixture.start();
+    fixture.open();
+    fixture.type("YearData", "2001");
+    files.swap = [](const QString& slot) {
+        if (!QFile::remove(slot) || !QDir().mkdir(slot))
+            qFatal("no folder in the slot's place");
+    };
+    fixture.boxes.answer("OK");
+    fixture.click("Button2");
+    QCOMPARE(fixture.boxes.seen.size(), 1);
+    const SeenBox& box = fixture.boxes.seen[0];
+    QVERIFY2(box.text.contains(QStringLiteral("Olvek01.qvd 자리에 일반 파일이 아닌 것")), qPrintable(box.text));
+    QVERIFY2(box.informativeText.contains(QStringLiteral("폴더입니다")), qPrintable(box.informativeText));
+    QVERIFY(QFileInfo(fixture.path("Olvek01.qvd")).isDir());
+    QCOMPARE(fixture.control<QLineEdit>("YearData")->text(), QStringLiteral("2001"));
+#endif
 }
 
 QTEST_MAIN(TestBackups)

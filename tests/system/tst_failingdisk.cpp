@@ -40,6 +40,8 @@ QString reasonInTheWindow(int error)
         return QStringLiteral("권한이 없습니다");
     case EIO:
         return QStringLiteral("디스크를 읽거나 쓰다가 입출력 오류가 났습니다");
+    case EROFS:
+        return QStringLiteral("읽기 전용 파일 시스템입니다");
     case 0: // a write that takes no byte
         return QStringLiteral("디스크에 더 쓸 수 없었습니다");
     default:
@@ -72,6 +74,8 @@ private slots:
     void failedFolderFlushIsReportedAsSaved();
     void failedBackupAsksAndLosesNothing_data();
     void failedBackupAsksAndLosesNothing();
+    void unusableLockRefusesTheSave_data();
+    void unusableLockRefusesTheSave();
     void writesCutIntoPiecesStillSaveEverything_data();
     void writesCutIntoPiecesStillSaveEverything();
     void cleanupTestCase();
@@ -363,6 +367,11 @@ void TestFailingDisk::failedBackupAsksAndLosesNothing()
                      qPrintable(name));
     };
 
+    // The writers' lock as an earlier save leaves it: the faults here are the backup's (a lock that cannot be had
+    // refuses the save: unusableLockRefusesTheSave).
+    QVERIFY(QDir().mkpath(fixture.backupFolder() + QStringLiteral(".locks")));
+    QVERIFY(writeBytes(fixture.backupFolder() + QStringLiteral(".locks/Olvek01.qvd.lock"), QByteArray()));
+
     FailingDisk::Fault fault;
     fault.step = static_cast<FailingDisk::Step>(step);
     fault.error = error;
@@ -410,6 +419,60 @@ void TestFailingDisk::failedBackupAsksAndLosesNothing()
     QCOMPARE(readBytes(slot), withEdits(before));
     QCOMPARE(folderEntries(fixture.folder.path()), QStringList({ "Olvek01.qvd" }));
     backupsLeft();
+}
+
+void TestFailingDisk::unusableLockRefusesTheSave_data()
+{
+    using FailingDisk::Step;
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<bool>("folderThere");
+    // A read-only locks folder, for root as for anyone: the lock file cannot be made in it.
+    QTest::addRow("lock file, EACCES (a read-only locks folder)") << int(Step::CreateTemporary) << EACCES << true;
+    QTest::addRow("lock file, EROFS") << int(Step::CreateTemporary) << EROFS << true;
+    QTest::addRow("lock file, ENOSPC") << int(Step::CreateTemporary) << ENOSPC << true;
+    QTest::addRow("locks folder, EACCES") << int(Step::CreateFolder) << EACCES << false;
+}
+
+// A save that cannot have its writers' lock writes nothing, neither the slot nor a backup, and says why: it never
+// goes on without the lock, which alone keeps two saves of ours from overlapping.
+void TestFailingDisk::unusableLockRefusesTheSave()
+{
+    QFETCH(int, step);
+    QFETCH(int, error);
+    QFETCH(bool, folderThere);
+    WindowFixture fixture;
+    fixture.writeSlot("Olvek01.qvd");
+    const QString slot = fixture.path("Olvek01.qvd");
+    const QByteArray before = readBytes(slot);
+    const QString locks = fixture.backupFolder() + QStringLiteral(".locks");
+    if (folderThere)
+        QVERIFY(QDir().mkpath(locks));
+    TForm1* window = fixture.start();
+    fixture.open();
+    makeEdits(fixture);
+    FailingDisk::Fault fault;
+    fault.step = static_cast<FailingDisk::Step>(step);
+    fault.error = error;
+    {
+        const FailingDisk::Session disk(QFileInfo(fixture.backupFolder()).path().toStdString(), fault);
+        fixture.boxes.answer("OK");
+        fixture.click("Button2");
+        QVERIFY(FailingDisk::faultsInjected() > 0);
+    }
+    QCOMPARE(fixture.boxes.seen.size(), 1);
+    const SeenBox& box = fixture.boxes.seen[0];
+    QVERIFY2(box.text.contains(QStringLiteral("잠금 파일을 쓸 수 없어 아무것도 쓰지 않았습니다")),
+             qPrintable(box.text));
+    QVERIFY2(box.informativeText.contains(QStringLiteral("Olvek01.qvd.lock"))
+                 || box.informativeText.contains(QStringLiteral(".locks")),
+             qPrintable(box.informativeText));
+    QVERIFY2(box.informativeText.contains(reasonInTheWindow(error)), qPrintable(box.informativeText));
+    QCOMPARE(readBytes(slot), before);
+    QVERIFY(fixture.backups().isEmpty());
+    QCOMPARE(folderEntries(fixture.folder.path()), QStringList({ "Olvek01.qvd" }));
+    QCOMPARE(window->FileLoaded, std::uint8_t(1));
+    QCOMPARE(fixture.control<QLineEdit>("YearData")->text(), QStringLiteral("2001"));
 }
 
 void TestFailingDisk::writesCutIntoPiecesStillSaveEverything_data()

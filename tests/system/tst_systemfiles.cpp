@@ -17,6 +17,7 @@
 #include <windows.h>
 #else
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -80,6 +81,8 @@ private slots:
     void readWaitsOutAMomentaryHold_data();
     void readWaitsOutAMomentaryHold();
     void listingGivesTheFilesNotTheFolders();
+    void listingWithSizesTellsTheFilesOfOneName();
+    void readsFollowNoLinkAndStopAtTheLargestSave();
 };
 
 void TestSystemFiles::temporaryFileNames_data()
@@ -467,6 +470,76 @@ void TestSystemFiles::listingGivesTheFilesNotTheFolders()
     expected.sort();
     QCOMPARE(listed, expected);
     QVERIFY(listFolderFiles(folder.filePath("missing").toStdString()).empty());
+}
+
+void TestSystemFiles::listingWithSizesTellsTheFilesOfOneName()
+{
+    QTemporaryDir folder;
+    QVERIFY(writeBytes(folder.filePath("Olvek01.qvd.a.bak"), "12345"));
+    QVERIFY(writeBytes(folder.filePath("Olvek01.qvd.b.bak"), "123"));
+    QVERIFY(writeBytes(folder.filePath("Olvek02.qvd.a.bak"), "1"));
+    QVERIFY(QDir(folder.path()).mkdir("Olvek01.qvd.folder.bak"));
+#ifdef Q_OS_WIN
+    QVERIFY(CreateHardLinkW(
+        reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(folder.filePath("Olvek01.qvd.c.bak")).utf16()),
+        reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(folder.filePath("Olvek01.qvd.b.bak")).utf16()),
+        nullptr));
+#else
+    QCOMPARE(::link(QFile::encodeName(folder.filePath("Olvek01.qvd.b.bak")).constData(),
+                    QFile::encodeName(folder.filePath("Olvek01.qvd.c.bak")).constData()),
+             0);
+    QVERIFY(QFile::link(folder.filePath("Olvek01.qvd.a.bak"), folder.filePath("Olvek01.qvd.link.bak")));
+#endif
+    const auto listed = [&](bool& temporary) {
+        QStringList entries;
+        for (const FolderEntry& entry : listFolderEntries(folder.path().toStdString(), "Olvek01.qvd.", &temporary))
+            entries
+                << QStringLiteral("%1 %2 %3").arg(QString::fromStdString(entry.name)).arg(entry.size).arg(entry.links);
+        entries.sort();
+        return entries;
+    };
+    bool temporary = false;
+    const QStringList expected = { "Olvek01.qvd.a.bak 5 1", "Olvek01.qvd.b.bak 3 2", "Olvek01.qvd.c.bak 3 2" };
+    QCOMPARE(listed(temporary), expected);
+    QVERIFY(!temporary);
+    // A temporary file of ours anywhere in the folder, of any name, is told.
+    QVERIFY(writeBytes(folder.filePath("Olvek09.qvd.qvd-editor-save-AAAAAAAA.tmp"), "x"));
+    QCOMPARE(listed(temporary), expected);
+    QVERIFY(temporary);
+}
+
+void TestSystemFiles::readsFollowNoLinkAndStopAtTheLargestSave()
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath("Olvek01.qvd");
+    QVERIFY(writeBytes(file, "a save"));
+    const auto readable = [](const QString& path) {
+        return readFileWhole(path.toStdString()).has_value()
+            && fileHoldsExactly(path.toStdString(), reinterpret_cast<const unsigned char*>("a save"), 6);
+    };
+    QVERIFY(readable(file));
+    QCOMPARE(QString::fromStdString(notARegularFileReason(file.toStdString())), QString());
+    // Past 16 MiB a file is no save: not read (a sparse file: nothing is written).
+    const QString huge = folder.filePath("huge.qvd");
+    QFile large(huge);
+    QVERIFY(large.open(QIODevice::WriteOnly) && large.resize(LargestSlotSize + 1));
+    large.close();
+    QVERIFY(!readFileWhole(huge.toStdString()));
+    QVERIFY(QFile::resize(huge, LargestSlotSize));
+    QVERIFY(readFileWhole(huge.toStdString()));
+    QVERIFY(!notARegularFileReason(folder.path().toStdString()).empty());
+#ifndef Q_OS_WIN
+    // Neither through a link nor from a fifo (which would wait for a writer).
+    const QString link = folder.filePath("link.qvd");
+    QVERIFY(QFile::link(file, link));
+    QVERIFY(!readable(link));
+    QVERIFY(!notARegularFileReason(link.toStdString()).empty());
+    QCOMPARE(QString::fromStdString(finalPathOf(link.toStdString())), QFileInfo(file).canonicalFilePath());
+    const QString fifo = folder.filePath("fifo.qvd");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QVERIFY(!readable(fifo));
+    QVERIFY(!notARegularFileReason(fifo.toStdString()).empty());
+#endif
 }
 
 QTEST_APPLESS_MAIN(TestSystemFiles)
