@@ -115,6 +115,8 @@ std::string backupNote(const SlotReplacement& replaced)
         return say(QT_TRANSLATE_NOOP("qvd", "the bytes it held are kept in %1"), { replaced.backupPath });
     case BackupOutcome::AlreadyKept:
         return say(QT_TRANSLATE_NOOP("qvd", "the bytes it held are kept already, in its newest backup"));
+    case BackupOutcome::Unchanged:
+        return say(QT_TRANSLATE_NOOP("qvd", "it held these bytes already, so no backup was made"));
     case BackupOutcome::Skipped:
         return say(QT_TRANSLATE_NOOP("qvd", "written without a backup"));
     case BackupOutcome::Unflushed:

@@ -2,8 +2,8 @@
 // edits are asked about first, and a restore keeps the slot's bytes as a backup before it replaces them.
 
 #include "editor/BackupsDialog.h"
-#include "editor/Unit1.h"
 #include "editor/SaveFailureMessages.h"
+#include "editor/Unit1.h"
 #include "editor/WaitCursor.h"
 #include "platform/toolkit/MessageBoxes.h"
 #include "save/SaveFormat.h"
@@ -23,6 +23,8 @@ QString TForm1::backupSign(const QString& done, BackupOutcome backup)
     case BackupOutcome::Written:
     case BackupOutcome::AlreadyKept:
         return done + QStringLiteral(" 이전 내용은 백업으로 보관했습니다.");
+    case BackupOutcome::Unchanged:
+        return done + QStringLiteral(" 바뀐 내용이 없어 새 백업은 만들지 않았습니다.");
     case BackupOutcome::Unflushed:
         return done + QStringLiteral(" 이전 내용의 백업이 디스크에 다 기록되지 않았을 수 있습니다.");
     case BackupOutcome::Skipped:

@@ -164,18 +164,24 @@ std::string writeBackup(FileServices& files, const std::string& backupFolder, co
     return path;
 }
 
-// Keeps the slot's bytes as a new backup, unless the newest one holds them already, and returns them. Throws
-// BackupError when the backup cannot be made. On return `backups` holds the slot's backups, oldest first, the new one
-// among them.
+// Keeps the slot's bytes as a new backup, unless the newest one holds them already or they are the bytes about to be
+// saved (`data`), and returns them. Throws BackupError when the backup cannot be made. On return `backups` holds the
+// slot's backups, oldest first, the new one among them.
 FileContent keepBackup(FileServices& files, const std::string& slotPath, const std::string& backupFolder,
-                       std::chrono::system_clock::time_point now, SlotReplacement& result,
-                       std::vector<SlotBackup>& backups)
+                       const unsigned char* data, std::int64_t count, std::chrono::system_clock::time_point now,
+                       SlotReplacement& result, std::vector<SlotBackup>& backups)
 {
-    if (backupFolder.empty())
-        throw BackupError(say(QT_TRANSLATE_NOOP("qvd", "The system gives no data folder to keep backups in")));
     std::optional<FileContent> bytes = files.readWhole(slotPath);
     if (!bytes)
         throw BackupError(say(QT_TRANSLATE_NOOP("qvd", "The slot could not be read")));
+    // A save of what the slot holds already keeps nothing new: one more copy of it would push an older, different
+    // backup out of the ten kept.
+    if (bytes->size() == count && std::equal(data, data + count, bytes->data())) {
+        result.backup = BackupOutcome::Unchanged;
+        return std::move(*bytes);
+    }
+    if (backupFolder.empty())
+        throw BackupError(say(QT_TRANSLATE_NOOP("qvd", "The system gives no data folder to keep backups in")));
     try {
         files.createFolder(backupFolder);
     } catch (const WriteError& error) {
@@ -248,7 +254,7 @@ SlotReplacement backUpAndReplace(FileServices& files, const std::string& slotPat
         std::optional<FileContent> keptBytes;
         if (kept) {
             try {
-                keptBytes = keepBackup(files, slotPath, backupFolder, now, result, backups);
+                keptBytes = keepBackup(files, slotPath, backupFolder, data, count, now, result, backups);
             } catch (const BackupError& error) {
                 if (!saveWithoutBackup(error))
                     return result;

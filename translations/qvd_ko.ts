@@ -253,6 +253,10 @@ now.</source>
         <translation>원래 바이트는 가장 최근 백업에 이미 보관되어 있습니다</translation>
     </message>
     <message>
+        <source>it held these bytes already, so no backup was made</source>
+        <translation>이미 같은 내용이어서 백업을 만들지 않았습니다</translation>
+    </message>
+    <message>
         <source>written without a backup</source>
         <translation>백업 없이 썼습니다</translation>
     </message>

@@ -537,8 +537,8 @@ void TestBackupsDialog::signAfterSaveLeavesTheStatusPanel_data()
     const QString saved = QStringLiteral("저장했습니다.");
     QTest::newRow("a backup kept") << "save" << QStringList()
                                    << saved + QStringLiteral(" 이전 내용은 백업으로 보관했습니다.");
-    QTest::newRow("the same bytes again, kept already")
-        << "save twice" << QStringList() << saved + QStringLiteral(" 이전 내용은 백업으로 보관했습니다.");
+    QTest::newRow("the same bytes again, nothing kept")
+        << "save twice" << QStringList() << saved + QStringLiteral(" 바뀐 내용이 없어 새 백업은 만들지 않았습니다.");
     // The slot gone since Open: Save asks, as for any change on disk.
     QTest::newRow("no slot left to keep") << "slot removed" << QStringList({ "&Yes" })
                                           << saved + QStringLiteral(" 전에 있던 파일이 없어 백업할 내용이 없었습니다.");

@@ -285,9 +285,13 @@ void TestKoreanText::messagesHaveGlyphs()
     case Message::ReadOnlySlot:
     case Message::HeldSlot:
     case Message::BackupQuestion:
-    case Message::FolderFlushWarning:
+    case Message::FolderFlushWarning: {
+        // A Save with nothing changed keeps no backup: an edit for one to be made.
+        auto* year = fixture.control<QLineEdit>("YearData");
+        fixture.type("YearData", QString::number(year->text().toInt() + 1));
         fixture.click("Button2");
         break;
+    }
     case Message::RefusedEntry: {
         auto* attack = fixture.control<QLineEdit>("AtkData");
         attack->setFocus();

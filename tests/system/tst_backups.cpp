@@ -1,6 +1,7 @@
 // Backups of the slots: every Save keeps the bytes it replaces, in the user's data folder (a temporary one here), one
-// folder per save folder; identical bytes are kept once; the oldest and the newest ten remain; a backup that cannot
-// be written asks first. Nothing is ever created in the save folder but the slot.
+// folder per save folder; identical bytes are kept once, and a Save of what the slot holds already keeps none; the
+// oldest and the newest ten remain; a backup that cannot be written asks first. Nothing is ever created in the save
+// folder but the slot.
 
 #include "WindowFixture.h"
 
@@ -81,6 +82,7 @@ class TestBackups : public QObject
 
 private slots:
     void eachSaveKeepsTheBytesItReplaces();
+    void saveWithNothingChangedKeepsNoBackup();
     void identicalBytesAreKeptOnce();
     void oldestAndNewestTenRemain();
     void exitWithYesKeepsABackup();
@@ -128,24 +130,63 @@ void TestBackups::eachSaveKeepsTheBytesItReplaces()
     QVERIFY(!fixture.backupFolder().startsWith(fixture.folder.path()));
 }
 
-void TestBackups::identicalBytesAreKeptOnce()
+void TestBackups::saveWithNothingChangedKeepsNoBackup()
 {
     WindowFixture fixture;
     fixture.writeSlot("Olvek01.qvd");
     const QByteArray original = readBytes(fixture.path("Olvek01.qvd"));
     fixture.start();
     fixture.open();
-    // The first Save keeps the slot as it was, even when it writes the same bytes back.
+    // The slot holds the bytes saved already: it is written, and nothing is kept.
     fixture.click("Button2");
-    QCOMPARE(backupBytes(fixture), QList<QByteArray>({ original }));
-    // The slot on disk is what the newest backup holds: no second copy.
+    QCOMPARE(readBytes(fixture.path("Olvek01.qvd")), original);
+    QCOMPARE(backupBytes(fixture), QList<QByteArray>());
+    QVERIFY2(fixture.control<QLabel>("StatusSign")->text().contains(QStringLiteral("바뀐 내용이 없어")),
+             qPrintable(fixture.control<QLabel>("StatusSign")->text()));
+
+    // Eleven Saves of eleven years fill the backups kept (the oldest and the newest ten). Saves with nothing changed,
+    // by Save and by Exit's Yes, push none of them out.
+    for (int save = 1; save <= 12; ++save)
+        saveWithYear(fixture, 2000 + save);
+    const QStringList kept = fixture.backups();
+    QCOMPARE(kept.size(), 1 + NewestBackupsKept);
     fixture.click("Button2");
-    saveWithYear(fixture, 2001);
-    QCOMPARE(backupBytes(fixture), QList<QByteArray>({ original }));
     fixture.click("Button2");
-    fixture.click("Button2");
-    QCOMPARE(backupBytes(fixture), QList<QByteArray>({ original, withYear(original, 2001) }));
-    QVERIFY(fixture.boxes.seen.isEmpty());
+    QCOMPARE(fixture.backups(), kept);
+    QCOMPARE(readBytes(fixture.path("Olvek01.qvd")), withYear(original, 2012));
+    QSignalSpy ended(fixture.window.get(), &TForm1::programEnded);
+    fixture.boxes.answer("&Yes");
+    fixture.click("Button6");
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(fixture.backups(), kept);
+    QCOMPARE(fixture.boxes.seen.size(), 1);
+}
+
+void TestBackups::identicalBytesAreKeptOnce()
+{
+    // The library's own check beside the window's: a slot whose bytes the newest backup holds already (the game
+    // wrote back what was saved before) is not kept twice.
+    QTemporaryDir folder;
+    QTemporaryDir backups;
+    SystemFileServices files;
+    const QString slotPath = folder.filePath("Olvek03.qvd");
+    const std::string slot = slotPath.toStdString();
+    const std::string backupFolder = backups.path().toStdString();
+    const auto never = [](const BackupError&) {
+        return false;
+    };
+    const QByteArray original = sampleSaveBytes();
+    const auto replace = [&](const QByteArray& bytes) {
+        return backUpAndReplace(files, slot, backupFolder, reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                bytes.size(), never);
+    };
+    QVERIFY(writeBytes(slotPath, original));
+    QCOMPARE(int(replace(withYear(original, 2001)).backup), int(BackupOutcome::Written));
+    QVERIFY(writeBytes(slotPath, original));
+    QCOMPARE(int(replace(withYear(original, 2002)).backup), int(BackupOutcome::AlreadyKept));
+    QCOMPARE(int(replace(withYear(original, 2002)).backup), int(BackupOutcome::Unchanged));
+    QCOMPARE(folderEntries(backups.path()).size(), 1);
+    QCOMPARE(readBytes(slotPath), withYear(original, 2002));
 }
 
 void TestBackups::oldestAndNewestTenRemain()
@@ -281,12 +322,13 @@ void TestBackups::unwritableBackupFolderAsks()
     QCOMPARE(folderEntries(fixture.data.path()), QStringList({ "qvd-editor" }));
     QCOMPARE(readBytes(fixture.data.filePath("qvd-editor")), QByteArray("in the way"));
 
-    // Once the folder can be made, the next Save keeps a backup and asks nothing.
+    // Once the folder can be made, the next Save keeps a backup and asks nothing; after a Yes the slot holds the
+    // edit already, and a Save of it keeps none.
     QVERIFY(QFile::remove(fixture.data.filePath("qvd-editor")));
     fixture.click("Button2");
     QCOMPARE(fixture.boxes.seen.size(), 1);
     QCOMPARE(readBytes(fixture.path("Olvek01.qvd")), withYear(original, 2001));
-    QCOMPARE(backupBytes(fixture), QList<QByteArray>({ yes ? withYear(original, 2001) : original }));
+    QCOMPARE(backupBytes(fixture), yes ? QList<QByteArray>() : QList<QByteArray>({ original }));
 }
 
 void TestBackups::exitWhenNoBackupCanBeMade_data()
