@@ -1,7 +1,8 @@
 #include "editor/BackupsDialog.h"
 
-#include "save/SaveRecords.h"
 #include "editor/WindowFont.h"
+#include "platform/toolkit/MessageBoxes.h"
+#include "save/SaveRecords.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -19,14 +20,9 @@ SaveBytes bytesOf(const LoadedSave& loaded)
     return SaveBytes { loaded.data.get(), loaded.size };
 }
 
-// When the backup was made, in the player's own time zone.
 QString madeAt(const SlotBackup& backup, const std::string& slotName)
 {
-    const auto time = timeOfBackup(backup.name, slotName);
-    if (!time)
-        return QString::fromStdString(backup.name);
-    const qint64 milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(time->time_since_epoch()).count();
-    return QDateTime::fromMSecsSinceEpoch(milliseconds).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return backupMadeAt(backup.name, slotName);
 }
 
 QString recordTitle(const FieldDifference& difference)
@@ -71,6 +67,15 @@ QTreeWidget* table(const char* name, const QStringList& headers, QWidget* parent
 
 } // namespace
 
+QString backupMadeAt(const std::string& backupName, const std::string& slotName)
+{
+    const auto time = timeOfBackup(backupName, slotName);
+    if (!time)
+        return QString::fromStdString(backupName);
+    const qint64 milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(time->time_since_epoch()).count();
+    return QDateTime::fromMSecsSinceEpoch(milliseconds).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
 BackupsDialog::BackupsDialog(FileServices& files, const std::string& slotPath, const std::string& slotName,
                              const std::string& backupFolder, Restore restore, QWidget* parent)
     : QDialog(parent)
@@ -99,7 +104,7 @@ BackupsDialog::BackupsDialog(FileServices& files, const std::string& slotPath, c
                            { QStringLiteral("레코드"), QStringLiteral("이름"), QStringLiteral("필드"),
                              QStringLiteral("백업"), QStringLiteral("지금") },
                            this);
-    restoreButton = new QPushButton(QStringLiteral("되돌리기"), this);
+    restoreButton = new QPushButton(QStringLiteral("이 백업으로 복원"), this);
     restoreButton->setObjectName(QStringLiteral("RestoreButton"));
     restoreButton->setAutoDefault(false);
     auto* closeButton = new QPushButton(QStringLiteral("닫기"), this);
@@ -183,6 +188,14 @@ void BackupsDialog::refresh()
     showDifferences();
 }
 
+void BackupsDialog::choose(const std::string& backupName)
+{
+    for (std::size_t row = 0; row < listed.size(); ++row) {
+        if (listed[row].backup.name == backupName)
+            backupList->setCurrentItem(backupList->topLevelItem(int(row)));
+    }
+}
+
 const BackupsDialog::Listed* BackupsDialog::chosen() const
 {
     const QList<QTreeWidgetItem*> selected = backupList->selectedItems();
@@ -239,6 +252,14 @@ void BackupsDialog::restoreChosen()
     if (!entry || !restore)
         return;
     const SlotBackup backup = entry->backup;
+    // Asked once, here, where the backup's time and its differences are at hand.
+    QString question = QStringLiteral("%1 파일을 %2에 만든 백업으로 복원할까요?")
+                           .arg(QString::fromStdString(slotName), madeAt(backup, slotName));
+    if (entry->differences)
+        question += QStringLiteral("\n지금 슬롯과 필드 %1개가 다릅니다.").arg(entry->differences->fields.size());
+    question += QStringLiteral("\n지금 슬롯의 내용은 먼저 백업으로 남기므로, 그 백업으로 다시 복원할 수 있습니다.");
+    if (!askDoOrCancel(QStringLiteral("Confirm"), question, QStringLiteral("복원(&R)")))
+        return;
     if (restore(backup)) {
         accept();
         return;

@@ -35,6 +35,25 @@ QString TForm1::backupSign(const QString& done, BackupOutcome backup)
     return done + QStringLiteral(" 전에 있던 파일이 없어 백업할 내용이 없었습니다.");
 }
 
+QString TForm1::restoreSign(const QString& done, const SlotReplacement& restored, const std::string& slotName)
+{
+    // The backup holding the bytes the restore replaced: the one it wrote, or the newest, which held them already.
+    restoreTakenBackFrom.clear();
+    if (restored.backup == BackupOutcome::Written || restored.backup == BackupOutcome::Unflushed) {
+        const std::string& path = restored.backupPath;
+        restoreTakenBackFrom = path.substr(path.find_last_of("/\\") + 1);
+    } else if (restored.backup == BackupOutcome::AlreadyKept) {
+        const std::vector<SlotBackup> backups = listSlotBackups(files, backupFolderHere(), slotName);
+        if (!backups.empty())
+            restoreTakenBackFrom = backups.back().name;
+    }
+    if (restoreTakenBackFrom.empty())
+        return backupSign(done, restored.backup);
+    return done
+        + QStringLiteral(" 복원하기 전 내용은 %1 백업에 남겼습니다. 그 백업으로 복원하면 되돌아갑니다.")
+              .arg(backupMadeAt(restoreTakenBackFrom, slotName));
+}
+
 void TForm1::showSign(const QString& text)
 {
     signLabel->setText(text);
@@ -63,12 +82,12 @@ bool TForm1::settleUnsavedEdits(const QString& question)
 {
     if (!hasUnsavedEdits())
         return true;
-    switch (askYesNoCancel(QStringLiteral("Confirm"), question)) {
-    case ConfirmAnswer::Yes:
+    switch (askSaveDontSaveCancel(QStringLiteral("Confirm"), question)) {
+    case SaveAnswer::Save:
         return saveToSlot();
-    case ConfirmAnswer::No:
+    case SaveAnswer::DontSave:
         return true;
-    case ConfirmAnswer::Cancel:
+    case SaveAnswer::Cancel:
         break;
     }
     return false;
@@ -105,7 +124,7 @@ void TForm1::reloadSlot()
         return;
     const QString name = ComboBox1->currentText();
     if (!settleUnsavedEdits(QStringLiteral("%1 파일에 저장하지 않은 편집 내용이 있습니다. 저장한 뒤 다시 "
-                                           "불러오시겠습니까?\nNo를 누르면 편집한 내용을 버리고 디스크에 있는 내용을 "
+                                           "불러올까요?\n저장 안 함을 누르면 편집한 내용을 버리고 디스크에 있는 내용을 "
                                            "불러옵니다.")
                                 .arg(name)))
         return;
@@ -116,13 +135,13 @@ void TForm1::reloadSlot()
 bool TForm1::restoreBackup(const SlotBackup& backup)
 {
     const QString name = ComboBox1->currentText();
-    if (!settleUnsavedEdits(QStringLiteral("%1 파일에 저장하지 않은 편집 내용이 있습니다. 저장한 뒤 백업을 "
-                                           "되돌리시겠습니까?\n저장한 내용도 백업으로 남습니다. No를 누르면 편집한 "
-                                           "내용을 버리고 되돌립니다.")
+    if (!settleUnsavedEdits(QStringLiteral("%1 파일에 저장하지 않은 편집 내용이 있습니다. 저장한 뒤 백업으로 "
+                                           "복원할까요?\n저장한 내용도 백업으로 남습니다. 저장 안 함을 누르면 편집한 "
+                                           "내용을 버리고 복원합니다.")
                                 .arg(name)))
         return false;
     const std::string path = name.toStdString();
-    const QString done = QStringLiteral("백업을 되돌렸습니다.");
+    const QString done = QStringLiteral("백업으로 복원했습니다.");
     QString sign;
     try {
         const WaitCursor waiting;
@@ -137,10 +156,10 @@ bool TForm1::restoreBackup(const SlotBackup& backup)
                   });
             if (!restored.replaced)
                 return false;
-            sign = backupSign(done, restored.backup);
+            sign = restoreSign(done, restored, name.toStdString());
         }
     } catch (const BackupError& error) {
-        showMessage(QStringLiteral("백업을 읽을 수 없어 되돌리지 못했습니다. %1 파일은 그대로입니다.").arg(name),
+        showMessage(QStringLiteral("백업을 읽을 수 없어 복원하지 못했습니다. %1 파일은 그대로입니다.").arg(name),
                     QString::fromStdString(error.what()));
         return false;
     } catch (const WriteError& error) {
@@ -174,6 +193,9 @@ BackupsDialog* TForm1::showBackups()
     };
     auto* dialog = new BackupsDialog(files, name.toStdString(), name.toStdString(), backupFolderHere(), restore, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // After a restore, the backup that holds what it replaced comes first: restoring it takes the restore back.
+    if (!restoreTakenBackFrom.empty())
+        dialog->choose(restoreTakenBackFrom);
     dialog->open();
     return dialog;
 }

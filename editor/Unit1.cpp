@@ -1,8 +1,10 @@
 #include "editor/Unit1.h"
 
 #include "editor/SaveFailureMessages.h"
+#include "editor/SlotWatcher.h"
 #include "editor/WaitCursor.h"
 #include "editor/WindowFont.h"
+#include "editor/WindowTitle.h"
 #include "platform/system/BackupFolder.h"
 #include "platform/system/MessageLanguage.h"
 #include "platform/toolkit/Application.h"
@@ -79,9 +81,7 @@ TForm1::TForm1(FileServices& files, QWidget* parent)
     formArea->setObjectName(QStringLiteral("FormArea"));
     setObjectName(QStringLiteral("TForm1"));
     // The folder the window works on follows the caption: the slot list and every Open and Save are that folder's.
-    // The modified mark follows the folder while the image differs from the slot.
-    setWindowTitle(
-        QStringLiteral("%1 — %2[*]").arg(formArea->windowTitle(), QDir::toNativeSeparators(QDir::currentPath())));
+    showTitle();
     StatusBar1 = new QStatusBar(formArea);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
@@ -97,6 +97,13 @@ TForm1::TForm1(FileServices& files, QWidget* parent)
     signTimer = new QTimer(this);
     signTimer->setSingleShot(true);
     connect(signTimer, &QTimer::timeout, signLabel, &QWidget::hide);
+    gameWriteNotice = new GameWriteNotice(StatusBar1);
+    StatusBar1->addPermanentWidget(gameWriteNotice);
+    slotWatcher = new SlotWatcher(
+        files, [this] { return slotStamp; }, this);
+    connect(slotWatcher, &SlotWatcher::writtenByAnother, gameWriteNotice, &QWidget::setVisible);
+    connect(gameWriteNotice, &GameWriteNotice::reloadChosen, this,
+            [this] { runWindowCommand([this] { reloadSlot(); }); });
     StatusBar1->setGeometry(0, height() - StatusBarHeight, width(), StatusBarHeight);
 
     applyFonts();
@@ -409,6 +416,13 @@ void TForm1::takeImage(LoadedSave&& loaded)
     SaveSize = loaded.size;
     slotStamp = loaded.stamp;
     resetEditHistory();
+    slotWatcher->watch(QDir::current().filePath(ComboBox1->currentText()));
+}
+
+void TForm1::showTitle()
+{
+    setWindowTitle(windowTitleFor(formArea->windowTitle(), QDir::currentPath(),
+                                  FileLoaded != 0 ? ComboBox1->currentText() : QString()));
 }
 
 void TForm1::showSlotStatus(const QString& name)
@@ -431,6 +445,7 @@ void TForm1::Button1Click()
     if (!readSlot(name, loaded))
         return;
     takeImage(std::move(loaded));
+    showTitle();
 
     Button1->setEnabled(false);
     ComboBox1->setEnabled(false);
@@ -449,10 +464,11 @@ bool TForm1::askSaveWithoutBackup(const QString& name, const BackupError& proble
     const QString reason = QString::fromStdString(problem.what());
     const QString text = !problem.writtenPath.empty()
         ? QStringLiteral("%1 파일의 백업은 만들었지만, 백업 폴더를 디스크에 기록하지 못해 곧 전원이 끊기면 백업이 "
-                         "사라질 수 있습니다.\n%2\n\n그래도 저장하시겠습니까?")
+                         "사라질 수 있습니다.\n%2\n\n그래도 저장할까요?")
               .arg(name, reason)
-        : QStringLiteral("%1 파일의 백업을 만들지 못했습니다.\n%2\n\n백업 없이 저장하시겠습니까?").arg(name, reason);
-    return WaitCursor::whileAsking([&text] { return askYesNo(QStringLiteral("Confirm"), text); });
+        : QStringLiteral("%1 파일의 백업을 만들지 못했습니다.\n%2\n\n백업 없이 저장할까요?").arg(name, reason);
+    return WaitCursor::whileAsking(
+        [&text] { return askDoOrCancel(QStringLiteral("Confirm"), text, QStringLiteral("저장(&S)")); });
 }
 
 std::string TForm1::backupFolderHere()
@@ -471,12 +487,14 @@ bool TForm1::saveToSlot()
     // Asked when the game, or another program of ours, wrote the slot after it was opened; the question comes while
     // the slot waits, so the wait cursor gives way to the arrow.
     const auto overwriteChanged = [&name] {
-        const QString text = QStringLiteral("%1 파일이 불러온 뒤에 바뀌었습니다. 게임이 새로 저장했을 수 있습니다.\n"
-                                            "덮어쓰면 그 내용은 사라집니다. 덮어쓰시겠습니까?\n\n"
-                                            "게임이 새로 저장한 내용을 편집기로 가져오려면 No를 누른 뒤 파일 메뉴의 "
-                                            "'다시 불러오기'를 고르세요.")
-                                 .arg(name);
-        return WaitCursor::whileAsking([&text] { return askYesNo(QStringLiteral("Confirm"), text); });
+        const QString text
+            = QStringLiteral("%1 파일이 불러온 뒤에 바뀌었습니다. 게임이 새로 저장했을 수 있습니다.\n"
+                             "저장하면 그 내용을 덮어씁니다. 덮어쓴 내용은 백업으로 남습니다. 덮어쓸까요?\n\n"
+                             "게임이 새로 저장한 내용을 편집기로 가져오려면 취소를 누른 뒤 파일 메뉴의 "
+                             "'다시 불러오기'를 고르세요.")
+                  .arg(name);
+        return WaitCursor::whileAsking(
+            [&text] { return askDoOrCancel(QStringLiteral("Confirm"), text, QStringLiteral("저장(&S)")); });
     };
     // The slot's bytes as they are on disk now (the game's, when the player chose to overwrite them) are kept first.
     const auto saveWithoutBackup = [&name](const BackupError& problem) {
@@ -541,6 +559,7 @@ void TForm1::releaseImage()
     SaveData.reset();
     SaveSize = 0;
     slotStamp.reset();
+    slotWatcher->stop();
 }
 
 void TForm1::Button3Click()
@@ -554,6 +573,7 @@ void TForm1::closeSlot()
     releaseImage();
     FileLoaded = 0;
     resetEditHistory();
+    showTitle();
     PageControl1->setEnabled(false);
     Button1->setEnabled(true);
     Button2->setEnabled(false);

@@ -17,6 +17,8 @@
 #include <vector>
 
 class BackupsDialog;
+class GameWriteNotice;
+class SlotWatcher;
 class RosterWindow;
 class QAction;
 class QLabel;
@@ -139,6 +141,8 @@ private:
     // Where the backups of this save folder's slots are kept.
     static std::string backupFolderHere();
     void releaseImage();
+    // The title naming the open slot, the caption and the folder (WindowTitle.h).
+    void showTitle();
 
     // Reads the slot into `loaded`; a slot that cannot be loaded is reported as Open reports it, and gives false.
     bool readSlot(const QString& name, LoadedSave& loaded);
@@ -165,6 +169,9 @@ private:
     void showSign(const QString& text);
     // The sign of a command that replaced the slot: what was done, and what became of the bytes it replaced.
     static QString backupSign(const QString& done, BackupOutcome backup);
+    // The sign of a restore: the backup that now holds the bytes it replaced, which the backups dialog then offers
+    // first.
+    QString restoreSign(const QString& done, const SlotReplacement& restored, const std::string& slotName);
     void endProgram();
     int menuBarHeight() const;
     // The knight page's item boxes hold nothing of the save: they keep their place but take no entry.
@@ -224,6 +231,11 @@ private:
     std::optional<FileStamp> slotStamp;
     QLabel* signLabel = nullptr;
     QTimer* signTimer = nullptr;
+    // The game's writes of the open slot, told in the status bar beside the sign (SlotWatcher.h).
+    SlotWatcher* slotWatcher = nullptr;
+    GameWriteNotice* gameWriteNotice = nullptr;
+    // The name of the backup that holds what the last restore replaced.
+    std::string restoreTakenBackFrom;
 
     QWidget* formArea = nullptr; // the form beneath the menu bar, laid out as designed
     QMenuBar* windowMenuBar = nullptr;

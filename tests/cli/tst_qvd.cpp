@@ -1473,7 +1473,7 @@ void TestQvd::windowAndQvdWritersLoseNoVersion()
     constexpr int Rounds = 25;
     fixture->start();
     fixture->open();
-    fixture->boxes.answerAnyBoxWith(QStringLiteral("&Yes"));
+    fixture->boxes.answerAnyBoxWith(QStringLiteral("저장(&S)"));
     int qvdWritten = 0;
     int qvdRefused = 0;
     int found = 0;
@@ -1524,8 +1524,8 @@ void TestQvd::qvdWritesWhileTheWindowAsks()
     QCOMPARE(qvd({ QStringLiteral("set"), slot(), QStringLiteral("year=4001") }).exitCode, 0);
     Run during;
     fixture->boxes.whileShown([&] { during = qvd({ QStringLiteral("set"), slot(), QStringLiteral("year=4002") }); });
-    fixture->boxes.answer(QStringLiteral("&Yes"));
-    fixture->boxes.answer(QStringLiteral("&Yes"));
+    fixture->boxes.answer(QStringLiteral("저장(&S)"));
+    fixture->boxes.answer(QStringLiteral("저장(&S)"));
     fixture->click("Button2");
     QVERIFY2(during.exitCode == 0, during.err.constData());
     QCOMPARE(fixture->boxes.seen.size(), 2);

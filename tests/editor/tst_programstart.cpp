@@ -325,8 +325,8 @@ void TestProgramStart::refusalsShownInABox_data()
                                                        << QString::fromUtf8("@/nowhere\" 파일이나 폴더가 없습니다.");
     QTest::newRow("an unknown option") << QStringList { "--save-folder=@" } << ExitUsage
                                        << QString::fromUtf8("프로그램에 주어진 인수를 알 수 없습니다: --save-folder.");
-    QTest::newRow("unknown short options") << QStringList { "-qz" } << ExitUsage
-                                           << QString::fromUtf8("프로그램에 주어진 인수를 알 수 없습니다: -q, -z.");
+    QTest::newRow("unknown short options")
+        << QStringList { "-qz" } << ExitUsage << QString::fromUtf8("프로그램에 주어진 인수를 알 수 없습니다: -q, -z.");
     QTest::newRow("a value for an option that takes none")
         << QStringList { "--choose-folder=@" } << ExitUsage
         << QString::fromUtf8("프로그램에 주어진 인수를 알 수 없습니다. (Unexpected value after '--choose-folder'.)");
@@ -726,11 +726,11 @@ void TestProgramStart::worksOnTheGameFolderInTheVirtualStore()
             expected << name;
     }
     QCOMPARE(fixture.listed(), expected);
-    // The folder worked on is in the window's caption.
-    QVERIFY(fixture.window->windowTitle().endsWith(QStringLiteral(" — ") + QDir::toNativeSeparators(QDir::currentPath())
-                                                   + QStringLiteral("[*]")));
-    // A slot given is opened, from the folder worked on.
+    // The folder worked on is in the window's caption, after the slot opened.
     const bool slotGiven = !given.isEmpty() && given != QLatin1String("@");
+    QVERIFY(fixture.window->windowTitle().endsWith(QStringLiteral(" — ") + QDir::toNativeSeparators(QDir::currentPath())
+                                                   + (slotGiven ? QString() : QStringLiteral("[*]"))));
+    // A slot given is opened, from the folder worked on.
     QCOMPARE(fixture.window->FileLoaded, std::uint8_t(slotGiven ? 1 : 0));
     if (!inTheVirtualStore) {
         QVERIFY(fixture.boxes.seen.isEmpty());

@@ -240,7 +240,7 @@ void TestBackups::gameBytesAreKeptWhenOverwritten()
     fixture.writeSlot("Olvek01.qvd", game);
     touchLater(fixture.path("Olvek01.qvd"));
     const QByteArray gameBytes = readBytes(fixture.path("Olvek01.qvd"));
-    fixture.boxes.answer("&Yes");
+    fixture.boxes.answer("저장(&S)");
     saveWithYear(fixture, 2002);
     QCOMPARE(fixture.boxes.seen.size(), 1);
     QCOMPARE(fixture.boxes.seen[0].title, QStringLiteral("Confirm"));
@@ -298,16 +298,18 @@ void TestBackups::unwritableBackupFolderAsks()
     const QByteArray original = editWithNoBackupFolder(fixture);
     TForm1* window = fixture.window.get();
 
-    fixture.boxes.answer(yes ? "&Yes" : "&No");
+    fixture.boxes.answer(yes ? "저장(&S)" : "취소");
     fixture.click("Button2");
     QCOMPARE(fixture.boxes.seen.size(), 1);
     const SeenBox& box = fixture.boxes.seen[0];
     QCOMPARE(box.title, QStringLiteral("Confirm"));
     QCOMPARE(box.icon, QMessageBox::Warning);
-    QCOMPARE(box.buttons, QStringList({ "&Yes", "&No" }));
-    QCOMPARE(box.defaultButton, QStringLiteral("&No"));
+    QStringList buttons = box.buttons; // in the platform's order on screen
+    buttons.sort();
+    QCOMPARE(buttons, QStringList({ "저장(&S)", "취소" }));
+    QCOMPARE(box.defaultButton, QStringLiteral("취소"));
     QVERIFY(box.text.contains(QStringLiteral("Olvek01.qvd")));
-    QVERIFY(box.text.contains(QStringLiteral("백업 없이 저장하시겠습니까?")));
+    QVERIFY(box.text.contains(QStringLiteral("백업 없이 저장할까요?")));
     // The system's reason, in Korean as the window speaks (ERROR_DIRECTORY on Windows, ENOTDIR elsewhere).
 #ifdef Q_OS_WIN
     QVERIFY2(box.text.contains(QStringLiteral("\n폴더 이름이 올바르지 않습니다\n")), qPrintable(box.text));
@@ -348,10 +350,10 @@ void TestBackups::exitWhenNoBackupCanBeMade()
 
     // Yes to saving on the way out, then the answer to saving without a backup.
     fixture.boxes.answer("&Yes");
-    fixture.boxes.answer(yes ? "&Yes" : "&No");
+    fixture.boxes.answer(yes ? "저장(&S)" : "취소");
     fixture.click("Button6");
     QCOMPARE(fixture.boxes.seen.size(), 2);
-    QVERIFY(fixture.boxes.seen[1].text.contains(QStringLiteral("백업 없이 저장하시겠습니까?")));
+    QVERIFY(fixture.boxes.seen[1].text.contains(QStringLiteral("백업 없이 저장할까요?")));
     QCOMPARE(ended.count(), yes ? 1 : 0);
     QCOMPARE(readBytes(fixture.path("Olvek01.qvd")), yes ? withYear(original, 2001) : original);
     if (!yes) {
