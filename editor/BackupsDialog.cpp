@@ -29,7 +29,7 @@ QString recordTitle(const FieldDifference& difference)
 {
     switch (difference.kind) {
     case RecordKind::General:
-        return QStringLiteral("일반");
+        return QStringLiteral("일반 정보");
     case RecordKind::Knight:
         return QStringLiteral("기사 %1").arg(difference.index);
     case RecordKind::City:
@@ -95,14 +95,14 @@ BackupsDialog::BackupsDialog(FileServices& files, const std::string& slotPath, c
     heading->setWordWrap(true);
     backupList = table(
         "BackupList",
-        { QStringLiteral("만든 때"), QStringLiteral("지금과 다른 필드"), QStringLiteral("그 밖에 다른 바이트") }, this);
+        { QStringLiteral("만든 시각"), QStringLiteral("현재와 다른 항목"), QStringLiteral("기타 바이트 차이") }, this);
     differenceNote = new QLabel(this);
     differenceNote->setObjectName(QStringLiteral("DifferenceNote"));
     differenceNote->setTextFormat(Qt::PlainText);
     differenceNote->setWordWrap(true);
     differenceList = table("DifferenceList",
-                           { QStringLiteral("레코드"), QStringLiteral("이름"), QStringLiteral("필드"),
-                             QStringLiteral("백업"), QStringLiteral("지금") },
+                           { QStringLiteral("번호"), QStringLiteral("이름"), QStringLiteral("항목"),
+                             QStringLiteral("백업 값"), QStringLiteral("현재 값") },
                            this);
     restoreButton = new QPushButton(QStringLiteral("이 백업으로 복원"), this);
     restoreButton->setObjectName(QStringLiteral("RestoreButton"));
@@ -213,7 +213,7 @@ void BackupsDialog::showDifferences()
     if (!entry) {
         differenceNote->setText(
             listed.empty() ? QStringLiteral("%1 파일의 백업이 아직 없습니다.").arg(QString::fromStdString(slotName))
-                           : QStringLiteral("백업을 고르면 지금 슬롯과 다른 곳이 여기에 나옵니다."));
+                           : QStringLiteral("백업을 고르면 현재 슬롯과 다른 곳이 여기에 나옵니다."));
         return;
     }
     if (!entry->problem.isEmpty()) {
@@ -221,18 +221,18 @@ void BackupsDialog::showDifferences()
         return;
     }
     if (!entry->differences) {
-        differenceNote->setText(QStringLiteral("지금 슬롯을 읽을 수 없어 비교하지 못했습니다."));
+        differenceNote->setText(QStringLiteral("현재 슬롯을 읽을 수 없어 비교하지 못했습니다."));
         return;
     }
     const SaveDifferences& differences = *entry->differences;
     const std::int64_t otherBytes = differingByteCount(differences);
     if (differences.fields.empty() && otherBytes == 0) {
-        differenceNote->setText(QStringLiteral("이 백업은 지금 슬롯과 내용이 같습니다."));
+        differenceNote->setText(QStringLiteral("이 백업은 현재 슬롯과 내용이 같습니다."));
         return;
     }
     QString note = differences.fields.empty()
-        ? QStringLiteral("이 백업과 지금 슬롯은 필드가 모두 같습니다.")
-        : QStringLiteral("이 백업과 지금 슬롯은 필드 %1개가 다릅니다.").arg(differences.fields.size());
+        ? QStringLiteral("이 백업과 현재 슬롯은 항목이 모두 같습니다.")
+        : QStringLiteral("이 백업과 현재 슬롯은 항목 %1개가 다릅니다.").arg(differences.fields.size());
     if (otherBytes > 0)
         note += QStringLiteral(" 편집기가 보여 주지 않는 바이트가 %1개 다릅니다.").arg(otherBytes);
     differenceNote->setText(note);
@@ -256,8 +256,8 @@ void BackupsDialog::restoreChosen()
     QString question = QStringLiteral("%1 파일을 %2에 만든 백업으로 복원할까요?")
                            .arg(QString::fromStdString(slotName), madeAt(backup, slotName));
     if (entry->differences)
-        question += QStringLiteral("\n지금 슬롯과 필드 %1개가 다릅니다.").arg(entry->differences->fields.size());
-    question += QStringLiteral("\n지금 슬롯의 내용은 먼저 백업으로 남기므로, 그 백업으로 다시 복원할 수 있습니다.");
+        question += QStringLiteral("\n현재 슬롯과 항목 %1개가 다릅니다.").arg(entry->differences->fields.size());
+    question += QStringLiteral("\n현재 슬롯의 내용은 먼저 백업으로 남기므로, 그 백업으로 다시 복원할 수 있습니다.");
     if (!askDoOrCancel(QStringLiteral("Confirm"), question, QStringLiteral("복원(&R)")))
         return;
     if (restore(backup)) {

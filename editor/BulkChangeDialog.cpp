@@ -44,7 +44,7 @@ QVariant PreviewRows::data(const QModelIndex& index, int role) const
 
 QVariant PreviewRows::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    static const QStringList headings = { QStringLiteral("번호"), QStringLiteral("이름"), QStringLiteral("필드"),
+    static const QStringList headings = { QStringLiteral("번호"), QStringLiteral("이름"), QStringLiteral("항목"),
                                           QStringLiteral("이전 값"), QStringLiteral("새 값") };
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
@@ -67,7 +67,10 @@ BulkChangeDialog::BulkChangeDialog(RecordKind kind, std::vector<int> chosen, con
 {
     setObjectName(QStringLiteral("BulkChangeDialog"));
     setWindowTitle(
-        QStringLiteral("일괄 변경: %1 %2개").arg(QString::fromUtf8(recordKindTitle(kind))).arg(records.size()));
+        QStringLiteral("일괄 변경: %1 %2%3")
+            .arg(QString::fromUtf8(recordKindTitle(kind)))
+            .arg(records.size())
+            .arg(kind == RecordKind::Knight ? QStringLiteral("명") : QStringLiteral("곳")));
     setWindowModality(Qt::WindowModal);
     names.refresh();
 

@@ -13,14 +13,14 @@ ChangesDialog::ChangesDialog(const std::vector<ChangeRow>& rows, QWidget* parent
 {
     setObjectName(QStringLiteral("ChangesDialog"));
     setWindowTitle(QStringLiteral("바뀐 내용"));
-    auto* summary = new QLabel(rows.empty() ? QStringLiteral("불러온 뒤로 바뀐 내용이 없습니다.")
-                                            : QStringLiteral("불러온 뒤로 바뀐 항목: %1개").arg(rows.size()),
+    auto* summary = new QLabel(rows.empty() ? QStringLiteral("불러온 뒤 바뀐 내용이 없습니다.")
+                                            : QStringLiteral("불러온 뒤 바뀐 항목: %1개").arg(rows.size()),
                                this);
     summary->setObjectName(QStringLiteral("ChangesSummary"));
     summary->setTextFormat(Qt::PlainText);
 
     table->setObjectName(QStringLiteral("ChangesTable"));
-    table->setHorizontalHeaderLabels({ QStringLiteral("기록"), QStringLiteral("이름"), QStringLiteral("항목"),
+    table->setHorizontalHeaderLabels({ QStringLiteral("번호"), QStringLiteral("이름"), QStringLiteral("항목"),
                                        QStringLiteral("이전 값"), QStringLiteral("새 값") });
     table->verticalHeader()->hide();
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -127,7 +127,7 @@ void TForm1::setUpMenus()
     editMenu->setObjectName(QStringLiteral("EditMenu"));
     undoAction
         = item(editMenu, "EditUndoAction", QStringLiteral("되돌리기(&U)"), { QKeySequence(Qt::CTRL | Qt::Key_Z) });
-    redoAction = item(editMenu, "EditRedoAction", QStringLiteral("다시 하기(&R)"),
+    redoAction = item(editMenu, "EditRedoAction", QStringLiteral("다시 실행(&R)"),
                       { QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z) });
     undoAction->setEnabled(false);
     redoAction->setEnabled(false);
@@ -143,7 +143,7 @@ void TForm1::setUpMenus()
     connect(editHistory, &QUndoStack::undoTextChanged, undoAction,
             [undo = undoAction, name](const QString& step) { name(undo, QStringLiteral("되돌리기(&U)"), step); });
     connect(editHistory, &QUndoStack::redoTextChanged, redoAction,
-            [redo = redoAction, name](const QString& step) { name(redo, QStringLiteral("다시 하기(&R)"), step); });
+            [redo = redoAction, name](const QString& step) { name(redo, QStringLiteral("다시 실행(&R)"), step); });
     editMenu->addSeparator();
     QAction* changes = item(editMenu, "EditChangesAction", QStringLiteral("바뀐 내용(&L)…"), {});
     // Available while a slot is open, as Save is.
@@ -164,7 +164,7 @@ void TForm1::setUpMenus()
 
     QMenu* helpMenu = windowMenuBar->addMenu(QStringLiteral("도움말(&H)"));
     helpMenu->setObjectName(QStringLiteral("HelpMenu"));
-    QAction* about = item(helpMenu, "HelpAboutAction", QStringLiteral("정보(&A)"), {});
+    QAction* about = item(helpMenu, "HelpAboutAction", QStringLiteral("프로그램 정보(&A)"), {});
     connect(about, &QAction::triggered, this, &TForm1::showAbout);
 
     // Page Up and Page Down step through the records of the page in front, as its Prev and Next do.

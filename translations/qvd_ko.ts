@@ -17,7 +17,7 @@
     </message>
     <message>
         <source>Print this help message and exit</source>
-        <translation>이 도움말을 보이고 끝냅니다</translation>
+        <translation>이 도움말을 보여 주고 끝냅니다</translation>
     </message>
     <message>
         <source>Usage</source>
@@ -73,7 +73,7 @@
     </message>
     <message>
         <source>Display program version information and exit</source>
-        <translation>프로그램 버전을 보이고 끝냅니다</translation>
+        <translation>프로그램 버전을 보여 주고 끝냅니다</translation>
     </message>
     <message>
         <source>Records: the general block, knights (0-246) and cities (0-21); a knight or a city is named by its index or by its
@@ -1073,6 +1073,74 @@ refused once, with the records it concerns. Quote a rule for the shell:
     <message>
         <source>The specified network name is no longer available.</source>
         <translation>지정된 네트워크 이름을 더 이상 사용할 수 없습니다</translation>
+    </message>
+    <message>
+        <source>general</source>
+        <translation>일반 정보</translation>
+    </message>
+    <message>
+        <source>knight %1</source>
+        <translation>기사 %1</translation>
+    </message>
+    <message>
+        <source>city %1</source>
+        <translation>도시 %1</translation>
+    </message>
+    <message>
+        <source>record</source>
+        <translation>번호</translation>
+    </message>
+    <message>
+        <source>name</source>
+        <translation>이름</translation>
+    </message>
+    <message>
+        <source>field</source>
+        <translation>키</translation>
+    </message>
+    <message>
+        <source>label</source>
+        <translation>항목</translation>
+    </message>
+    <message>
+        <source>old</source>
+        <translation>이전 값</translation>
+    </message>
+    <message>
+        <source>new</source>
+        <translation>새 값</translation>
+    </message>
+    <message>
+        <source>offset</source>
+        <translation>오프셋</translation>
+    </message>
+    <message>
+        <source>where</source>
+        <translation>위치</translation>
+    </message>
+    <message>
+        <source>made</source>
+        <translation>만든 시각</translation>
+    </message>
+    <message>
+        <source>fields</source>
+        <translation>다른 항목</translation>
+    </message>
+    <message>
+        <source>other bytes</source>
+        <translation>기타 바이트 차이</translation>
+    </message>
+    <message>
+        <source>backup</source>
+        <translation>백업</translation>
+    </message>
+    <message>
+        <source>argument %1 (%2)</source>
+        <translation>인수 %1 (%2)</translation>
+    </message>
+    <message>
+        <source>%1, %2 bytes</source>
+        <translation>%1, %2바이트</translation>
     </message>
 </context>
 </TS>

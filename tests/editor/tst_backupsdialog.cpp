@@ -241,21 +241,21 @@ void TestBackupsDialog::showsABackupsDifferences()
     const int money = cityAt("money", City);
     QCOMPARE(rowsOf(differences),
              QList<QStringList>({
-                 { "일반", name(oldest, RecordKind::General, 0), "년", QString::number(wordAt(oldest, year)), "2001" },
+                 { "일반 정보", name(oldest, RecordKind::General, 0), "년", QString::number(wordAt(oldest, year)), "2001" },
                  { "기사 2", name(oldest, RecordKind::Knight, Knight), "레벨", QString::number(quint8(oldest[level])),
                    QString::number(quint8(now[level])) },
                  { "기사 2", name(oldest, RecordKind::Knight, Knight), "현 위치", city(oldest), city(now) },
                  { "도시 3", name(oldest, RecordKind::City, City), "돈", QString::number(wordAt(oldest, money)),
                    QString::number(wordAt(now, money)) },
              }));
-    QVERIFY2(note->text().contains(QStringLiteral("필드 4개")), qPrintable(note->text()));
+    QVERIFY2(note->text().contains(QStringLiteral("항목 4개")), qPrintable(note->text()));
     QVERIFY2(note->text().contains(QStringLiteral("바이트가 1개")), qPrintable(note->text()));
     QVERIFY(part<QPushButton>(dialog, "RestoreButton")->isEnabled());
 
     // The newest: only the byte outside the fields.
     choose(dialog, 0);
     QCOMPARE(differences->topLevelItemCount(), 0);
-    QVERIFY2(note->text().contains(QStringLiteral("필드가 모두 같습니다")), qPrintable(note->text()));
+    QVERIFY2(note->text().contains(QStringLiteral("항목이 모두 같습니다")), qPrintable(note->text()));
     QVERIFY2(note->text().contains(QStringLiteral("바이트가 1개")), qPrintable(note->text()));
     QVERIFY(fixture.boxes.seen.isEmpty());
 }
@@ -335,7 +335,7 @@ void TestBackupsDialog::restoreKeepsTheSlotsBytes()
     const SeenBox& asked = fixture.boxes.seen[0];
     QCOMPARE(sortedButtons(asked), QStringList({ "복원(&R)", "취소" }));
     QCOMPARE(asked.defaultButton, QStringLiteral("취소"));
-    QVERIFY2(asked.text.contains(madeAt) && asked.text.contains(QStringLiteral("필드 %1개").arg(fieldsDiffering)),
+    QVERIFY2(asked.text.contains(madeAt) && asked.text.contains(QStringLiteral("항목 %1개").arg(fieldsDiffering)),
              qPrintable(asked.text));
     if (edited) {
         QCOMPARE(fixture.boxes.seen[1].title, QStringLiteral("Confirm"));

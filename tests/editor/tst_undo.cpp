@@ -117,9 +117,9 @@ void TestUndo::menuItemsFollowTheirButtons_data()
                                  << QByteArray("PageControl1");
     QTest::newRow("undo") << QByteArray("EditUndoAction") << QString::fromUtf8("되돌리기(&U)") << "Ctrl+Z"
                           << QByteArray();
-    QTest::newRow("redo") << QByteArray("EditRedoAction") << QString::fromUtf8("다시 하기(&R)")
+    QTest::newRow("redo") << QByteArray("EditRedoAction") << QString::fromUtf8("다시 실행(&R)")
                           << "Ctrl+Y, Ctrl+Shift+Z" << QByteArray();
-    QTest::newRow("about") << QByteArray("HelpAboutAction") << QString::fromUtf8("정보(&A)") << "" << QByteArray();
+    QTest::newRow("about") << QByteArray("HelpAboutAction") << QString::fromUtf8("프로그램 정보(&A)") << "" << QByteArray();
 }
 
 void TestUndo::menuItemsFollowTheirButtons()
@@ -281,7 +281,7 @@ void TestUndo::undoAndRedoAcrossRecordsAndPages()
     QCOMPARE(fixture->control<QLineEdit>("LevelData")->text(), QString::number(level));
     QCOMPARE(window->focusWidget(), fixture->control("LevelData"));
     QVERIFY(!window->isWindowModified());
-    QCOMPARE(action("EditRedoAction")->text(), QString::fromUtf8("다시 하기(&R): ") + step);
+    QCOMPARE(action("EditRedoAction")->text(), QString::fromUtf8("다시 실행(&R): ") + step);
     QVERIFY(!action("EditUndoAction")->isEnabled());
     QCOMPARE(action("EditUndoAction")->text(), QString::fromUtf8("되돌리기(&U)"));
 
@@ -572,7 +572,7 @@ void TestUndo::changesListShowsEveryChangeSinceOpen()
     QStringList headers;
     for (int column = 0; column < table->columnCount(); ++column)
         headers << table->horizontalHeaderItem(column)->text();
-    QCOMPARE(headers, QString::fromUtf8("기록,이름,항목,이전 값,새 값").split(QLatin1Char(',')));
+    QCOMPARE(headers, QString::fromUtf8("번호,이름,항목,이전 값,새 값").split(QLatin1Char(',')));
     QStringList rows;
     for (int row = 0; row < table->rowCount(); ++row) {
         QStringList cells;
