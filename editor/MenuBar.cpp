@@ -150,10 +150,12 @@ void TForm1::setUpMenus()
     new EnabledFollower(Button2, changes);
     connect(changes, &QAction::triggered, this, command(&TForm1::showChanges));
 
-    // The tables of every record, while a slot is open.
+    // The tables of every record, while a slot is open; the table of the folder's slots at any time.
     QMenu* viewMenu = windowMenuBar->addMenu(QStringLiteral("보기(&V)"));
     viewMenu->setObjectName(QStringLiteral("ViewMenu"));
-    new EnabledFollower(Button2, viewMenu->menuAction());
+    QAction* slotsItem = item(viewMenu, "ViewSlotsAction", QStringLiteral("슬롯 목록(&S)"), {});
+    connect(slotsItem, &QAction::triggered, this, [this] { runWindowCommand([this] { showSlotsTable(); }); });
+    viewMenu->addSeparator();
     QAction* knights = item(viewMenu, "ViewKnightsAction", QStringLiteral("기사 목록(&K)"), {});
     new EnabledFollower(Button2, knights);
     connect(knights, &QAction::triggered, this,

@@ -2,6 +2,7 @@
 
 #include "editor/SaveFailureMessages.h"
 #include "editor/SlotWatcher.h"
+#include "editor/SlotsTableWindow.h"
 #include "editor/WaitCursor.h"
 #include "editor/WindowFont.h"
 #include "editor/WindowTitle.h"
@@ -377,6 +378,7 @@ void TForm1::FormActivate()
             ComboBox1->addItem(name);
     }
     ComboBox1->selectFromCode(ComboBox1->count() > 0 ? 0 : -1);
+    setSlotToolTips(ComboBox1, files, QDir::currentPath());
 }
 
 void TForm1::showEvent(QShowEvent* event)

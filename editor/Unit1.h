@@ -18,6 +18,7 @@
 
 class BackupsDialog;
 class GameWriteNotice;
+class SlotsTableWindow;
 class SlotWatcher;
 class RosterWindow;
 class QAction;
@@ -99,6 +100,10 @@ public:
     // The table of every knight or every city (보기 → 기사 목록, 도시 목록), shown and in front; nullptr while no
     // slot is open.
     RosterWindow* showTable(RecordKind kind);
+
+    // 보기 → 슬롯 목록: the folder's slots at a glance (SlotsTableWindow.h), shown and in front, with or without a slot
+    // open.
+    SlotsTableWindow* showSlotsTable();
 
     // Which control shows each field of a record kind, in commit order.
     const FieldBindings& fieldBindings(RecordKind record) const;
@@ -234,6 +239,9 @@ private:
     // The game's writes of the open slot, told in the status bar beside the sign (SlotWatcher.h).
     SlotWatcher* slotWatcher = nullptr;
     GameWriteNotice* gameWriteNotice = nullptr;
+    SlotsTableWindow* slotsTable = nullptr;
+    // Opens a slot chosen in the slots table as Open does, asking first about unsaved edits of the open one.
+    void openFromSlotsTable(const QString& name);
     // The name of the backup that holds what the last restore replaced.
     std::string restoreTakenBackFrom;
 

@@ -1142,5 +1142,13 @@ refused once, with the records it concerns. Quote a rule for the shell:
         <source>%1, %2 bytes</source>
         <translation>%1, %2바이트</translation>
     </message>
+    <message>
+        <source>it is %1 bytes long, too large for a save</source>
+        <translation>%1바이트로, 세이브 파일이라기에는 너무 큽니다</translation>
+    </message>
+    <message>
+        <source>it is %1 bytes long; a save holds at least %2</source>
+        <translation>%1바이트밖에 되지 않습니다. 세이브 파일은 적어도 %2바이트입니다</translation>
+    </message>
 </context>
 </TS>
