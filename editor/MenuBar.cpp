@@ -120,6 +120,10 @@ void TForm1::setUpMenus()
     connect(reload, &QAction::triggered, this, command(&TForm1::reloadSlot));
     QAction* backups = item(fileMenu, "FileBackupsAction", QStringLiteral("백업(&B)…"), {});
     connect(backups, &QAction::triggered, this, [this] { runWindowCommand([this] { showBackups(); }); });
+    QMenu* recent = fileMenu->addMenu(QStringLiteral("최근 폴더(&T)"));
+    recent->setObjectName(QStringLiteral("RecentFoldersMenu"));
+    connect(recent, &QMenu::aboutToShow, this, [this, recent] { fillRecentFoldersMenu(recent); });
+    fillRecentFoldersMenu(recent);
     fileMenu->addSeparator();
     buttonItem(fileMenu, "FileExitAction", QStringLiteral("끝내기(&X)"), QKeySequence(Qt::CTRL | Qt::Key_Q), Button6);
 

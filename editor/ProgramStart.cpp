@@ -1,6 +1,8 @@
 #include "editor/ProgramStart.h"
 
+#include "editor/SaveFolderQuestion.h"
 #include "editor/Unit1.h"
+#include "platform/system/SaveFolderSearch.h"
 #include "platform/toolkit/MessageBoxes.h"
 #include "save/FileServices.h"
 #include "save/SlotNames.h"
@@ -98,9 +100,20 @@ void enterGameFolder(const QStringList& names, QSettings& settings, const Protec
     showMessage(virtualStoreNotice(folder, entered));
 }
 
-// Asks for the save folder, starting where the player chose last; empty when cancelled.
-QString askForSaveFolder(QSettings& settings)
+// Asks for the save folder, starting where the player chose last; empty when cancelled. The folders known to hold
+// slots (recent ones, those found below `searchPlaces`) are offered first.
+QString askForSaveFolder(QSettings& settings, const QStringList& searchPlaces)
 {
+    const QStringList known = saveFolderCandidates(settings, searchPlaces);
+    if (!known.isEmpty()) {
+        const SaveFolderAnswer answer = askAmongSaveFolders(known);
+        if (answer.kind == SaveFolderAnswer::Kind::Cancelled)
+            return QString();
+        if (answer.kind == SaveFolderAnswer::Kind::Chosen) {
+            settings.setValue(QLatin1String(LastSaveFolderKey), QDir(answer.folder).absolutePath());
+            return answer.folder;
+        }
+    }
     QString start = settings.value(QLatin1String(LastSaveFolderKey)).toString();
     if (start.isEmpty() || !QFileInfo(start).isDir())
         start = QDir::currentPath();
@@ -196,13 +209,14 @@ int refuseStart(const QString& error, const QString& refusal, int exitStatus)
 }
 
 QString enterWorkingFolder(const StartRequest& request, FileServices& files, QSettings& settings,
-                           const ProtectedFolders& protectedFolders)
+                           const ProtectedFolders& protectedFolders, const QStringList* searchPlaces)
 {
     if (!request.folder.isEmpty()) {
         if (!QDir::setCurrent(request.folder))
             return QStringLiteral("cannot work in the folder %1").arg(request.folder);
     } else if (request.chooseFolder && !holdsSlot(QDir::current(), files)) {
-        const QString chosen = askForSaveFolder(settings);
+        const QString chosen
+            = askForSaveFolder(settings, searchPlaces ? *searchPlaces : saveFolderSearchPlacesOfSystem());
         // Cancelled, the window works on the folder it was started in, as a start from a terminal does.
         if (!chosen.isEmpty() && !QDir::setCurrent(chosen))
             showMessage(QStringLiteral("%1 폴더를 열 수 없습니다. 시작한 폴더 %2의 슬롯을 보여 줍니다.")

@@ -55,10 +55,12 @@ int refuseStart(const QString& error, const QString& refusal, int exitStatus);
 // Makes the requested folder the working folder, first asking the player for it with the folder dialog when the
 // request says so. `settings` keeps the folder chosen, where the dialog starts the next time. A folder in one of the
 // `protectedFolders` whose VirtualStore folder holds a slot (the slot given, when one is) is left for that folder, the
-// one the game reads; the player is told so the first time. Returns an empty string, or why the requested folder cannot
-// be worked in.
+// one the game reads; the player is told so the first time. The folder question first offers the recent folders and
+// those found below `searchPlaces` (the system's, SaveFolderSearch.h, when null). Returns an empty string, or why the
+// requested folder cannot be worked in.
 QString enterWorkingFolder(const StartRequest& request, FileServices& files, QSettings& settings,
-                           const ProtectedFolders& protectedFolders = ProtectedFolders::ofSystem());
+                           const ProtectedFolders& protectedFolders = ProtectedFolders::ofSystem(),
+                           const QStringList* searchPlaces = nullptr);
 
 // The box's text for a folder that cannot be worked in.
 QString folderRefusal(const QString& folder);

@@ -1,5 +1,7 @@
 #include "editor/Unit1.h"
 
+#include "editor/ProgramStart.h"
+#include "editor/RecentFolders.h"
 #include "editor/SaveFailureMessages.h"
 #include "editor/SlotWatcher.h"
 #include "editor/SlotsTableWindow.h"
@@ -20,6 +22,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTimer>
 #include <QUndoStack>
@@ -448,6 +451,7 @@ void TForm1::Button1Click()
         return;
     takeImage(std::move(loaded));
     showTitle();
+    rememberRecentFolder(*programSettings(), QDir::currentPath());
 
     Button1->setEnabled(false);
     ComboBox1->setEnabled(false);

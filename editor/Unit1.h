@@ -23,6 +23,7 @@ class SlotWatcher;
 class RosterWindow;
 class QAction;
 class QLabel;
+class QMenu;
 class QMenuBar;
 class QStatusBar;
 class QTimer;
@@ -104,6 +105,10 @@ public:
     // 보기 → 슬롯 목록: the folder's slots at a glance (SlotsTableWindow.h), shown and in front, with or without a slot
     // open.
     SlotsTableWindow* showSlotsTable();
+
+    // 파일 → 최근 폴더: works on another save folder (RecentFolders.h), asking first about unsaved edits; false when it
+    // did not.
+    bool switchToFolder(const QString& folder);
 
     // Which control shows each field of a record kind, in commit order.
     const FieldBindings& fieldBindings(RecordKind record) const;
@@ -242,6 +247,7 @@ private:
     SlotsTableWindow* slotsTable = nullptr;
     // Opens a slot chosen in the slots table as Open does, asking first about unsaved edits of the open one.
     void openFromSlotsTable(const QString& name);
+    void fillRecentFoldersMenu(QMenu* menu);
     // The name of the backup that holds what the last restore replaced.
     std::string restoreTakenBackFrom;
 
