@@ -1150,5 +1150,9 @@ refused once, with the records it concerns. Quote a rule for the shell:
         <source>it is %1 bytes long; a save holds at least %2</source>
         <translation>%1바이트밖에 되지 않습니다. 세이브 파일은 적어도 %2바이트입니다</translation>
     </message>
+    <message>
+        <source>%1; did you mean: %2</source>
+        <translation>%1. 혹시: %2</translation>
+    </message>
 </context>
 </TS>
