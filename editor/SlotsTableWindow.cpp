@@ -220,6 +220,10 @@ bool SlotsTableWindow::eventFilter(QObject* watched, QEvent* event)
             openChosen();
             return true;
         }
+        if (key->key() == Qt::Key_Escape) {
+            close();
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -288,6 +292,7 @@ SlotsTableWindow* TForm1::showSlotsTable()
     slotsTable->show();
     slotsTable->raise();
     slotsTable->activateWindow();
+    slotsTable->findChild<QWidget*>(QStringLiteral("SlotsTable"))->setFocus();
     return slotsTable;
 }
 

@@ -178,9 +178,8 @@ void TestBulkRules::misspeltEntryIsSuggested()
     const RecordField& location = knightField("location");
     const std::vector<std::string> cities = listEntries(location, save());
     // The longest city name, its last character left out (a Hangul syllable: three bytes).
-    const std::string city = *std::max_element(cities.begin(), cities.end(), [](const auto& a, const auto& b) {
-        return a.size() < b.size();
-    });
+    const std::string city = *std::max_element(cities.begin(), cities.end(),
+                                               [](const auto& a, const auto& b) { return a.size() < b.size(); });
     QVERIFY(city.size() >= 9);
     const std::string misspelt = city.substr(0, city.size() - 3);
     QVERIFY(std::find(cities.begin(), cities.end(), misspelt) == cities.end());
