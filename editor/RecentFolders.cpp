@@ -22,6 +22,9 @@ void rememberRecentFolder(QSettings& settings, const QString& folder)
 {
     const QString absolute = QDir::cleanPath(QDir(folder).absolutePath());
     QStringList folders = recentFolders(settings);
+    // Opening one slot after another in the same folder writes nothing.
+    if (folders.value(0) == absolute)
+        return;
     folders.removeAll(absolute);
     folders.prepend(absolute);
     settings.setValue(QLatin1String(RecentFoldersKey), folders.mid(0, RecentFoldersKept));

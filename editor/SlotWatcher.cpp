@@ -69,6 +69,10 @@ void SlotWatcher::check()
     if (path.isEmpty())
         return;
     const std::optional<FileStamp> now = files.stamp(path.toStdString());
+    // Gone for the moment (between a game's removal of the old file and the new one's arrival): its folder's next
+    // change looks again.
+    if (!now)
+        return;
     const bool written = now != windowStamp();
     if (!written) {
         told.reset();

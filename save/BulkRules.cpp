@@ -642,8 +642,11 @@ std::string recordsListed(SaveBytes save, RecordKind kind, const std::vector<int
         indices += ", …";
     if (records.size() == 1)
         return recordInMessage(kind, indices, false);
-    const std::string listed = kind == RecordKind::General ? recordInMessage(kind, indices, false)
-        : kind == RecordKind::Knight                       ? say(QT_TRANSLATE_NOOP("qvd", "knights %1"), { indices })
-                                                           : say(QT_TRANSLATE_NOOP("qvd", "cities %1"), { indices });
-    return say(QT_TRANSLATE_NOOP("qvd", "%1 (%2 records)"), { listed, std::to_string(records.size()) });
+    // Counted as each kind is counted: knights in 명, cities in 곳, where the language does.
+    const std::string count = std::to_string(records.size());
+    if (kind == RecordKind::Knight)
+        return say(QT_TRANSLATE_NOOP("qvd", "knights %1 (%2 records)"), { indices, count });
+    if (kind == RecordKind::City)
+        return say(QT_TRANSLATE_NOOP("qvd", "cities %1 (%2 records)"), { indices, count });
+    return say(QT_TRANSLATE_NOOP("qvd", "%1 (%2 records)"), { recordInMessage(kind, indices, false), count });
 }

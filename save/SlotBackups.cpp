@@ -175,17 +175,20 @@ FileContent keepBackup(FileServices& files, const std::string& slotPath, const s
     if (!bytes)
         throw BackupError(say(QT_TRANSLATE_NOOP("qvd", "The slot could not be read")));
     // A save of what the slot holds already keeps nothing new: one more copy of it would push an older, different
-    // backup out of the ten kept.
-    if (bytes->size() == count && std::equal(data, data + count, bytes->data())) {
+    // backup out of the ten kept. What an earlier save cut off left behind is tidied all the same.
+    const bool unchanged = bytes->size() == count && std::equal(data, data + count, bytes->data());
+    if (unchanged && backupFolder.empty()) {
         result.backup = BackupOutcome::Unchanged;
         return std::move(*bytes);
     }
     if (backupFolder.empty())
         throw BackupError(say(QT_TRANSLATE_NOOP("qvd", "The system gives no data folder to keep backups in")));
-    try {
-        files.createFolder(backupFolder);
-    } catch (const WriteError& error) {
-        throw BackupError(error.what());
+    if (!unchanged) {
+        try {
+            files.createFolder(backupFolder);
+        } catch (const WriteError& error) {
+            throw BackupError(error.what());
+        }
     }
     // One listing for both: the backups there are, and whether a backup cut off left a temporary file to remove.
     const std::vector<std::string> names = files.listFolder(backupFolder);
@@ -195,6 +198,10 @@ FileContent keepBackup(FileServices& files, const std::string& slotPath, const s
 
     const std::string slotName = nameOf(slotPath);
     backups = backupsAmong(names, backupFolder, slotName);
+    if (unchanged) {
+        result.backup = BackupOutcome::Unchanged;
+        return std::move(*bytes);
+    }
     if (!backups.empty() && files.holdsExactly(backups.back().path, bytes->data(), bytes->size())) {
         result.backup = BackupOutcome::AlreadyKept;
         return std::move(*bytes);
@@ -238,7 +245,9 @@ SlotReplacement backUpAndReplace(FileServices& files, const std::string& slotPat
     // was, and older backups go only once the slot holds the new bytes.
     std::vector<SlotBackup> backups;
     const auto pruneBackups = [&] {
-        if (result.backup == BackupOutcome::Written || result.backup == BackupOutcome::AlreadyKept)
+        // Unchanged adds none, so this removes only what a save cut off before its own removal left beyond the ten.
+        if (result.backup == BackupOutcome::Written || result.backup == BackupOutcome::AlreadyKept
+            || result.backup == BackupOutcome::Unchanged)
             removeOldBackups(files, backups);
     };
     // Another program (the game) may write the slot while this save is under way. Its bytes are not replaced unseen:

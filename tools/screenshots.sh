@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Pictures of the editor's three pages and its knight table with a generated slot open: the built program on a virtual X screen, driven
+# Pictures of the editor's three pages, the notice of a game's write, its knight table and its slots table with a
+# generated slot open: the built program on a virtual X screen, driven
 # by real X input and photographed there. Installs what is missing and builds first.
 #   bash tools/screenshots.sh [SCALE]
 #   bash tools/screenshots.sh --windows [SCALE...]
@@ -105,6 +106,11 @@ click PageControl1.tab1
 keep_picture "$output/knights.png"
 click PageControl1.tab2
 keep_picture "$output/cities.png"
+# The game saves the open slot (a new file renamed over it): the notice in the status bar.
+cp "$work/saves/Olvek01.qvd" "$work/saves/Olvek01.qvd.new"
+mv "$work/saves/Olvek01.qvd.new" "$work/saves/Olvek01.qvd"
+keep_picture "$output/game-write-notice.png"
+main_window="$window"
 # The knight table, by its menu's keys: 보기 (Alt+V), 기사 목록 (K); its own window is the picture.
 focus_window "$window"
 xdo key alt+v k
@@ -112,3 +118,10 @@ wait_until "the knight table" find_box "기사 목록"
 window="$box"
 before=""
 keep_picture "$output/knight-table.png"
+# The slots table, by its menu's keys: 보기 (Alt+V), 슬롯 목록 (S).
+focus_window "$main_window"
+xdo key alt+v s
+wait_until "the slots table" find_box "슬롯 목록"
+window="$box"
+before=""
+keep_picture "$output/slots-table.png"

@@ -891,14 +891,6 @@ refused once, with the records it concerns. Quote a rule for the shell:
         <translation>%2: 범위(%1)를 벗어납니다</translation>
     </message>
     <message>
-        <source>knights %1</source>
-        <translation>기사 %1</translation>
-    </message>
-    <message>
-        <source>cities %1</source>
-        <translation>도시 %1</translation>
-    </message>
-    <message>
         <source>%1 (%2 records)</source>
         <translation>%1 (레코드 %2개)</translation>
     </message>
@@ -1153,6 +1145,14 @@ refused once, with the records it concerns. Quote a rule for the shell:
     <message>
         <source>%1; did you mean: %2</source>
         <translation>%1. 혹시: %2</translation>
+    </message>
+    <message>
+        <source>knights %1 (%2 records)</source>
+        <translation>기사 %1 (%2명)</translation>
+    </message>
+    <message>
+        <source>cities %1 (%2 records)</source>
+        <translation>도시 %1 (%2곳)</translation>
     </message>
 </context>
 </TS>

@@ -1641,7 +1641,7 @@ void TestQvd::refusalsInTheUsersLanguage_data()
         << "인수 2 (knight:3.level=2): 기사 3 level: 이미 인수 1 (knight:3.level=1)에서 주어졌습니다(값 1)";
     QTest::newRow("set: a rule out of range") << QString() << QByteArray() << QStringList { "knight[*].level=+300" }
                                               << "argument 1 (knight[*].level=+300): would leave 0-255 for knights 0 "
-                                              << "(레코드 247개): 범위(0-255)를 벗어납니다";
+                                              << "(247명): 범위(0-255)를 벗어납니다";
     QTest::newRow("set: a rule's filter of no field")
         << QString() << QByteArray() << QStringList { "city[foo=1].money=1" }
         << "argument 1 (city[foo=1].money=1): [foo=1]: a city has no field 'foo'"

@@ -738,7 +738,7 @@ void TestRosterTables::bulkChangeLeavingARangeIsRefusedWhole()
     auto* problem = dialog->findChild<QLabel*>(QStringLiteral("BulkProblem"));
     QVERIFY(!problem->isHidden());
     QVERIFY2(problem->text().contains(
-                 QStringLiteral("기사 1 마온하벨, 37 빈윤온, 227 타현라 (레코드 3개): 범위(0-255)를 벗어납니다")),
+                 QStringLiteral("기사 1 마온하벨, 37 빈윤온, 227 타현라 (3명): 범위(0-255)를 벗어납니다")),
              qPrintable(problem->text()));
     // The rows it concerns, and nothing to apply.
     QAbstractItemModel* preview = dialog->findChild<QTableView*>(QStringLiteral("BulkPreviewTable"))->model();

@@ -135,23 +135,23 @@ inline const BulkRuleCase BulkRuleCases[] = {
       "기사 1 마온하벨: 범위(0-255)를 벗어납니다" },
     { "a few records out of range", "knight[experience>250].experience=+3", 0, "",
       "would leave 0-255 for knights 1 마온하벨, 37 빈윤온, 227 타현라 (3 records)",
-      "기사 1 마온하벨, 37 빈윤온, 227 타현라 (레코드 3개): 범위(0-255)를 벗어납니다" },
+      "기사 1 마온하벨, 37 빈윤온, 227 타현라 (3명): 범위(0-255)를 벗어납니다" },
     { "more than five out of range", "knight[experience>=246].experience=+10", 0, "",
       "would leave 0-255 for knights 1 마온하벨, 37 빈윤온, 120 엘현준, 124 엘벨칸하, 187 스드, … (6 records)",
-      "기사 1 마온하벨, 37 빈윤온, 120 엘현준, 124 엘벨칸하, 187 스드, … (레코드 6개): 범위(0-255)를 벗어납니다" },
+      "기사 1 마온하벨, 37 빈윤온, 120 엘현준, 124 엘벨칸하, 187 스드, … (6명): 범위(0-255)를 벗어납니다" },
     { "another field too large", "knight[*].level=max_health", 0, "",
       "would leave 0-255 for knights 0 빈린현아, 1 마온하벨, 2 드벨혁서, 3 마차마로아다준타현, 4 르자서린, … (245 "
       "records)",
-      "기사 0 빈린현아, 1 마온하벨, 2 드벨혁서, 3 마차마로아다준타현, 4 르자서린, … (레코드 245개): 범위(0-255)를 "
+      "기사 0 빈린현아, 1 마온하벨, 2 드벨혁서, 3 마차마로아다준타현, 4 르자서린, … (245명): 범위(0-255)를 "
       "벗어납니다" },
     { "a number too large", "knight[*].level=300", 0, "",
       "would leave 0-255 for knights 0 빈린현아, 1 마온하벨, 2 드벨혁서, 3 마차마로아다준타현, 4 르자서린, … (247 "
       "records)",
-      "기사 0 빈린현아, 1 마온하벨, 2 드벨혁서, 3 마차마로아다준타현, 4 르자서린, … (레코드 247개): 범위(0-255)를 "
+      "기사 0 빈린현아, 1 마온하벨, 2 드벨혁서, 3 마차마로아다준타현, 4 르자서린, … (247명): 범위(0-255)를 "
       "벗어납니다" },
     { "a byte outside the list", "city[*].nation=#9", 0, "",
       "would leave 0-8 for cities 0 아민파마아성, 1 벨윤, 2 타서벨현, 3 진빈진차, 4 진린타현칸, … (22 records)",
-      "도시 0 아민파마아성, 1 벨윤, 2 타서벨현, 3 진빈진차, 4 진린타현칸, … (레코드 22개): 범위(0-8)를 벗어납니다" },
+      "도시 0 아민파마아성, 1 벨윤, 2 타서벨현, 3 진빈진차, 4 진린타현칸, … (22곳): 범위(0-8)를 벗어납니다" },
     // Refused as written, or against the save's lists.
     { "a position outside the list", "city[*].nation=9", 0, "", "9 is not a position in the nation list (0-8)",
       "9: nation 목록 안의 위치가 아닙니다 (0-8)" },
