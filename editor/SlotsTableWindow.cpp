@@ -2,6 +2,7 @@
 
 #include "editor/ChangesDialog.h"
 #include "editor/Unit1.h"
+#include "editor/WindowFont.h"
 #include "platform/system/BackupFolder.h"
 #include "platform/toolkit/MessageBoxes.h"
 #include "save/SaveFormat.h"
@@ -119,6 +120,7 @@ SlotsTableWindow::SlotsTableWindow(FileServices& files, OpenSlot openSlot, QWidg
 {
     setObjectName(QStringLiteral("SlotsTableWindow"));
     setWindowTitle(QStringLiteral("슬롯 목록"));
+    setFont(windowFont(WindowFontSize, false));
     heading->setObjectName(QStringLiteral("SlotsHeading"));
     heading->setTextFormat(Qt::PlainText);
     heading->setWordWrap(true);
@@ -200,7 +202,6 @@ void SlotsTableWindow::refresh()
             table->setSpan(row, LabelColumn, 1, DateColumn - LabelColumn + 1);
     }
     table->resizeColumnsToContents();
-    table->horizontalHeader()->setStretchLastSection(true);
     if (!names.isEmpty())
         table->selectRow(0);
     chosenChanged();

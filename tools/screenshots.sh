@@ -96,6 +96,9 @@ export QT_SCALE_FACTOR="$scale"
 load_control_points
 mkdir "$work/saves"
 "${emulator[@]}" "$make_sample_save" --seed 1 "$work/saves/Olvek01.qvd"
+# Two more slots for the slots table; the slot list shows the first, as before.
+"${emulator[@]}" "$make_sample_save" --seed 3 "$work/saves/Olvek03.qvd"
+"${emulator[@]}" "$make_sample_save" --seed 7 "$work/saves/Olvek07.qvd"
 start_editor "$work/saves"
 wait_until "the window to settle" picture_settled
 before="$(pixels)"
