@@ -756,7 +756,7 @@ int diffCommand(Streams io, const std::string& first, const std::string& second,
                        say(QT_TRANSLATE_NOOP("qvd", "old")), say(QT_TRANSLATE_NOOP("qvd", "new")) });
         for (const ByteDifference& run : differences.bytes)
             table.addRow({ std::to_string(run.first) + (run.last > run.first ? "-" + std::to_string(run.last) : ""),
-                           run.where, hexBytes(run.oldBytes, ShownBytes), hexBytes(run.newBytes, ShownBytes) });
+                           run.shownWhere, hexBytes(run.oldBytes, ShownBytes), hexBytes(run.newBytes, ShownBytes) });
         io.out << table.render();
     }
     return ExitStatus::Success;

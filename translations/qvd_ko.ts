@@ -1154,5 +1154,37 @@ refused once, with the records it concerns. Quote a rule for the shell:
         <source>cities %1 (%2 records)</source>
         <translation>도시 %1 (%2곳)</translation>
     </message>
+    <message>
+        <source>before the general block</source>
+        <translation>일반 정보 블록 앞</translation>
+    </message>
+    <message>
+        <source>general block</source>
+        <translation>일반 정보 블록</translation>
+    </message>
+    <message>
+        <source>after the city table</source>
+        <translation>도시 표 뒤</translation>
+    </message>
+    <message>
+        <source>between the tables</source>
+        <translation>표 사이</translation>
+    </message>
+    <message>
+        <source>, bytes %1-%2</source>
+        <translation>, 바이트 %1-%2</translation>
+    </message>
+    <message>
+        <source>, byte %1</source>
+        <translation>, 바이트 %1</translation>
+    </message>
+    <message>
+        <source>, only in the first</source>
+        <translation>, 첫 번째에만 있음</translation>
+    </message>
+    <message>
+        <source>, only in the second</source>
+        <translation>, 두 번째에만 있음</translation>
+    </message>
 </context>
 </TS>

@@ -1809,6 +1809,18 @@ void TestQvd::tablesInTheUsersLanguage()
     const QStringList backups = lines(qvdIn(QStringLiteral("ko_KR.UTF-8"), { QStringLiteral("backups"), slot() }));
     QVERIFY(!backups.isEmpty());
     QCOMPARE(backups.front().simplified(), QStringLiteral("# 만든 시각 다른 항목 기타 바이트 차이 백업"));
+
+    // Where two saves' bytes differ, in the user's words on the terminal, in the same words for scripts in JSON.
+    const QString longer = file(QStringLiteral("longer.qvd"), readBytes(slot()) + QByteArray(1, '\x7f'));
+    const QStringList diff { QStringLiteral("diff"), slot(), longer };
+    QVERIFY(
+        QString::fromUtf8(qvdIn(QStringLiteral("C"), diff).out).contains("after the city table, only in the second"));
+    QVERIFY(QString::fromUtf8(qvdIn(QStringLiteral("ko_KR.UTF-8"), diff).out)
+                .contains(QStringLiteral("도시 표 뒤, 두 번째에만 있음")));
+    const QStringList diffJson = diff + QStringList { QStringLiteral("--json") };
+    const QByteArray json = qvdIn(QStringLiteral("C"), diffJson).out;
+    QVERIFY(json.contains("after the city table, only in the second"));
+    QCOMPARE(qvdIn(QStringLiteral("ko_KR.UTF-8"), diffJson).out, json);
 }
 
 #ifdef Q_OS_WIN
