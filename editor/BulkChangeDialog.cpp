@@ -66,11 +66,10 @@ BulkChangeDialog::BulkChangeDialog(RecordKind kind, std::vector<int> chosen, con
     , names(kind, hooks)
 {
     setObjectName(QStringLiteral("BulkChangeDialog"));
-    setWindowTitle(
-        QStringLiteral("일괄 변경: %1 %2%3")
-            .arg(QString::fromUtf8(recordKindTitle(kind)))
-            .arg(records.size())
-            .arg(kind == RecordKind::Knight ? QStringLiteral("명") : QStringLiteral("곳")));
+    setWindowTitle(QStringLiteral("일괄 변경: %1 %2%3")
+                       .arg(QString::fromUtf8(recordKindTitle(kind)))
+                       .arg(records.size())
+                       .arg(kind == RecordKind::Knight ? QStringLiteral("명") : QStringLiteral("곳")));
     setWindowModality(Qt::WindowModal);
     names.refresh();
 

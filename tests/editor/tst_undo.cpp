@@ -119,7 +119,8 @@ void TestUndo::menuItemsFollowTheirButtons_data()
                           << QByteArray();
     QTest::newRow("redo") << QByteArray("EditRedoAction") << QString::fromUtf8("다시 실행(&R)")
                           << "Ctrl+Y, Ctrl+Shift+Z" << QByteArray();
-    QTest::newRow("about") << QByteArray("HelpAboutAction") << QString::fromUtf8("프로그램 정보(&A)") << "" << QByteArray();
+    QTest::newRow("about") << QByteArray("HelpAboutAction") << QString::fromUtf8("프로그램 정보(&A)") << ""
+                           << QByteArray();
 }
 
 void TestUndo::menuItemsFollowTheirButtons()
