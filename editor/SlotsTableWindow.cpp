@@ -22,6 +22,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <optional>
+
 namespace {
 
 enum Column { SlotColumn, LabelColumn, LordColumn, DateColumn, TimeColumn, SizeColumn, BackupsColumn, ColumnCount };
