@@ -1,7 +1,6 @@
 #include "editor/BackupsDialog.h"
 
 #include "editor/WindowFont.h"
-#include "platform/toolkit/MessageBoxes.h"
 #include "save/SaveRecords.h"
 
 #include <QDateTime>
@@ -252,15 +251,14 @@ void BackupsDialog::restoreChosen()
     if (!entry || !restore)
         return;
     const SlotBackup backup = entry->backup;
-    // Asked once, here, where the backup's time and its differences are at hand.
+    // The question names what is known here: the backup's time and its differences. The window asks it, once, together
+    // with what to do about unsaved edits.
     QString question = QStringLiteral("%1 파일을 %2에 만든 백업으로 복원할까요?")
                            .arg(QString::fromStdString(slotName), madeAt(backup, slotName));
     if (entry->differences)
         question += QStringLiteral("\n현재 슬롯과 항목 %1개가 다릅니다.").arg(entry->differences->fields.size());
     question += QStringLiteral("\n현재 슬롯의 내용은 먼저 백업으로 남기므로, 그 백업으로 다시 복원할 수 있습니다.");
-    if (!askDoOrCancel(QStringLiteral("Confirm"), question, QStringLiteral("복원(&R)")))
-        return;
-    if (restore(backup)) {
+    if (restore(backup, question)) {
         accept();
         return;
     }

@@ -29,9 +29,9 @@ class BackupsDialog : public QDialog
     Q_OBJECT
 
 public:
-    // Puts the backup back in the slot and loads it; false when that did not happen (the player declined, or it
-    // failed and was reported), and the dialog stays.
-    using Restore = std::function<bool(const SlotBackup& backup)>;
+    // Asks `question` (the backup's time, how many fields differ) and puts the backup back in the slot and loads it;
+    // false when that did not happen (the player declined, or it failed and was reported), and the dialog stays.
+    using Restore = std::function<bool(const SlotBackup& backup, const QString& question)>;
 
     // `slotPath` names the slot as the window opens it; `slotName` is its file name ("Olvek03.qvd").
     BackupsDialog(FileServices& files, const std::string& slotPath, const std::string& slotName,

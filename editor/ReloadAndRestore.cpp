@@ -132,14 +132,22 @@ void TForm1::reloadSlot()
         showSign(QStringLiteral("%1 파일을 다시 불러왔습니다.").arg(name));
 }
 
-bool TForm1::restoreBackup(const SlotBackup& backup)
+bool TForm1::restoreBackup(const SlotBackup& backup, const QString& question)
 {
     const QString name = ComboBox1->currentText();
-    if (!settleUnsavedEdits(QStringLiteral("%1 파일에 저장하지 않은 편집 내용이 있습니다. 저장한 뒤 백업으로 "
-                                           "복원할까요?\n저장한 내용도 백업으로 남습니다. 저장 안 함을 누르면 편집한 "
-                                           "내용을 버리고 복원합니다.")
-                                .arg(name)))
+    // One question: with unsaved edits it also asks what becomes of them.
+    if (hasUnsavedEdits()) {
+        if (!settleUnsavedEdits(question
+                                + QStringLiteral("\n\n%1 파일에 저장하지 않은 편집 내용이 있습니다. 저장을 누르면 "
+                                                 "저장한 뒤 복원하고(저장한 내용도 백업으로 남습니다), 저장 안 함을 "
+                                                 "누르면 편집한 내용을 버리고 복원합니다.")
+                                      .arg(name)))
+            return false;
+    } else if (!WaitCursor::whileAsking([&question] {
+                   return askDoOrCancel(QStringLiteral("Confirm"), question, QStringLiteral("복원(&R)"));
+               })) {
         return false;
+    }
     const std::string path = name.toStdString();
     const QString done = QStringLiteral("백업으로 복원했습니다.");
     QString sign;
@@ -186,9 +194,9 @@ BackupsDialog* TForm1::showBackups()
         return nullptr;
     }
     // A restore runs as one of the window's commands: a refused entry in the save it asks for ends it.
-    const auto restore = [this](const SlotBackup& backup) {
+    const auto restore = [this](const SlotBackup& backup, const QString& question) {
         bool restored = false;
-        runWindowCommand([&] { restored = restoreBackup(backup); });
+        runWindowCommand([&] { restored = restoreBackup(backup, question); });
         return restored;
     };
     auto* dialog = new BackupsDialog(files, name.toStdString(), name.toStdString(), backupFolderHere(), restore, this);

@@ -174,7 +174,7 @@ private:
     bool loadAgain();
     // Puts the backup back in the slot, the slot's bytes kept as a backup first, and loads it; false when that did
     // not happen.
-    bool restoreBackup(const SlotBackup& backup);
+    bool restoreBackup(const SlotBackup& backup, const QString& question);
     // A short sign beside the status panel, for a few seconds; the panel keeps its text.
     void showSign(const QString& text);
     // The sign of a command that replaced the slot: what was done, and what became of the bytes it replaced.

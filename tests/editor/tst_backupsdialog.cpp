@@ -321,9 +321,8 @@ void TestBackupsDialog::restoreKeepsTheSlotsBytes()
         fixture.type("LevelData", "99");
     const QByteArray editedBytes = withByte(slotBefore, knightAt("level", Knight), 99);
     const bool confirmed = answer != QLatin1String("no restore");
-    fixture.boxes.answer(confirmed ? QStringLiteral("복원(&R)") : QStringLiteral("취소"));
-    if (edited)
-        fixture.boxes.answer(answer);
+    // One question: 복원 or 취소; with unsaved edits, 저장, 저장 안 함 or 취소.
+    fixture.boxes.answer(edited ? answer : confirmed ? QStringLiteral("복원(&R)") : QStringLiteral("취소"));
 
     QPointer<BackupsDialog> dialog = window->showBackups();
     choose(dialog, 2);
@@ -331,17 +330,18 @@ void TestBackupsDialog::restoreKeepsTheSlotsBytes()
     const QString fieldsDiffering = rowsOf(part<QTreeWidget>(dialog, "BackupList"))[2][1];
     fixture.click("RestoreButton");
 
-    // Asked once, naming the backup's time and how many fields differ; then, with unsaved edits, about them.
-    QCOMPARE(fixture.boxes.seen.size(), edited ? 2 : 1);
+    // Asked once, naming the backup's time and how many fields differ, and, with unsaved edits, about them.
+    QCOMPARE(fixture.boxes.seen.size(), 1);
     const SeenBox& asked = fixture.boxes.seen[0];
-    QCOMPARE(sortedButtons(asked), QStringList({ "복원(&R)", "취소" }));
-    QCOMPARE(asked.defaultButton, QStringLiteral("취소"));
+    QCOMPARE(asked.title, QStringLiteral("Confirm"));
     QVERIFY2(asked.text.contains(madeAt) && asked.text.contains(QStringLiteral("항목 %1개").arg(fieldsDiffering)),
              qPrintable(asked.text));
     if (edited) {
-        QCOMPARE(fixture.boxes.seen[1].title, QStringLiteral("Confirm"));
-        QCOMPARE(sortedButtons(fixture.boxes.seen[1]), QStringList({ "저장 안 함(&N)", "저장(&S)", "취소" }));
-        QVERIFY(fixture.boxes.seen[1].text.contains(QStringLiteral("저장하지 않은 편집 내용")));
+        QCOMPARE(sortedButtons(asked), QStringList({ "저장 안 함(&N)", "저장(&S)", "취소" }));
+        QVERIFY(asked.text.contains(QStringLiteral("저장하지 않은 편집 내용")));
+    } else {
+        QCOMPARE(sortedButtons(asked), QStringList({ "복원(&R)", "취소" }));
+        QCOMPARE(asked.defaultButton, QStringLiteral("취소"));
     }
     if (answer == QStringLiteral("취소") || !confirmed) {
         QVERIFY(dialog && dialog->isVisible());
@@ -382,7 +382,7 @@ void TestBackupsDialog::restoreKeepsTheSlotsBytes()
     QVERIFY2(sign.contains(offered.front()->text(0)), qPrintable(sign));
     // Nothing left to save: the next reload asks nothing.
     window->reloadSlot();
-    QCOMPARE(fixture.boxes.seen.size(), edited ? 2 : 1);
+    QCOMPARE(fixture.boxes.seen.size(), 1);
     fixture.boxes.answer(QStringLiteral("복원(&R)"));
     QTest::mouseClick(part<QPushButton>(again, "RestoreButton"), Qt::LeftButton);
     QCOMPARE(readBytes(fixture.path(Slot)), kept.last());
