@@ -79,10 +79,26 @@ bool open(Streams io, SaveDocument& document, const std::string& path)
     return load(io, path, [&] { document.open(path, backupFolderOfSlot(path)); });
 }
 
+// A record in running text and in the tables, in the user's language ("knight 3", "기사 3").
 std::string recordTitle(RecordKind kind, int index)
 {
-    return kind == RecordKind::General ? std::string("general")
-                                       : std::string(recordKindName(kind)) + " " + std::to_string(index);
+    switch (kind) {
+    case RecordKind::General:
+        return say(QT_TRANSLATE_NOOP("qvd", "general"));
+    case RecordKind::Knight:
+        return say(QT_TRANSLATE_NOOP("qvd", "knight %1"), { std::to_string(index) });
+    case RecordKind::City:
+        break;
+    }
+    return say(QT_TRANSLATE_NOOP("qvd", "city %1"), { std::to_string(index) });
+}
+
+// The heading of a table of changes: record, name, field key, label, old value, new value.
+std::vector<std::string> changesHeading()
+{
+    return { say(QT_TRANSLATE_NOOP("qvd", "record")), say(QT_TRANSLATE_NOOP("qvd", "name")),
+             say(QT_TRANSLATE_NOOP("qvd", "field")),  say(QT_TRANSLATE_NOOP("qvd", "label")),
+             say(QT_TRANSLATE_NOOP("qvd", "old")),    say(QT_TRANSLATE_NOOP("qvd", "new")) };
 }
 
 // --- Writing a slot -----------------------------------------------------------------------------------------------
@@ -111,7 +127,7 @@ void printChanges(Streams io, SaveView save, const std::vector<FieldEdit>& edits
     if (edits.empty())
         return;
     TerminalTable table({ Align::Left, Align::Left, Align::Left, Align::Left, Align::Right, Align::Right });
-    table.addRow({ "record", "name", "field", "label", "old", "new" });
+    table.addRow(changesHeading());
     for (const FieldEdit& edit : edits) {
         const std::vector<std::string> entries = listEntries(*edit.field, save);
         table.addRow({ recordTitle(edit.kind, edit.index), recordName(save, edit.kind, edit.index), edit.field->key,
@@ -128,6 +144,8 @@ std::string backupNote(const SlotReplacement& replaced)
         return say(QT_TRANSLATE_NOOP("qvd", "the bytes it held are kept in %1"), { replaced.backupPath });
     case BackupOutcome::AlreadyKept:
         return say(QT_TRANSLATE_NOOP("qvd", "the bytes it held are kept already, in its newest backup"));
+    case BackupOutcome::Unchanged:
+        return say(QT_TRANSLATE_NOOP("qvd", "it held these bytes already, so no backup was made"));
     case BackupOutcome::Skipped:
         return say(QT_TRANSLATE_NOOP("qvd", "written without a backup"));
     case BackupOutcome::Unflushed:
@@ -248,7 +266,7 @@ int finishEdits(Streams io, SaveDocument& document, const std::string& slot, con
 
 void showGeneral(Streams io, const std::string& slot, SaveBytes save)
 {
-    io.out << fileNameOf(slot) << ", " << save.size << " bytes\n";
+    io.out << say(QT_TRANSLATE_NOOP("qvd", "%1, %2 bytes"), { fileNameOf(slot), std::to_string(save.size) }) << "\n";
     TerminalTable table({ Align::Left, Align::Left, Align::Left });
     for (const NameField& name : NameFields) {
         if (name.record == RecordKind::General)
@@ -659,7 +677,8 @@ int setCommand(Streams io, const std::string& slot, const std::vector<std::strin
     EditCollector edits(save);
     for (std::size_t i = 0; i < assignments.size(); ++i) {
         const std::string& assignment = assignments[i];
-        const std::string place = "argument " + std::to_string(i + 1) + " (" + shortened(assignment, 200) + ")";
+        const std::string place
+            = say(QT_TRANSLATE_NOOP("qvd", "argument %1 (%2)"), { std::to_string(i + 1), shortened(assignment, 200) });
         if (looksLikeRule(assignment)) {
             giveRule(edits, assignment, place);
             continue;
@@ -751,7 +770,7 @@ int diffCommand(Streams io, const std::string& first, const std::string& second,
     }
     if (!differences.fields.empty()) {
         TerminalTable table({ Align::Left, Align::Left, Align::Left, Align::Left, Align::Right, Align::Right });
-        table.addRow({ "record", "name", "field", "label", "old", "new" });
+        table.addRow(changesHeading());
         for (const FieldDifference& difference : differences.fields)
             table.addRow({ recordTitle(difference.kind, difference.index), difference.recordName, difference.key,
                            difference.label,
@@ -764,10 +783,11 @@ int diffCommand(Streams io, const std::string& first, const std::string& second,
             io.out << "\n";
         constexpr std::size_t ShownBytes = 16;
         TerminalTable table({ Align::Left, Align::Left, Align::Left, Align::Left });
-        table.addRow({ "offset", "where", "old", "new" });
+        table.addRow({ say(QT_TRANSLATE_NOOP("qvd", "offset")), say(QT_TRANSLATE_NOOP("qvd", "where")),
+                       say(QT_TRANSLATE_NOOP("qvd", "old")), say(QT_TRANSLATE_NOOP("qvd", "new")) });
         for (const ByteDifference& run : differences.bytes)
             table.addRow({ std::to_string(run.first) + (run.last > run.first ? "-" + std::to_string(run.last) : ""),
-                           run.where, hexBytes(run.oldBytes, ShownBytes), hexBytes(run.newBytes, ShownBytes) });
+                           run.shownWhere, hexBytes(run.oldBytes, ShownBytes), hexBytes(run.newBytes, ShownBytes) });
         io.out << table.render();
     }
     return ExitStatus::Success;
@@ -830,7 +850,8 @@ int backupsCommand(Streams io, const std::string& slot, bool json)
     }
     io.err << say(QT_TRANSLATE_NOOP("qvd", "qvd: the backups of %1, newest first, in %2"), { slot, folder }) << "\n";
     TerminalTable table({ Align::Right, Align::Left, Align::Right, Align::Right, Align::Left });
-    table.addRow({ "#", "made", "fields", "other bytes", "backup" });
+    table.addRow({ "#", say(QT_TRANSLATE_NOOP("qvd", "made")), say(QT_TRANSLATE_NOOP("qvd", "fields")),
+                   say(QT_TRANSLATE_NOOP("qvd", "other bytes")), say(QT_TRANSLATE_NOOP("qvd", "backup")) });
     for (const Row& row : rows)
         table.addRow({ std::to_string(row.listed->number), localTime(row.listed->backup.name, slotName, false),
                        row.differences ? std::to_string(row.differences->fields.size()) : "-",

@@ -19,21 +19,16 @@ SaveView bytesOf(const LoadedSave& loaded)
     return SaveView { loaded.data.get(), loaded.size };
 }
 
-// When the backup was made, in the player's own time zone.
 QString madeAt(const SlotBackup& backup, const std::string& slotName)
 {
-    const auto time = timeOfBackup(backup.name, slotName);
-    if (!time)
-        return QString::fromStdString(backup.name);
-    const qint64 milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(time->time_since_epoch()).count();
-    return QDateTime::fromMSecsSinceEpoch(milliseconds).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return backupMadeAt(backup.name, slotName);
 }
 
 QString recordTitle(const FieldDifference& difference)
 {
     switch (difference.kind) {
     case RecordKind::General:
-        return QStringLiteral("일반");
+        return QStringLiteral("일반 정보");
     case RecordKind::Knight:
         return QStringLiteral("기사 %1").arg(difference.index + 1); // counted from 1, as the pages count
     case RecordKind::City:
@@ -71,6 +66,15 @@ QTreeWidget* table(const char* name, const QStringList& headers, QWidget* parent
 
 } // namespace
 
+QString backupMadeAt(const std::string& backupName, const std::string& slotName)
+{
+    const auto time = timeOfBackup(backupName, slotName);
+    if (!time)
+        return QString::fromStdString(backupName);
+    const qint64 milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(time->time_since_epoch()).count();
+    return QDateTime::fromMSecsSinceEpoch(milliseconds).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
 BackupsDialog::BackupsDialog(FileServices& files, const std::string& slotPath, const std::string& slotName,
                              const std::string& backupFolder, Restore restore, QWidget* parent)
     : QDialog(parent)
@@ -90,16 +94,16 @@ BackupsDialog::BackupsDialog(FileServices& files, const std::string& slotPath, c
     heading->setWordWrap(true);
     backupList = table(
         "BackupList",
-        { QStringLiteral("만든 때"), QStringLiteral("지금과 다른 필드"), QStringLiteral("그 밖에 다른 바이트") }, this);
+        { QStringLiteral("만든 시각"), QStringLiteral("현재와 다른 항목"), QStringLiteral("기타 바이트 차이") }, this);
     differenceNote = new QLabel(this);
     differenceNote->setObjectName(QStringLiteral("DifferenceNote"));
     differenceNote->setTextFormat(Qt::PlainText);
     differenceNote->setWordWrap(true);
     differenceList = table("DifferenceList",
-                           { QStringLiteral("레코드"), QStringLiteral("이름"), QStringLiteral("필드"),
-                             QStringLiteral("백업"), QStringLiteral("지금") },
+                           { QStringLiteral("번호"), QStringLiteral("이름"), QStringLiteral("항목"),
+                             QStringLiteral("백업 값"), QStringLiteral("현재 값") },
                            this);
-    restoreButton = new QPushButton(QStringLiteral("되돌리기"), this);
+    restoreButton = new QPushButton(QStringLiteral("이 백업으로 복원"), this);
     restoreButton->setObjectName(QStringLiteral("RestoreButton"));
     restoreButton->setAutoDefault(false);
     auto* closeButton = new QPushButton(QStringLiteral("닫기"), this);
@@ -183,6 +187,14 @@ void BackupsDialog::refresh()
     showDifferences();
 }
 
+void BackupsDialog::choose(const std::string& backupName)
+{
+    for (std::size_t row = 0; row < listed.size(); ++row) {
+        if (listed[row].backup.name == backupName)
+            backupList->setCurrentItem(backupList->topLevelItem(int(row)));
+    }
+}
+
 const BackupsDialog::Listed* BackupsDialog::chosen() const
 {
     const QList<QTreeWidgetItem*> selected = backupList->selectedItems();
@@ -200,7 +212,7 @@ void BackupsDialog::showDifferences()
     if (!entry) {
         differenceNote->setText(
             listed.empty() ? QStringLiteral("%1 파일의 백업이 아직 없습니다.").arg(QString::fromStdString(slotName))
-                           : QStringLiteral("백업을 고르면 지금 슬롯과 다른 곳이 여기에 나옵니다."));
+                           : QStringLiteral("백업을 고르면 현재 슬롯과 다른 곳이 여기에 나옵니다."));
         return;
     }
     if (!entry->problem.isEmpty()) {
@@ -208,18 +220,18 @@ void BackupsDialog::showDifferences()
         return;
     }
     if (!entry->differences) {
-        differenceNote->setText(QStringLiteral("지금 슬롯을 읽을 수 없어 비교하지 못했습니다."));
+        differenceNote->setText(QStringLiteral("현재 슬롯을 읽을 수 없어 비교하지 못했습니다."));
         return;
     }
     const SaveDifferences& differences = *entry->differences;
     const std::int64_t otherBytes = differingByteCount(differences);
     if (differences.fields.empty() && otherBytes == 0) {
-        differenceNote->setText(QStringLiteral("이 백업은 지금 슬롯과 내용이 같습니다."));
+        differenceNote->setText(QStringLiteral("이 백업은 현재 슬롯과 내용이 같습니다."));
         return;
     }
     QString note = differences.fields.empty()
-        ? QStringLiteral("이 백업과 지금 슬롯은 필드가 모두 같습니다.")
-        : QStringLiteral("이 백업과 지금 슬롯은 필드 %1개가 다릅니다.").arg(differences.fields.size());
+        ? QStringLiteral("이 백업과 현재 슬롯은 항목이 모두 같습니다.")
+        : QStringLiteral("이 백업과 현재 슬롯은 항목 %1개가 다릅니다.").arg(differences.fields.size());
     if (otherBytes > 0)
         note += QStringLiteral(" 편집기가 보여 주지 않는 바이트가 %1개 다릅니다.").arg(otherBytes);
     differenceNote->setText(note);
@@ -239,7 +251,14 @@ void BackupsDialog::restoreChosen()
     if (!entry || !restore)
         return;
     const SlotBackup backup = entry->backup;
-    if (restore(backup)) {
+    // The question names what is known here: the backup's time and its differences. The window asks it, once, together
+    // with what to do about unsaved edits.
+    QString question = QStringLiteral("%1 파일을 %2에 만든 백업으로 복원할까요?")
+                           .arg(QString::fromStdString(slotName), madeAt(backup, slotName));
+    if (entry->differences)
+        question += QStringLiteral("\n현재 슬롯과 항목 %1개가 다릅니다.").arg(entry->differences->fields.size());
+    question += QStringLiteral("\n현재 슬롯의 내용은 먼저 백업으로 남기므로, 그 백업으로 다시 복원할 수 있습니다.");
+    if (restore(backup, question)) {
         accept();
         return;
     }

@@ -44,7 +44,7 @@ QVariant PreviewRows::data(const QModelIndex& index, int role) const
 
 QVariant PreviewRows::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    static const QStringList headings = { QStringLiteral("번호"), QStringLiteral("이름"), QStringLiteral("필드"),
+    static const QStringList headings = { QStringLiteral("번호"), QStringLiteral("이름"), QStringLiteral("항목"),
                                           QStringLiteral("이전 값"), QStringLiteral("새 값") };
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
@@ -66,8 +66,10 @@ BulkChangeDialog::BulkChangeDialog(RecordKind kind, std::vector<int> chosen, con
     , names(kind, hooks)
 {
     setObjectName(QStringLiteral("BulkChangeDialog"));
-    setWindowTitle(
-        QStringLiteral("일괄 변경: %1 %2개").arg(QString::fromUtf8(recordKindTitle(kind))).arg(records.size()));
+    setWindowTitle(QStringLiteral("일괄 변경: %1 %2%3")
+                       .arg(QString::fromUtf8(recordKindTitle(kind)))
+                       .arg(records.size())
+                       .arg(kind == RecordKind::Knight ? QStringLiteral("명") : QStringLiteral("곳")));
     setWindowModality(Qt::WindowModal);
     names.refresh();
 
@@ -178,7 +180,12 @@ QString BulkChangeDialog::refusedRecordsText(const std::vector<int>& refused) co
         named << QStringLiteral("…");
     const QString listed
         = QStringLiteral("%1 %2").arg(QString::fromUtf8(recordKindTitle(kind)), named.join(QStringLiteral(", ")));
-    return refused.size() == 1 ? listed : QStringLiteral("%1 (레코드 %2개)").arg(listed).arg(refused.size());
+    // Knights counted in 명, cities in 곳, as the rest of the window counts them.
+    return refused.size() == 1 ? listed
+                               : QStringLiteral("%1 (%2%3)")
+                                     .arg(listed)
+                                     .arg(refused.size())
+                                     .arg(kind == RecordKind::Knight ? QStringLiteral("명") : QStringLiteral("곳"));
 }
 
 void BulkChangeDialog::listRefusal(const BulkResult& result)

@@ -7,20 +7,22 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-ChangesDialog::ChangesDialog(const std::vector<ChangeRow>& rows, QWidget* parent)
+ChangesDialog::ChangesDialog(const std::vector<ChangeRow>& rows, QWidget* parent, const QString& title,
+                             const QString& summaryText)
     : QDialog(parent)
     , table(new QTableWidget(int(rows.size()), 5, this))
 {
     setObjectName(QStringLiteral("ChangesDialog"));
-    setWindowTitle(QStringLiteral("바뀐 내용"));
-    auto* summary = new QLabel(rows.empty() ? QStringLiteral("불러온 뒤로 바뀐 내용이 없습니다.")
-                                            : QStringLiteral("불러온 뒤로 바뀐 항목: %1개").arg(rows.size()),
+    setWindowTitle(title.isEmpty() ? QStringLiteral("바뀐 내용") : title);
+    auto* summary = new QLabel(!summaryText.isEmpty() ? summaryText
+                                   : rows.empty()     ? QStringLiteral("불러온 뒤 바뀐 내용이 없습니다.")
+                                                  : QStringLiteral("불러온 뒤 바뀐 항목: %1개").arg(rows.size()),
                                this);
     summary->setObjectName(QStringLiteral("ChangesSummary"));
     summary->setTextFormat(Qt::PlainText);
 
     table->setObjectName(QStringLiteral("ChangesTable"));
-    table->setHorizontalHeaderLabels({ QStringLiteral("기록"), QStringLiteral("이름"), QStringLiteral("항목"),
+    table->setHorizontalHeaderLabels({ QStringLiteral("번호"), QStringLiteral("이름"), QStringLiteral("항목"),
                                        QStringLiteral("이전 값"), QStringLiteral("새 값") });
     table->verticalHeader()->hide();
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);

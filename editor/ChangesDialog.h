@@ -17,13 +17,15 @@ struct ChangeRow
     QString newValue;
 };
 
-// 바뀐 내용: every field of the open slot that differs from the slot as it was opened, one row each.
+// 바뀐 내용: every field of the open slot that differs from the slot as it was opened, one row each; with a title and
+// a summary of its own, any two saves' differences (the slots table's 비교).
 class ChangesDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    ChangesDialog(const std::vector<ChangeRow>& rows, QWidget* parent);
+    ChangesDialog(const std::vector<ChangeRow>& rows, QWidget* parent, const QString& title = QString(),
+                  const QString& summaryText = QString());
 
 private:
     QTableWidget* table;

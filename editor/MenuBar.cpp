@@ -94,6 +94,10 @@ void TForm1::setUpMenus()
     connect(reload, &QAction::triggered, this, command(&TForm1::reloadSlot));
     QAction* backups = item(fileMenu, "FileBackupsAction", QStringLiteral("백업(&B)…"), {});
     connect(backups, &QAction::triggered, this, [this] { runWindowCommand([this] { showBackups(); }); });
+    QMenu* recent = fileMenu->addMenu(QStringLiteral("최근 폴더(&T)"));
+    recent->setObjectName(QStringLiteral("RecentFoldersMenu"));
+    connect(recent, &QMenu::aboutToShow, this, [this, recent] { fillRecentFoldersMenu(recent); });
+    fillRecentFoldersMenu(recent);
     fileMenu->addSeparator();
     buttonItem(fileMenu, "FileExitAction", QStringLiteral("끝내기(&X)"), QKeySequence(Qt::CTRL | Qt::Key_Q),
                &TForm1::Button6Click);
@@ -102,7 +106,7 @@ void TForm1::setUpMenus()
     editMenu->setObjectName(QStringLiteral("EditMenu"));
     undoAction
         = item(editMenu, "EditUndoAction", QStringLiteral("되돌리기(&U)"), { QKeySequence(Qt::CTRL | Qt::Key_Z) });
-    redoAction = item(editMenu, "EditRedoAction", QStringLiteral("다시 하기(&R)"),
+    redoAction = item(editMenu, "EditRedoAction", QStringLiteral("다시 실행(&R)"),
                       { QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z) });
     connect(undoAction, &QAction::triggered, this, command(&TForm1::undoClick));
     connect(redoAction, &QAction::triggered, this, command(&TForm1::redoClick));
@@ -112,10 +116,12 @@ void TForm1::setUpMenus()
     slotActions.push_back(changes);
     connect(changes, &QAction::triggered, this, command(&TForm1::showChanges));
 
-    // The tables of every record, while a slot is open.
+    // The tables of every record, while a slot is open; the table of the folder's slots at any time.
     QMenu* viewMenu = windowMenuBar->addMenu(QStringLiteral("보기(&V)"));
     viewMenu->setObjectName(QStringLiteral("ViewMenu"));
-    slotActions.push_back(viewMenu->menuAction());
+    QAction* slotsItem = item(viewMenu, "ViewSlotsAction", QStringLiteral("슬롯 목록(&S)"), {});
+    connect(slotsItem, &QAction::triggered, this, [this] { runWindowCommand([this] { showSlotsTable(); }); });
+    viewMenu->addSeparator();
     QAction* knights = item(viewMenu, "ViewKnightsAction", QStringLiteral("기사 목록(&K)"), {});
     slotActions.push_back(knights);
     connect(knights, &QAction::triggered, this,
@@ -126,7 +132,7 @@ void TForm1::setUpMenus()
 
     QMenu* helpMenu = windowMenuBar->addMenu(QStringLiteral("도움말(&H)"));
     helpMenu->setObjectName(QStringLiteral("HelpMenu"));
-    QAction* about = item(helpMenu, "HelpAboutAction", QStringLiteral("정보(&A)"), {});
+    QAction* about = item(helpMenu, "HelpAboutAction", QStringLiteral("프로그램 정보(&A)"), {});
     connect(about, &QAction::triggered, this, &TForm1::showAbout);
 
     // Page Up and Page Down step through the records of the page in front, as its Prev and Next do.
@@ -173,7 +179,7 @@ void TForm1::updateActionState()
     undoAction->setEnabled(editHistory->canUndo());
     redoAction->setEnabled(editHistory->canRedo());
     name(undoAction, QStringLiteral("되돌리기(&U)"), editHistory->undoName());
-    name(redoAction, QStringLiteral("다시 하기(&R)"), editHistory->redoName());
+    name(redoAction, QStringLiteral("다시 실행(&R)"), editHistory->redoName());
 }
 
 void TForm1::showChanges()

@@ -1,6 +1,8 @@
 #include "editor/ProgramStart.h"
 
+#include "editor/SaveFolderQuestion.h"
 #include "editor/Unit1.h"
+#include "platform/system/SaveFolderSearch.h"
 #include "platform/toolkit/MessageBoxes.h"
 #include "save/FileServices.h"
 #include "save/SlotNames.h"
@@ -108,9 +110,20 @@ void tellGameSlots(QSettings& settings, const ProtectedFolders& protectedFolders
 }
 
 // Asks for the save folder, starting where the player chose last, else in the player's documents (never in the
-// program's own folder, where the menu starts it); empty when cancelled.
-QString askForSaveFolder(QSettings& settings)
+// program's own folder, where the menu starts it); empty when cancelled. The folders known to hold slots (recent
+// ones, those found below `searchPlaces`) are offered first.
+QString askForSaveFolder(QSettings& settings, const QStringList& searchPlaces)
 {
+    const QStringList known = saveFolderCandidates(settings, searchPlaces);
+    if (!known.isEmpty()) {
+        const SaveFolderAnswer answer = askAmongSaveFolders(known);
+        if (answer.kind == SaveFolderAnswer::Kind::Cancelled)
+            return QString();
+        if (answer.kind == SaveFolderAnswer::Kind::Chosen) {
+            settings.setValue(QLatin1String(LastSaveFolderKey), QDir(answer.folder).absolutePath());
+            return answer.folder;
+        }
+    }
     QString start = settings.value(QLatin1String(LastSaveFolderKey)).toString();
     if (start.isEmpty() || !QFileInfo(start).isDir())
         start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -210,7 +223,7 @@ int refuseStart(const QString& error, const QString& refusal, int exitStatus)
 }
 
 QString enterWorkingFolder(const StartRequest& request, FileServices& files, QSettings& settings,
-                           const ProtectedFolders& protectedFolders)
+                           const ProtectedFolders& protectedFolders, const QStringList* searchPlaces)
 {
     if (!request.folder.isEmpty()) {
         if (!QDir::setCurrent(request.folder))
@@ -220,7 +233,7 @@ QString enterWorkingFolder(const StartRequest& request, FileServices& files, QSe
         const QString last = settings.value(QLatin1String(LastSaveFolderKey)).toString();
         const bool lastHoldsSlot
             = !last.isEmpty() && QFileInfo(last).isDir() && holdsSlot(last, files, protectedFolders);
-        const QString chosen = lastHoldsSlot ? last : askForSaveFolder(settings);
+        const QString chosen = lastHoldsSlot ? last : askForSaveFolder(settings, searchPlaces ? *searchPlaces : saveFolderSearchPlacesOfSystem());
         // Cancelled, the window works on the folder it was started in, as a start from a terminal does.
         if (!chosen.isEmpty() && !QDir::setCurrent(chosen))
             showMessage(QStringLiteral("%1 폴더를 열 수 없습니다. 시작한 폴더 %2의 슬롯을 보여 줍니다.")

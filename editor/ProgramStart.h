@@ -55,13 +55,15 @@ CommandLine readCommandLine(const QStringList& arguments,
 int refuseStart(const QString& error, const QString& refusal, int exitStatus);
 
 // Makes the requested folder the working folder. The menu's start (chooseFolder) goes to the folder chosen last, kept
-// in `settings`, while that still holds a slot, and asks with the folder dialog only when it does not (starting there,
-// or in the player's documents). For a folder in one of
-// the `protectedFolders` whose VirtualStore folder holds a slot, the player is told the first time which slots the
-// window reads from there, as the game does, and which from the folder itself. Returns an empty string, or why the
+// in `settings`, while that still holds a slot, and asks only when it does not: first offering the recent folders and
+// those found below `searchPlaces` (the system's, SaveFolderSearch.h, when null), then with the folder dialog
+// (starting where the player chose last, or in the player's documents). For a folder in one of the `protectedFolders`
+// whose VirtualStore folder holds a slot, the player is told the first time which slots the window reads from there,
+// as the game does, and which from the folder itself. Returns an empty string, or why the
 // requested folder cannot be worked in.
 QString enterWorkingFolder(const StartRequest& request, FileServices& files, QSettings& settings,
-                           const ProtectedFolders& protectedFolders = ProtectedFolders::ofSystem());
+                           const ProtectedFolders& protectedFolders = ProtectedFolders::ofSystem(),
+                           const QStringList* searchPlaces = nullptr);
 
 // The box's text for a folder that cannot be worked in.
 QString folderRefusal(const QString& folder);

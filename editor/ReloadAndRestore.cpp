@@ -23,6 +23,8 @@ QString TForm1::backupSign(const QString& done, BackupOutcome backup)
     case BackupOutcome::Written:
     case BackupOutcome::AlreadyKept:
         return done + QStringLiteral(" 이전 내용은 백업으로 보관했습니다.");
+    case BackupOutcome::Unchanged:
+        return done + QStringLiteral(" 바뀐 내용이 없어 새 백업은 만들지 않았습니다.");
     case BackupOutcome::Unflushed:
         return done + QStringLiteral(" 이전 내용의 백업이 디스크에 다 기록되지 않았을 수 있습니다.");
     case BackupOutcome::Skipped:
@@ -31,6 +33,23 @@ QString TForm1::backupSign(const QString& done, BackupOutcome backup)
         break;
     }
     return done + QStringLiteral(" 전에 있던 파일이 없어 백업할 내용이 없었습니다.");
+}
+
+QString TForm1::restoreSign(const QString& done, const SlotReplacement& restored, const std::string& slotName)
+{
+    // The backup holding the bytes the restore replaced: the one it wrote, or the newest, which held them already.
+    restoreTakenBackFrom.clear();
+    const bool kept = restored.backup == BackupOutcome::Written || restored.backup == BackupOutcome::Unflushed
+        || restored.backup == BackupOutcome::AlreadyKept;
+    if (kept && !restored.backupPath.empty()) {
+        const std::string& path = restored.backupPath;
+        restoreTakenBackFrom = path.substr(path.find_last_of("/\\") + 1);
+    }
+    if (restoreTakenBackFrom.empty())
+        return backupSign(done, restored.backup);
+    return done
+        + QStringLiteral(" 복원하기 전 내용은 %1 백업에 남겼습니다. 그 백업으로 복원하면 되돌아갑니다.")
+              .arg(backupMadeAt(restoreTakenBackFrom, slotName));
 }
 
 void TForm1::showSign(const QString& text)
@@ -61,14 +80,24 @@ bool TForm1::settleUnsavedEdits(const QString& question)
     return !hasUnsavedEdits() || askToSave(question);
 }
 
-bool TForm1::askToSave(const QString& question)
+bool TForm1::askToSave(const QString& question, SaveQuestion buttons)
 {
-    switch (askYesNoCancel(QStringLiteral("Confirm"), question)) {
-    case ConfirmAnswer::Yes:
+    SaveAnswer answer = SaveAnswer::Cancel;
+    if (buttons == SaveQuestion::YesNoCancel) {
+        // Exit's question, in the box it had from the start.
+        const ConfirmAnswer confirmed = askYesNoCancel(QStringLiteral("Confirm"), question);
+        answer = confirmed == ConfirmAnswer::Yes ? SaveAnswer::Save
+            : confirmed == ConfirmAnswer::No     ? SaveAnswer::DontSave
+                                                 : SaveAnswer::Cancel;
+    } else {
+        answer = askSaveDontSaveCancel(QStringLiteral("Confirm"), question);
+    }
+    switch (answer) {
+    case SaveAnswer::Save:
         return saveToSlot();
-    case ConfirmAnswer::No:
+    case SaveAnswer::DontSave:
         return true;
-    case ConfirmAnswer::Cancel:
+    case SaveAnswer::Cancel:
         break;
     }
     return false;
@@ -95,7 +124,7 @@ void TForm1::reloadSlot()
         return;
     const QString name = ComboBox1->currentText();
     if (!settleUnsavedEdits(QStringLiteral("%1 파일에 저장하지 않은 편집 내용이 있습니다. 저장한 뒤 다시 "
-                                           "불러오시겠습니까?\nNo를 누르면 편집한 내용을 버리고 디스크에 있는 내용을 "
+                                           "불러올까요?\n저장 안 함을 누르면 편집한 내용을 버리고 디스크에 있는 내용을 "
                                            "불러옵니다.")
                                 .arg(name)))
         return;
@@ -103,16 +132,24 @@ void TForm1::reloadSlot()
         showSign(QStringLiteral("%1 파일을 다시 불러왔습니다.").arg(name));
 }
 
-bool TForm1::restoreBackup(const SlotBackup& backup)
+bool TForm1::restoreBackup(const SlotBackup& backup, const QString& question)
 {
     const QString name = ComboBox1->currentText();
-    if (!settleUnsavedEdits(QStringLiteral("%1 파일에 저장하지 않은 편집 내용이 있습니다. 저장한 뒤 백업을 "
-                                           "되돌리시겠습니까?\n저장한 내용도 백업으로 남습니다. No를 누르면 편집한 "
-                                           "내용을 버리고 되돌립니다.")
-                                .arg(name)))
+    // One question: with unsaved edits it also asks what becomes of them.
+    if (hasUnsavedEdits()) {
+        if (!settleUnsavedEdits(question
+                                + QStringLiteral("\n\n%1 파일에 저장하지 않은 편집 내용이 있습니다. 저장을 누르면 "
+                                                 "저장한 뒤 복원하고(저장한 내용도 백업으로 남습니다), 저장 안 함을 "
+                                                 "누르면 편집한 내용을 버리고 복원합니다.")
+                                      .arg(name)))
+            return false;
+    } else if (!WaitCursor::whileAsking([&question] {
+                   return askDoOrCancel(QStringLiteral("Confirm"), question, QStringLiteral("복원(&R)"));
+               })) {
         return false;
+    }
     const std::string path = slotPath(name);
-    const QString done = QStringLiteral("백업을 되돌렸습니다.");
+    const QString done = QStringLiteral("백업으로 복원했습니다.");
     QString sign;
     try {
         const WaitCursor waiting;
@@ -126,10 +163,10 @@ bool TForm1::restoreBackup(const SlotBackup& backup)
                                    [&name](const BackupError& problem) { return askSaveWithoutBackup(name, problem); });
             if (!restored.replaced)
                 return false;
-            sign = backupSign(done, restored.backup);
+            sign = restoreSign(done, restored, slotHistoryName(path));
         }
     } catch (const BackupError& error) {
-        showMessage(QStringLiteral("백업을 읽을 수 없어 되돌리지 못했습니다. %1 파일은 그대로입니다.").arg(name),
+        showMessage(QStringLiteral("백업을 읽을 수 없어 복원하지 못했습니다. %1 파일은 그대로입니다.").arg(name),
                     QString::fromStdString(error.what()));
         return false;
     } catch (const WriteError& error) {
@@ -156,15 +193,18 @@ BackupsDialog* TForm1::showBackups()
         return nullptr;
     }
     // A restore runs as one of the window's commands: a refused entry in the save it asks for ends it.
-    const auto restore = [this](const SlotBackup& backup) {
+    const auto restore = [this](const SlotBackup& backup, const QString& question) {
         bool restored = false;
-        runWindowCommand([&] { restored = restoreBackup(backup); });
+        runWindowCommand([&] { restored = restoreBackup(backup, question); });
         return restored;
     };
     // The backups go by the name the save keeps them under (on Windows the slot's own spelling, whatever the file's).
     const std::string path = slotPath(name);
     auto* dialog = new BackupsDialog(files, path, slotHistoryName(path), backupFolderOf(name), restore, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // After a restore, the backup that holds what it replaced comes first: restoring it takes the restore back.
+    if (!restoreTakenBackFrom.empty())
+        dialog->choose(restoreTakenBackFrom);
     dialog->open();
     return dialog;
 }

@@ -1,8 +1,13 @@
 #include "editor/Unit1.h"
 
+#include "editor/ProgramStart.h"
+#include "editor/RecentFolders.h"
 #include "editor/SaveFailureMessages.h"
+#include "editor/SlotWatcher.h"
+#include "editor/SlotsTableWindow.h"
 #include "editor/WaitCursor.h"
 #include "editor/WindowFont.h"
+#include "editor/WindowTitle.h"
 #include "platform/system/BackupFolder.h"
 #include "platform/system/MessageLanguage.h"
 #include "platform/toolkit/Application.h"
@@ -19,6 +24,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -91,9 +97,7 @@ TForm1::TForm1(FileServices& files, QWidget* parent)
     formArea->setObjectName(QStringLiteral("FormArea"));
     setObjectName(QStringLiteral("TForm1"));
     // The folder the window works on follows the caption: the slot list and every Open and Save are that folder's.
-    // The modified mark follows the folder while the image differs from the slot.
-    setWindowTitle(
-        QStringLiteral("%1 — %2[*]").arg(formArea->windowTitle(), QDir::toNativeSeparators(QDir::currentPath())));
+    showTitle();
     StatusBar1 = new QStatusBar(formArea);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
@@ -109,6 +113,13 @@ TForm1::TForm1(FileServices& files, QWidget* parent)
     signTimer = new QTimer(this);
     signTimer->setSingleShot(true);
     connect(signTimer, &QTimer::timeout, signLabel, &QWidget::hide);
+    gameWriteNotice = new GameWriteNotice(StatusBar1);
+    StatusBar1->addPermanentWidget(gameWriteNotice);
+    slotWatcher = new SlotWatcher(
+        files, [this] { return openSave.document().loaded().stamp; }, this);
+    connect(slotWatcher, &SlotWatcher::writtenByAnother, gameWriteNotice, &QWidget::setVisible);
+    connect(gameWriteNotice, &GameWriteNotice::reloadChosen, this,
+            [this] { runWindowCommand([this] { reloadSlot(); }); });
     StatusBar1->setGeometry(0, height() - StatusBarHeight, width(), StatusBarHeight);
 
     applyFonts();
@@ -412,6 +423,7 @@ void TForm1::FormActivate()
         ComboBox1->addItem(slot.name);
     }
     ComboBox1->selectFromCode(ComboBox1->count() > 0 ? 0 : -1);
+    setSlotToolTips(ComboBox1, files, QDir::currentPath());
 }
 
 void TForm1::showEvent(QShowEvent* event)
@@ -445,7 +457,14 @@ bool TForm1::readSlot(const QString& name, bool again)
         return false;
     }
     FileLoaded = 1;
+    slotWatcher->watch(QString::fromStdString(openSave.document().slotPath()));
     return true;
+}
+
+void TForm1::showTitle()
+{
+    setWindowTitle(windowTitleFor(formArea->windowTitle(), QDir::currentPath(),
+                                  FileLoaded != 0 ? ComboBox1->currentText() : QString()));
 }
 
 void TForm1::showSlotStatus(const QString& name)
@@ -466,6 +485,8 @@ void TForm1::Button1Click()
     const QString name = ComboBox1->currentText();
     if (!readSlot(name, false))
         return;
+    showTitle();
+    rememberRecentFolder(*programSettings(), QDir::currentPath());
     showSlotStatus(name);
     parsePages();
     // Open itself is now disabled: the player goes on in the shown page rather than on the next button.
@@ -477,10 +498,11 @@ bool TForm1::askSaveWithoutBackup(const QString& name, const BackupError& proble
     const QString reason = QString::fromStdString(problem.what());
     const QString text = !problem.writtenPath.empty()
         ? QStringLiteral("%1 파일의 백업은 만들었지만, 백업 폴더를 디스크에 기록하지 못해 곧 전원이 끊기면 백업이 "
-                         "사라질 수 있습니다.\n%2\n\n그래도 저장하시겠습니까?")
+                         "사라질 수 있습니다.\n%2\n\n그래도 저장할까요?")
               .arg(name, reason)
-        : QStringLiteral("%1 파일의 백업을 만들지 못했습니다.\n%2\n\n백업 없이 저장하시겠습니까?").arg(name, reason);
-    return WaitCursor::whileAsking([&text] { return askYesNo(QStringLiteral("Confirm"), text); });
+        : QStringLiteral("%1 파일의 백업을 만들지 못했습니다.\n%2\n\n백업 없이 저장할까요?").arg(name, reason);
+    return WaitCursor::whileAsking(
+        [&text] { return askDoOrCancel(QStringLiteral("Confirm"), text, QStringLiteral("저장(&S)")); });
 }
 
 GameFile TForm1::listedSlot(const QString& name) const
@@ -527,12 +549,14 @@ bool TForm1::saveToSlot()
     // Asked when the game, or another program of ours, wrote the slot after it was opened; the question comes while
     // the slot waits, so the wait cursor gives way to the arrow.
     const auto overwriteChanged = [&name] {
-        const QString text = QStringLiteral("%1 파일이 불러온 뒤에 바뀌었습니다. 게임이 새로 저장했을 수 있습니다.\n"
-                                            "덮어쓰면 그 내용은 사라집니다. 덮어쓰시겠습니까?\n\n"
-                                            "게임이 새로 저장한 내용을 편집기로 가져오려면 No를 누른 뒤 파일 메뉴의 "
-                                            "'다시 불러오기'를 고르세요.")
-                                 .arg(name);
-        return WaitCursor::whileAsking([&text] { return askYesNo(QStringLiteral("Confirm"), text); });
+        const QString text
+            = QStringLiteral("%1 파일이 불러온 뒤에 바뀌었습니다. 게임이 새로 저장했을 수 있습니다.\n"
+                             "저장하면 그 내용을 덮어씁니다. 덮어쓴 내용은 백업으로 남습니다. 덮어쓸까요?\n\n"
+                             "게임이 새로 저장한 내용을 편집기로 가져오려면 취소를 누른 뒤 파일 메뉴의 "
+                             "'다시 불러오기'를 고르세요.")
+                  .arg(name);
+        return WaitCursor::whileAsking(
+            [&text] { return askDoOrCancel(QStringLiteral("Confirm"), text, QStringLiteral("저장(&S)")); });
     };
     // The slot's bytes as they are on disk now (the game's, when the player chose to overwrite them) are kept first.
     const auto saveWithoutBackup = [&name](const BackupError& problem) {
@@ -610,6 +634,8 @@ void TForm1::closeSlot()
 {
     FileLoaded = 0;
     openSave.close();
+    slotWatcher->stop();
+    showTitle();
     // FileClose disables itself; the focus goes back to the slot list, as at start, not on to Exit.
     ComboBox1->setFocus();
 }
@@ -619,7 +645,7 @@ bool TForm1::FormCloseQuery()
     if (FileLoaded == 0)
         return true;
     // A save that did not happen keeps the program, and the edits, open.
-    if (!askToSave(QStringLiteral("저장하고 끝내시겠습니까?")))
+    if (!askToSave(QStringLiteral("저장하고 끝내시겠습니까?"), SaveQuestion::YesNoCancel))
         return false;
     openSave.releaseBytes();
     return true;

@@ -18,9 +18,13 @@
 #include <vector>
 
 class BackupsDialog;
+class GameWriteNotice;
+class SlotsTableWindow;
+class SlotWatcher;
 class RosterWindow;
 class QAction;
 class QLabel;
+class QMenu;
 class QMenuBar;
 class QStatusBar;
 class QTimer;
@@ -107,6 +111,14 @@ public:
     // Shows the record on its page (the knight or the city page), without committing the one shown.
     void showRecord(RecordKind kind, int index);
 
+    // 보기 → 슬롯 목록: the folder's slots at a glance (SlotsTableWindow.h), shown and in front, with or without a slot
+    // open.
+    SlotsTableWindow* showSlotsTable();
+
+    // 파일 → 최근 폴더: works on another save folder (RecentFolders.h), asking first about unsaved edits; false when it
+    // did not.
+    bool switchToFolder(const QString& folder);
+
     // Which control shows each field of a record kind, in commit order.
     const FieldBindings& fieldBindings(RecordKind record) const;
 
@@ -153,6 +165,8 @@ private:
     std::string slotPath(const QString& name) const;
     // Where the backups of the listed slot of this name are kept: those of the folder it is in.
     std::string backupFolderOf(const QString& name) const;
+    // The title naming the open slot, the caption and the folder (WindowTitle.h).
+    void showTitle();
 
     // Reads the slot of this name into the open save; a slot that cannot be loaded is reported as Open reports it, and
     // gives false (the open save as it was).
@@ -167,18 +181,23 @@ private:
     // Asks `question` when there are unsaved edits: Yes saves them first, No drops them. False for Cancel, or for a
     // save that did not happen.
     bool settleUnsavedEdits(const QString& question);
-    // Asks `question`: Yes saves, No goes on without saving. False for Cancel, or for a save that did not happen.
-    bool askToSave(const QString& question);
+    // Asks `question`: 저장 (Yes) saves, 저장 안 함 (No) goes on without saving. False for Cancel, or for a save that did
+    // not happen. Exit asks in the box it had from the start, Yes/No/Cancel; the questions the window added in Korean.
+    enum class SaveQuestion { SaveDontSaveCancel, YesNoCancel };
+    bool askToSave(const QString& question, SaveQuestion buttons = SaveQuestion::SaveDontSaveCancel);
     // Reads the open slot into the image again, keeping the page and the records shown; false when it cannot be
     // loaded (reported, and the image stays as it was).
     bool loadAgain();
     // Puts the backup back in the slot, the slot's bytes kept as a backup first, and loads it; false when that did
     // not happen.
-    bool restoreBackup(const SlotBackup& backup);
+    bool restoreBackup(const SlotBackup& backup, const QString& question);
     // A short sign beside the status panel, for a few seconds; the panel keeps its text.
     void showSign(const QString& text);
     // The sign of a command that replaced the slot: what was done, and what became of the bytes it replaced.
     static QString backupSign(const QString& done, BackupOutcome backup);
+    // The sign of a restore: the backup that now holds the bytes it replaced, which the backups dialog then offers
+    // first.
+    QString restoreSign(const QString& done, const SlotReplacement& restored, const std::string& slotName);
     void endProgram();
     int menuBarHeight() const;
     // The knight page's item boxes hold nothing of the save: they keep their place but take no entry.
@@ -238,6 +257,15 @@ private:
     bool ending = false;
     QLabel* signLabel = nullptr;
     QTimer* signTimer = nullptr;
+    // The game's writes of the open slot, told in the status bar beside the sign (SlotWatcher.h).
+    SlotWatcher* slotWatcher = nullptr;
+    GameWriteNotice* gameWriteNotice = nullptr;
+    SlotsTableWindow* slotsTable = nullptr;
+    // Opens a slot chosen in the slots table as Open does, asking first about unsaved edits of the open one.
+    void openFromSlotsTable(const QString& name);
+    void fillRecentFoldersMenu(QMenu* menu);
+    // The name of the backup that holds what the last restore replaced.
+    std::string restoreTakenBackFrom;
 
     QWidget* formArea = nullptr; // the form beneath the menu bar, laid out as designed
     QMenuBar* windowMenuBar = nullptr;

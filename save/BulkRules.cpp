@@ -26,6 +26,111 @@ std::string noFieldOfKind(RecordKind kind, const char* key)
     return say(QT_TRANSLATE_NOOP("qvd", "the field '%1' is no field of a city"), { key });
 }
 
+// A text's characters, decoded from UTF-8 (the labels and the city names are Korean), ASCII letters in lower case: a
+// slip of the keyboard is one character, whatever its script. A byte that begins no character counts as one.
+std::u32string foldedCharacters(const std::string& text)
+{
+    std::u32string characters;
+    for (std::size_t at = 0; at < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        const std::size_t length = byte < 0x80 ? 1
+            : (byte >> 5) == 0x6               ? 2
+            : (byte >> 4) == 0xE               ? 3
+            : (byte >> 3) == 0x1E              ? 4
+                                               : 1;
+        char32_t character = length == 1 ? byte : byte & (0x7F >> length);
+        for (std::size_t i = 1; i < length && at + i < text.size(); ++i)
+            character = (character << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
+        characters += character >= 'A' && character <= 'Z' ? character - 'A' + 'a' : character;
+        at += length;
+    }
+    return characters;
+}
+
+// The Levenshtein distance: the characters put in, left out or changed to make one text the other.
+std::size_t editDistance(const std::u32string& a, const std::u32string& b)
+{
+    std::vector<std::size_t> previous(b.size() + 1);
+    std::vector<std::size_t> current(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        previous[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        current[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j)
+            current[j] = std::min({ previous[j] + 1, current[j - 1] + 1, previous[j - 1] + (a[i - 1] != b[j - 1]) });
+        std::swap(previous, current);
+    }
+    return previous[b.size()];
+}
+
+// The known names a misspelt `name` most likely meant: those closest to it, at most three, when they are close enough
+// to be a slip (one character in a short name, a third of a longer one's).
+std::vector<std::string> closestNames(const std::string& name, const std::vector<std::string>& known)
+{
+    const std::u32string typed = foldedCharacters(name);
+    const std::size_t allowed = std::max<std::size_t>(1, typed.size() / 3);
+    std::size_t best = allowed + 1;
+    std::vector<std::string> closest;
+    for (const std::string& candidate : known) {
+        const std::size_t distance = editDistance(typed, foldedCharacters(candidate));
+        if (distance == 0 || distance > allowed || distance > best)
+            continue;
+        if (distance < best) {
+            best = distance;
+            closest.clear();
+        }
+        if (std::find(closest.begin(), closest.end(), candidate) == closest.end() && closest.size() < 3)
+            closest.push_back(candidate);
+    }
+    return closest;
+}
+
+// The message, and the names it may have meant: "...; did you mean: max_health".
+std::string withSuggestion(const std::string& message, const std::vector<std::string>& names)
+{
+    if (names.empty())
+        return message;
+    std::string listed;
+    for (const std::string& name : names)
+        listed += (listed.empty() ? "" : ", ") + name;
+    return say(QT_TRANSLATE_NOOP("qvd", "%1; did you mean: %2"), { message, listed });
+}
+
+// The names a field of the kind goes by: each field's key and label, and, on a rule's right side, max and min.
+std::vector<std::string> fieldNames(RecordKind kind, bool values)
+{
+    std::vector<std::string> names;
+    for (const RecordField& field : fieldsOf(kind)) {
+        names.emplace_back(field.key);
+        names.emplace_back(field.label);
+    }
+    if (values) {
+        names.emplace_back("max");
+        names.emplace_back("min");
+    }
+    return names;
+}
+
+// Whether a value's text is written as a name (begins with a letter, or is Korean) rather than as a number.
+bool writtenAsName(const std::string& text)
+{
+    if (text.empty())
+        return false;
+    const auto first = static_cast<unsigned char>(text.front());
+    return first >= 0x80 || first == '_' || (first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z');
+}
+
+// A number field's value that is neither a number nor a name the rules know: when it is written as a name close to a
+// field's (max_helth), it is named as the unknown field it is, with the names it may have meant; otherwise the
+// number's refusal stands.
+std::string misspeltValue(const RecordField& field, const std::string& text, const std::string& refusal)
+{
+    if (!writtenAsName(text))
+        return refusal;
+    const std::vector<std::string> meant = closestNames(text, fieldNames(field.record, true));
+    return meant.empty() ? refusal : withSuggestion(noSuchFieldMessage(field.record, text, false), meant);
+}
+
 std::string trimmed(const std::string& text)
 {
     const std::size_t first = text.find_first_not_of(" \t");
@@ -90,6 +195,9 @@ bool readGivenValue(const RecordField& field, const std::vector<std::string>& en
         value = byte;
         return true;
     }
+    // A list's entry misspelt: the entries it may have meant.
+    if (field.kind == ValueKind::ListPosition)
+        problem = withSuggestion(problem, closestNames(text, entries));
     return false;
 }
 
@@ -240,20 +348,24 @@ bool namesRecordName(RecordKind kind, const std::string& name)
     return name == "name" || name == field.key || name == field.label;
 }
 
-std::string noSuchFieldMessage(RecordKind kind, const std::string& name)
+std::string noSuchFieldMessage(RecordKind kind, const std::string& name, bool suggest)
 {
     std::string keys;
     for (const RecordField& known : fieldsOf(kind))
         keys += std::string(keys.empty() ? "" : ", ") + known.key;
+    std::string message;
     switch (kind) {
     case RecordKind::General:
-        return say(QT_TRANSLATE_NOOP("qvd", "the general block has no field '%1' (%2)"), { name, keys });
+        message = say(QT_TRANSLATE_NOOP("qvd", "the general block has no field '%1' (%2)"), { name, keys });
+        break;
     case RecordKind::Knight:
-        return say(QT_TRANSLATE_NOOP("qvd", "a knight has no field '%1' (%2)"), { name, keys });
+        message = say(QT_TRANSLATE_NOOP("qvd", "a knight has no field '%1' (%2)"), { name, keys });
+        break;
     case RecordKind::City:
+        message = say(QT_TRANSLATE_NOOP("qvd", "a city has no field '%1' (%2)"), { name, keys });
         break;
     }
-    return say(QT_TRANSLATE_NOOP("qvd", "a city has no field '%1' (%2)"), { name, keys });
+    return suggest ? withSuggestion(message, closestNames(name, fieldNames(kind, false))) : message;
 }
 
 bool looksLikeRule(const std::string& text)
@@ -266,8 +378,11 @@ bool parseRule(const std::string& text, BulkRule& rule, std::string& problem)
 {
     const std::size_t open = text.find('[');
     if (open == std::string::npos || !recordKindNamed(text.substr(0, open), rule.kind)) {
-        problem
-            = say(QT_TRANSLATE_NOOP("qvd", "expected KIND[FILTER].FIELD=VALUE with KIND one of general, knight, city"));
+        problem = withSuggestion(
+            say(QT_TRANSLATE_NOOP("qvd", "expected KIND[FILTER].FIELD=VALUE with KIND one of general, knight, city")),
+            open == std::string::npos
+                ? std::vector<std::string>()
+                : closestNames(trimmed(text.substr(0, open)), { "general", "knight", "city", "knights", "cities" }));
         return false;
     }
     rule.filters.clear();
@@ -334,7 +449,7 @@ bool parseFilter(RecordKind kind, const std::string& text, RecordFilter& filter,
     std::int64_t number = 0;
     if (filter.field->kind != ValueKind::ListPosition && !readNamedValue(*filter.field, filter.value, named)
         && !readFieldText(*filter.field, {}, filter.value, -1, number, problem)) {
-        problem = "[" + inside + "]: " + problem;
+        problem = "[" + inside + "]: " + misspeltValue(*filter.field, filter.value, problem);
         return false;
     }
     return true;
@@ -402,8 +517,10 @@ bool parseValueExpression(const RecordField& field, const std::string& text, Val
     if (readNamedValue(field, text, value))
         return true;
     std::int64_t number = 0;
-    if (field.kind != ValueKind::ListPosition && !readFieldText(field, {}, text, -1, number, problem))
+    if (field.kind != ValueKind::ListPosition && !readFieldText(field, {}, text, -1, number, problem)) {
+        problem = misspeltValue(field, text, problem);
         return false;
+    }
     return true;
 }
 
@@ -525,8 +642,11 @@ std::string recordsListed(SaveView save, RecordKind kind, const std::vector<int>
         indices += ", …";
     if (records.size() == 1)
         return recordInMessage(kind, indices, false);
-    const std::string listed = kind == RecordKind::General ? recordInMessage(kind, indices, false)
-        : kind == RecordKind::Knight                       ? say(QT_TRANSLATE_NOOP("qvd", "knights %1"), { indices })
-                                                           : say(QT_TRANSLATE_NOOP("qvd", "cities %1"), { indices });
-    return say(QT_TRANSLATE_NOOP("qvd", "%1 (%2 records)"), { listed, std::to_string(records.size()) });
+    // Counted as each kind is counted: knights in 명, cities in 곳, where the language does.
+    const std::string count = std::to_string(records.size());
+    if (kind == RecordKind::Knight)
+        return say(QT_TRANSLATE_NOOP("qvd", "knights %1 (%2 records)"), { indices, count });
+    if (kind == RecordKind::City)
+        return say(QT_TRANSLATE_NOOP("qvd", "cities %1 (%2 records)"), { indices, count });
+    return say(QT_TRANSLATE_NOOP("qvd", "%1 (%2 records)"), { recordInMessage(kind, indices, false), count });
 }

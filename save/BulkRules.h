@@ -95,7 +95,7 @@ const RecordField* fieldByName(RecordKind kind, const std::string& name);
 bool namesRecordName(RecordKind kind, const std::string& name);
 
 // "a knight has no field 'xyz' (status, level, ...)": the message for a name that is no field of the kind.
-std::string noSuchFieldMessage(RecordKind kind, const std::string& name);
+std::string noSuchFieldMessage(RecordKind kind, const std::string& name, bool suggest = true);
 
 // Whether the text is meant as a rule rather than as one of `set`'s older forms (`knight:3.level=5`, `year=1250`):
 // it has a `[` before any `:` or `=`.

@@ -1,6 +1,7 @@
 #include "save/SaveDiff.h"
 
 #include "platform/toolkit/CodePage949.h"
+#include "platform/toolkit/Translatable.h"
 #include "save/SaveRecords.h"
 
 #include <algorithm>
@@ -8,21 +9,26 @@
 LayoutRegion regionOf(std::int64_t offset, std::int64_t fileSize)
 {
     std::int64_t gapStart = 0;
-    const char* gapName = "before the general block";
+    const char* gapName = QT_TRANSLATE_NOOP("qvd", "before the general block");
     for (const RecordTable& table : RecordTables) {
         const std::int64_t end = recordOffset(table.kind, table.count);
         if (offset < table.offset)
-            return { gapName, gapStart, table.offset - 1, false };
+            return { gapName, say(gapName), gapStart, table.offset - 1, false };
         if (offset < end) {
             const int index = int((offset - table.offset) / table.recordSize);
-            const std::string name = table.kind == RecordKind::General ? std::string("general block")
-                                                                       : table.name + (" " + std::to_string(index));
-            return { name, recordOffset(table.kind, index), recordOffset(table.kind, index + 1) - 1, true };
+            const std::string number = std::to_string(index);
+            const std::string name
+                = table.kind == RecordKind::General ? std::string("general block") : table.name + (" " + number);
+            const std::string shown = table.kind == RecordKind::General ? say(QT_TRANSLATE_NOOP("qvd", "general block"))
+                : table.kind == RecordKind::Knight ? say(QT_TRANSLATE_NOOP("qvd", "knight %1"), { number })
+                                                   : say(QT_TRANSLATE_NOOP("qvd", "city %1"), { number });
+            return { name, shown, recordOffset(table.kind, index), recordOffset(table.kind, index + 1) - 1, true };
         }
         gapStart = end;
-        gapName = table.kind == RecordKind::City ? "after the city table" : "between the tables";
+        gapName = table.kind == RecordKind::City ? QT_TRANSLATE_NOOP("qvd", "after the city table")
+                                                 : QT_TRANSLATE_NOOP("qvd", "between the tables");
     }
-    return { gapName, gapStart, std::max<std::int64_t>(fileSize - 1, gapStart), false };
+    return { gapName, say(gapName), gapStart, std::max<std::int64_t>(fileSize - 1, gapStart), false };
 }
 
 namespace {
@@ -59,11 +65,19 @@ void addRuns(SaveDifferences& differences, SaveView a, SaveView b, const std::ve
         run.first = at;
         run.last = end;
         run.where = region.name;
-        if (region.isRecord)
-            run.where += (end > at ? ", bytes " : ", byte ") + std::to_string(at - region.first)
-                + (end > at ? "-" + std::to_string(end - region.first) : std::string());
-        if (onlyOne)
+        run.shownWhere = region.shownName;
+        if (region.isRecord) {
+            const std::string first = std::to_string(at - region.first);
+            const std::string last = std::to_string(end - region.first);
+            run.where += (end > at ? ", bytes " : ", byte ") + first + (end > at ? "-" + last : std::string());
+            run.shownWhere += end > at ? say(QT_TRANSLATE_NOOP("qvd", ", bytes %1-%2"), { first, last })
+                                       : say(QT_TRANSLATE_NOOP("qvd", ", byte %1"), { first });
+        }
+        if (onlyOne) {
             run.where += a.size > b.size ? ", only in the first" : ", only in the second";
+            run.shownWhere += a.size > b.size ? say(QT_TRANSLATE_NOOP("qvd", ", only in the first"))
+                                              : say(QT_TRANSLATE_NOOP("qvd", ", only in the second"));
+        }
         for (std::int64_t i = at; i <= end; ++i) {
             if (i < a.size)
                 run.oldBytes.push_back(a.data[i]);

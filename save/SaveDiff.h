@@ -29,7 +29,8 @@ struct ByteDifference
 {
     std::int64_t first; // file offsets, both included
     std::int64_t last;
-    std::string where; // "knight 3, bytes 18-25", "between the tables", ...
+    std::string where; // "knight 3, bytes 18-25", "between the tables", ...: the same in every language, for scripts
+    std::string shownWhere; // the same in the program's language ("기사 3, 18-25바이트"), for people
     std::vector<unsigned char> oldBytes; // empty where only the second save has them
     std::vector<unsigned char> newBytes; // empty where only the first save has them
 };
@@ -50,6 +51,7 @@ std::int64_t differingByteCount(const SaveDifferences& differences);
 struct LayoutRegion
 {
     std::string name;
+    std::string shownName; // in the program's language
     std::int64_t first;
     std::int64_t last; // included; the last byte of the file for the region after the city table
     bool isRecord; // offsets within it are given from the record's start

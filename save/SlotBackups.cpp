@@ -255,11 +255,13 @@ std::string writeBackup(FileServices& files, const std::string& backupFolder, co
 }
 
 // Keeps the bytes of the slot (at `slotPath`, named `slotName`) as a new backup, unless the newest one holds them
-// already or they are no save (shorter than any), and returns them. Throws BackupError when the backup cannot be made.
-// On return `backups` holds the slot's backups, the new one among them.
+// already, they are the bytes about to be saved (`data`) or they are no save (shorter than any), and returns them.
+// Throws BackupError when the backup cannot be made. On return `backups` holds the slot's backups, the new one among
+// them.
 FileContent keepBackup(FileServices& files, const std::string& slotPath, const std::string& slotName,
-                       const std::string& backupFolder, const FileStamp& slot,
-                       std::chrono::system_clock::time_point now, SlotReplacement& result, KnownBackups& backups)
+                       const std::string& backupFolder, const FileStamp& slot, const unsigned char* data,
+                       std::int64_t count, std::chrono::system_clock::time_point now, SlotReplacement& result,
+                       KnownBackups& backups)
 {
     result.backupPath.clear();
     if (backupFolder.empty())
@@ -275,10 +277,15 @@ FileContent keepBackup(FileServices& files, const std::string& slotPath, const s
             throw *held;
         throw BackupError(say(QT_TRANSLATE_NOOP("qvd", "The slot could not be read")));
     }
-    try {
-        files.createFolder(backupFolder);
-    } catch (const WriteError& error) {
-        throw BackupError(error.what());
+    // A save of what the slot holds already keeps nothing new: one more copy of it would push an older, different
+    // backup out of the ten kept. What an earlier save cut off left behind is tidied all the same.
+    const bool unchanged = bytes->size() == count && std::equal(data, data + count, bytes->data());
+    if (!unchanged) {
+        try {
+            files.createFolder(backupFolder);
+        } catch (const WriteError& error) {
+            throw BackupError(error.what());
+        }
     }
     // One listing for all: the backups there are, the names taken, and whether a backup cut off left a temporary
     // file to remove (after which the backup's own write need not look for one again).
@@ -291,6 +298,10 @@ FileContent keepBackup(FileServices& files, const std::string& slotPath, const s
     listed.writtenNow = std::move(backups.writtenNow);
     backups = std::move(listed);
 
+    if (unchanged) {
+        result.backup = BackupOutcome::Unchanged;
+        return std::move(*bytes);
+    }
     // What is no save (a game's write caught half-way, a file emptied) is not kept as if it were one.
     if (bytes->size() < MinimumSaveSize) {
         result.backup = BackupOutcome::NothingToKeep;
@@ -382,7 +393,9 @@ SlotReplacement backUpAndReplace(FileServices& files, const std::string& slotPat
     // was, and older backups go only once the slot holds the new bytes.
     KnownBackups backups;
     const auto pruneBackups = [&] {
-        if (result.backup == BackupOutcome::Written || result.backup == BackupOutcome::AlreadyKept)
+        // Unchanged adds none, so this removes only what a save cut off before its own removal left beyond the ten.
+        if (result.backup == BackupOutcome::Written || result.backup == BackupOutcome::AlreadyKept
+            || result.backup == BackupOutcome::Unchanged)
             removeOldBackups(files, backups);
     };
     // Another program (the game) may write the slot while this save is under way. Its bytes are not replaced unseen:
@@ -403,7 +416,7 @@ SlotReplacement backUpAndReplace(FileServices& files, const std::string& slotPat
         std::optional<FileContent> keptBytes;
         if (kept) {
             try {
-                keptBytes = keepBackup(files, target, slotName, backupFolder, *kept, now, result, backups);
+                keptBytes = keepBackup(files, target, slotName, backupFolder, *kept, data, count, now, result, backups);
             } catch (const BackupError& error) {
                 if (!saveWithoutBackup(error))
                     return result;

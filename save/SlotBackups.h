@@ -65,6 +65,7 @@ using SaveWithoutBackup = std::function<bool(const BackupError& problem)>;
 enum class BackupOutcome {
     Written, // a new backup holds the bytes the slot had
     AlreadyKept, // the newest backup of the slot holds exactly those bytes already
+    Unchanged, // the slot held exactly the bytes saved already: nothing to keep, and no older backup pushed out
     NothingToKeep, // there was no slot yet
     Skipped, // the backup could not be made, and the slot was written without it
     Unflushed, // the backup was written, but its folder could not be flushed after it; the slot was written

@@ -54,6 +54,13 @@ int main(int argc, char** argv)
     // The form's own controls lie in the form beneath the menu bar.
     if (const auto* form = window.findChild<QWidget*>(QStringLiteral("FormArea"), Qt::FindDirectChildrenOnly))
         printControls(window, *form, scale);
+    // The notice of a game's write, as it shows in the status bar.
+    if (auto* notice = window.findChild<QWidget*>(QStringLiteral("GameWriteNotice"))) {
+        notice->show();
+        QApplication::processEvents();
+        printControls(window, *notice, scale);
+        notice->hide();
+    }
     QTabBar* tabs = pages->tabBar();
     for (int tab = 0; tab < pages->count(); ++tab)
         printPoint(QStringLiteral("PageControl1.tab%1").arg(tab),

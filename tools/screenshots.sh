@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Pictures of the editor's three pages and its knight and city tables with a generated slot open: the built program on a virtual X screen, driven
+# Pictures of the editor's three pages, the notice of a game's write, its knight and city tables and its slots table
+# with a generated slot open: the built program on a virtual X screen, driven
 # by real X input and photographed there. Installs what is missing and builds first.
 #   bash tools/screenshots.sh [SCALE]
 #   bash tools/screenshots.sh --windows [SCALE...]
@@ -95,6 +96,9 @@ export QT_SCALE_FACTOR="$scale"
 load_control_points
 mkdir "$work/saves"
 "${emulator[@]}" "$make_sample_save" --seed 1 "$work/saves/Olvek01.qvd"
+# Two more slots for the slots table; the slot list shows the first, as before.
+"${emulator[@]}" "$make_sample_save" --seed 3 "$work/saves/Olvek03.qvd"
+"${emulator[@]}" "$make_sample_save" --seed 7 "$work/saves/Olvek07.qvd"
 start_editor "$work/saves"
 wait_until "the window to settle" picture_settled
 before="$(pixels)"
@@ -105,6 +109,11 @@ click PageControl1.tab1
 keep_picture "$output/knights.png"
 click PageControl1.tab2
 keep_picture "$output/cities.png"
+# The game saves the open slot (a new file renamed over it): the notice in the status bar.
+cp "$work/saves/Olvek01.qvd" "$work/saves/Olvek01.qvd.new"
+mv "$work/saves/Olvek01.qvd.new" "$work/saves/Olvek01.qvd"
+keep_picture "$output/game-write-notice.png"
+main_window="$window"
 # The knight table, by its menu's keys: 보기 (Alt+V), 기사 목록 (K); its own window is the picture.
 form="$window"
 focus_window "$form"
@@ -123,3 +132,12 @@ wait_until "the city table" find_box "도시 목록"
 window="$box"
 before=""
 keep_picture "$output/city-table.png"
+# Ctrl+W closes it; then the slots table, 보기 → 슬롯 목록 (S).
+focus_window "$window"
+xdo key ctrl+w
+focus_window "$main_window"
+xdo key alt+v s
+wait_until "the slots table" find_box "슬롯 목록"
+window="$box"
+before=""
+keep_picture "$output/slots-table.png"

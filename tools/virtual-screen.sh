@@ -87,7 +87,8 @@ load_control_points() {
 }
 
 find_main_window() {
-    window="$(xdotool search --all --onlyvisible --pid "$editor_pid" --name '^Quorvald .*Editor Ver' 2>/dev/null | head -n1)"
+    # The caption, after the open slot's name when the editor was given one.
+    window="$(xdotool search --all --onlyvisible --pid "$editor_pid" --name '^(Olvek[0-9]+\.qvd\*? — )?Quorvald .*Editor Ver' 2>/dev/null | head -n1)"
     [ -n "$window" ]
 }
 

@@ -17,7 +17,7 @@
     </message>
     <message>
         <source>Print this help message and exit</source>
-        <translation>이 도움말을 보이고 끝냅니다</translation>
+        <translation>이 도움말을 보여 주고 끝냅니다</translation>
     </message>
     <message>
         <source>Usage</source>
@@ -73,7 +73,7 @@
     </message>
     <message>
         <source>Display program version information and exit</source>
-        <translation>프로그램 버전을 보이고 끝냅니다</translation>
+        <translation>프로그램 버전을 보여 주고 끝냅니다</translation>
     </message>
     <message>
         <source>Records: the general block, knights (0-246) and cities (0-21); a knight or a city is named by its index or by its
@@ -253,6 +253,10 @@ now.</source>
     <message>
         <source>the bytes it held are kept already, in its newest backup</source>
         <translation>원래 바이트는 가장 최근 백업에 이미 보관되어 있습니다</translation>
+    </message>
+    <message>
+        <source>it held these bytes already, so no backup was made</source>
+        <translation>이미 같은 내용이어서 백업을 만들지 않았습니다</translation>
     </message>
     <message>
         <source>written without a backup</source>
@@ -893,14 +897,6 @@ refused once, with the records it concerns. Quote a rule for the shell:
         <translation>%2: 범위(%1)를 벗어납니다</translation>
     </message>
     <message>
-        <source>knights %1</source>
-        <translation>기사 %1</translation>
-    </message>
-    <message>
-        <source>cities %1</source>
-        <translation>도시 %1</translation>
-    </message>
-    <message>
         <source>%1 (%2 records)</source>
         <translation>%1 (레코드 %2개)</translation>
     </message>
@@ -1159,6 +1155,126 @@ refused once, with the records it concerns. Quote a rule for the shell:
     <message>
         <source>the writers&apos; lock %1 cannot be taken: %2</source>
         <translation>쓰기 잠금 %1을(를) 걸 수 없습니다: %2</translation>
+    </message>
+    <message>
+        <source>general</source>
+        <translation>일반 정보</translation>
+    </message>
+    <message>
+        <source>knight %1</source>
+        <translation>기사 %1</translation>
+    </message>
+    <message>
+        <source>city %1</source>
+        <translation>도시 %1</translation>
+    </message>
+    <message>
+        <source>record</source>
+        <translation>번호</translation>
+    </message>
+    <message>
+        <source>name</source>
+        <translation>이름</translation>
+    </message>
+    <message>
+        <source>field</source>
+        <translation>키</translation>
+    </message>
+    <message>
+        <source>label</source>
+        <translation>항목</translation>
+    </message>
+    <message>
+        <source>old</source>
+        <translation>이전 값</translation>
+    </message>
+    <message>
+        <source>new</source>
+        <translation>새 값</translation>
+    </message>
+    <message>
+        <source>offset</source>
+        <translation>오프셋</translation>
+    </message>
+    <message>
+        <source>where</source>
+        <translation>위치</translation>
+    </message>
+    <message>
+        <source>made</source>
+        <translation>만든 시각</translation>
+    </message>
+    <message>
+        <source>fields</source>
+        <translation>다른 항목</translation>
+    </message>
+    <message>
+        <source>other bytes</source>
+        <translation>기타 바이트 차이</translation>
+    </message>
+    <message>
+        <source>backup</source>
+        <translation>백업</translation>
+    </message>
+    <message>
+        <source>argument %1 (%2)</source>
+        <translation>인수 %1 (%2)</translation>
+    </message>
+    <message>
+        <source>%1, %2 bytes</source>
+        <translation>%1, %2바이트</translation>
+    </message>
+    <message>
+        <source>it is %1 bytes long, too large for a save</source>
+        <translation>%1바이트로, 세이브 파일이라기에는 너무 큽니다</translation>
+    </message>
+    <message>
+        <source>it is %1 bytes long; a save holds at least %2</source>
+        <translation>%1바이트밖에 되지 않습니다. 세이브 파일은 적어도 %2바이트입니다</translation>
+    </message>
+    <message>
+        <source>%1; did you mean: %2</source>
+        <translation>%1. 혹시: %2</translation>
+    </message>
+    <message>
+        <source>knights %1 (%2 records)</source>
+        <translation>기사 %1 (%2명)</translation>
+    </message>
+    <message>
+        <source>cities %1 (%2 records)</source>
+        <translation>도시 %1 (%2곳)</translation>
+    </message>
+    <message>
+        <source>before the general block</source>
+        <translation>일반 정보 블록 앞</translation>
+    </message>
+    <message>
+        <source>general block</source>
+        <translation>일반 정보 블록</translation>
+    </message>
+    <message>
+        <source>after the city table</source>
+        <translation>도시 표 뒤</translation>
+    </message>
+    <message>
+        <source>between the tables</source>
+        <translation>표 사이</translation>
+    </message>
+    <message>
+        <source>, bytes %1-%2</source>
+        <translation>, 바이트 %1-%2</translation>
+    </message>
+    <message>
+        <source>, byte %1</source>
+        <translation>, 바이트 %1</translation>
+    </message>
+    <message>
+        <source>, only in the first</source>
+        <translation>, 첫 번째에만 있음</translation>
+    </message>
+    <message>
+        <source>, only in the second</source>
+        <translation>, 두 번째에만 있음</translation>
     </message>
 </context>
 </TS>

@@ -85,3 +85,31 @@ bool askYesNo(const QString& caption, const QString& text)
     execPlain(box);
     return box.clickedButton() == yes;
 }
+
+SaveAnswer askSaveDontSaveCancel(const QString& caption, const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, caption, text);
+    QPushButton* save = box.addButton(QStringLiteral("저장(&S)"), QMessageBox::YesRole);
+    QPushButton* dontSave = box.addButton(QStringLiteral("저장 안 함(&N)"), QMessageBox::NoRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("취소"), QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    centreOnScreen(box);
+    execPlain(box);
+    if (box.clickedButton() == save)
+        return SaveAnswer::Save;
+    if (box.clickedButton() == dontSave)
+        return SaveAnswer::DontSave;
+    return SaveAnswer::Cancel;
+}
+
+bool askDoOrCancel(const QString& caption, const QString& text, const QString& doText)
+{
+    QMessageBox box(QMessageBox::Warning, caption, text);
+    QPushButton* step = box.addButton(doText, QMessageBox::YesRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("취소"), QMessageBox::RejectRole);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    execPlain(box);
+    return box.clickedButton() == step;
+}

@@ -28,3 +28,14 @@ ConfirmAnswer askYesNoCancel(const QString& caption, const QString& text);
 
 // A yes/no question whose default is No, for a step that could lose the player's data.
 bool askYesNo(const QString& caption, const QString& text);
+
+enum class SaveAnswer { Save, DontSave, Cancel };
+
+// The questions the window added about unsaved edits (FileClose, reload, restore), in Korean: question icon, buttons
+// "저장(&S)", "저장 안 함(&N)" and "취소", 저장 the default; Escape and the box's close button answer 취소. Centred on
+// the screen.
+SaveAnswer askSaveDontSaveCancel(const QString& caption, const QString& text);
+
+// A question about a step that could lose the player's data, in Korean: warning icon, a button that takes the step
+// (`doText`, such as "저장(&S)" or "복원(&R)") and "취소", which is the default and answers Escape. True for the step.
+bool askDoOrCancel(const QString& caption, const QString& text, const QString& doText);

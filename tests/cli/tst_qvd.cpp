@@ -283,6 +283,7 @@ private slots:
     void helpInTheUsersLanguage();
     void dataAlikeInEveryLanguage_data();
     void dataAlikeInEveryLanguage();
+    void tablesInTheUsersLanguage();
 #ifdef Q_OS_WIN
     void usesTheGamesCopyInTheVirtualStore();
     void oneSlotWhateverItsCase();
@@ -1167,7 +1168,7 @@ void TestQvd::setByRule()
         const Run korean = qvdIn(QStringLiteral("ko_KR.UTF-8"), { QStringLiteral("set"), slot(), rule });
         QCOMPARE(korean.exitCode, 1);
         QCOMPARE(QString::fromUtf8(korean.err).remove(QLatin1Char('\r')),
-                 QStringLiteral("argument 1 (%1): %2\n").arg(rule, QString::fromUtf8(expected.koreanRefusal))
+                 QStringLiteral("인수 1 (%1): %2\n").arg(rule, QString::fromUtf8(expected.koreanRefusal))
                      + QStringLiteral("qvd: %1에 아무것도 쓰지 않았습니다\n").arg(slot()));
         QCOMPARE(readBytes(slot()), before);
         return;
@@ -1875,7 +1876,7 @@ void TestQvd::windowAndQvdWritersLoseNoVersion()
     constexpr int Rounds = 25;
     fixture->start();
     fixture->open();
-    fixture->boxes.answerAnyBoxWith(QStringLiteral("&Yes"));
+    fixture->boxes.answerAnyBoxWith(QStringLiteral("저장(&S)"));
     int qvdWritten = 0;
     int qvdRefused = 0;
     int found = 0;
@@ -1926,8 +1927,8 @@ void TestQvd::qvdWritesWhileTheWindowAsks()
     QCOMPARE(qvd({ QStringLiteral("set"), slot(), QStringLiteral("year=4001") }).exitCode, 0);
     Run during;
     fixture->boxes.whileShown([&] { during = qvd({ QStringLiteral("set"), slot(), QStringLiteral("year=4002") }); });
-    fixture->boxes.answer(QStringLiteral("&Yes"));
-    fixture->boxes.answer(QStringLiteral("&Yes"));
+    fixture->boxes.answer(QStringLiteral("저장(&S)"));
+    fixture->boxes.answer(QStringLiteral("저장(&S)"));
     fixture->click("Button2");
     QVERIFY2(during.exitCode == 0, during.err.constData());
     QCOMPARE(fixture->boxes.seen.size(), 2);
@@ -2024,12 +2025,12 @@ void TestQvd::refusalsInTheUsersLanguage_data()
         << "%1:1:76: 여기서 객체와 목록이 64단계보다 깊게 중첩되어 있습니다";
     QTest::newRow("set: no such name") << QString() << QByteArray() << QStringList { "knight:없는이름.level=1" }
                                        << "argument 1 (knight:없는이름.level=1): no knight is named '없는이름'"
-                                       << "argument 1 (knight:없는이름.level=1): 이름이 '없는이름'인 기사가 없습니다";
+                                       << "인수 1 (knight:없는이름.level=1): 이름이 '없는이름'인 기사가 없습니다";
     QTest::newRow("set: neither a number nor an entry")
         << QString() << QByteArray() << QStringList { "city:0.nation=없는나라" }
         << "argument 1 (city:0.nation=없는나라): '없는나라' is not a valid integer value, nor an entry of the nation "
            "list"
-        << "argument 1 (city:0.nation=없는나라): '없는나라': 올바른 정수 값이 아닙니다. nation 목록의 항목도 아닙니다";
+        << "인수 1 (city:0.nation=없는나라): '없는나라': 올바른 정수 값이 아닙니다. nation 목록의 항목도 아닙니다";
     // A JSON number for a list field is a position, as older exports wrote one.
     QTest::newRow("JSON number: ambiguous")
         << "in.json" << QByteArray("{\"general\": {\"month\": 3}}") << none
@@ -2040,17 +2041,17 @@ void TestQvd::refusalsInTheUsersLanguage_data()
     QTest::newRow("set: given twice")
         << QString() << QByteArray() << QStringList { "knight:3.level=1", "knight:3.level=2" }
         << "argument 2 (knight:3.level=2): knight 3 level is given 1 already, at argument 1 (knight:3.level=1)"
-        << "argument 2 (knight:3.level=2): 기사 3 level: 이미 argument 1 (knight:3.level=1)에서 주어졌습니다(값 1)";
+        << "인수 2 (knight:3.level=2): 기사 3 level: 이미 인수 1 (knight:3.level=1)에서 주어졌습니다(값 1)";
     QTest::newRow("set: a rule out of range") << QString() << QByteArray() << QStringList { "knight[*].level=+300" }
                                               << "argument 1 (knight[*].level=+300): would leave 0-255 for knights 0 "
-                                              << "(레코드 247개): 범위(0-255)를 벗어납니다";
+                                              << "(247명): 범위(0-255)를 벗어납니다";
     QTest::newRow("set: a rule's filter of no field")
         << QString() << QByteArray() << QStringList { "city[foo=1].money=1" }
         << "argument 1 (city[foo=1].money=1): [foo=1]: a city has no field 'foo'"
-        << "argument 1 (city[foo=1].money=1): [foo=1]: 도시에는 'foo' 필드가 없습니다";
+        << "인수 1 (city[foo=1].money=1): [foo=1]: 도시에는 'foo' 필드가 없습니다";
     QTest::newRow("set: no assignment") << QString() << QByteArray() << QStringList { "year" }
                                         << "argument 1 (year): expected FIELD=VALUE"
-                                        << "argument 1 (year): FIELD=VALUE, KIND:INDEX.FIELD=VALUE 또는";
+                                        << "인수 1 (year): FIELD=VALUE, KIND:INDEX.FIELD=VALUE 또는";
 }
 
 void TestQvd::refusalsInTheUsersLanguage()
@@ -2063,12 +2064,15 @@ void TestQvd::refusalsInTheUsersLanguage()
     const QString path = fileName.isEmpty() ? QString() : file(fileName, content);
     const QStringList command = path.isEmpty() ? QStringList { QStringLiteral("set"), slot() } + arguments
                                                : QStringList { QStringLiteral("import"), slot(), path };
-    // Where each refusal is: its line up to the first ": " after the place.
+    // Where each refusal is: its line up to the first ": " after the place; an argument's place named in English
+    // ("argument 2 (…)"), as Korean names it "인수 2 (…)".
     const auto places = [&path](const QString& said) {
         QStringList found;
-        for (const QString& line : said.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        for (QString line : said.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
             if (line.startsWith(QLatin1String("qvd")))
                 continue;
+            if (line.startsWith(QStringLiteral("인수 ")))
+                line.replace(0, 3, QStringLiteral("argument "));
             const int end = line.startsWith(QLatin1String("argument")) ? line.indexOf(QLatin1String("): ")) + 1
                                                                        : line.indexOf(QLatin1String(": "), path.size());
             found << line.left(end);
@@ -2108,7 +2112,7 @@ void TestQvd::helpInTheUsersLanguage_data()
         QTest::addRow("%s --help", *command ? command : "qvd")
             << words + QStringList { QStringLiteral("--help") } << 0
             << QStringList { "Usage: qvd", "Options:", "Print this help message and exit", "Exit status:" }
-            << QStringList { "사용법: qvd", "옵션:", "이 도움말을 보이고 끝냅니다", "종료 상태:", "2  사용법 오류" };
+            << QStringList { "사용법: qvd", "옵션:", "이 도움말을 보여 주고 끝냅니다", "종료 상태:", "2  사용법 오류" };
     }
     QTest::newRow("subcommands listed") << QStringList { "--help" } << 0
                                         << QStringList { "Subcommands:", "Puts a backup back in the slot's place" }
@@ -2154,10 +2158,8 @@ void TestQvd::helpInTheUsersLanguage()
 void TestQvd::dataAlikeInEveryLanguage_data()
 {
     QTest::addColumn<QStringList>("arguments"); // after the slot
-    QTest::newRow("show") << QStringList { "show" };
     QTest::newRow("show --json") << QStringList { "show", "--json" };
     QTest::newRow("export") << QStringList { "export" };
-    QTest::newRow("set --dry-run") << QStringList { "set", "--dry-run", "knight:3.level=7", "month=#3" };
     QTest::newRow("set --dry-run --json") << QStringList { "set", "--dry-run", "--json", "knight:3.level=7" };
 }
 
@@ -2172,6 +2174,56 @@ void TestQvd::dataAlikeInEveryLanguage()
     QCOMPARE(korean.exitCode, 0);
     QVERIFY(!english.out.isEmpty());
     QCOMPARE(korean.out, english.out);
+}
+
+// What qvd shows for people to read (its tables and the records in them) is in the user's language; the values in the
+// tables are the same.
+void TestQvd::tablesInTheUsersLanguage()
+{
+    const auto lines = [](const Run& run) {
+        return QString::fromUtf8(run.out).remove(QLatin1Char('\r')).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    };
+    const auto words = [](const QString& line) {
+        return line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    };
+    const QStringList show { QStringLiteral("show"), slot() };
+    const QStringList englishShow = lines(qvdIn(QStringLiteral("C"), show));
+    const QStringList koreanShow = lines(qvdIn(QStringLiteral("ko_KR.UTF-8"), show));
+    QVERIFY(englishShow.size() > 1 && englishShow.front().endsWith(QLatin1String(" bytes")));
+    QCOMPARE(koreanShow.front(), englishShow.front().chopped(6) + QStringLiteral("바이트"));
+    QCOMPARE(koreanShow.mid(1), englishShow.mid(1));
+
+    const QStringList dryRun { QStringLiteral("set"), slot(), QStringLiteral("--dry-run"),
+                               QStringLiteral("knight:3.level=7"), QStringLiteral("month=#3") };
+    const QStringList english = lines(qvdIn(QStringLiteral("C"), dryRun));
+    const QStringList korean = lines(qvdIn(QStringLiteral("ko_KR.UTF-8"), dryRun));
+    QCOMPARE(words(english.front()), QStringList({ "record", "name", "field", "label", "old", "new" }));
+    QCOMPARE(korean.front().simplified(), QStringLiteral("번호 이름 키 항목 이전 값 새 값"));
+    QCOMPARE(korean.size(), english.size());
+    for (int row = 1; row < english.size(); ++row) {
+        QString expected = english[row].simplified();
+        expected.replace(QLatin1String("knight 3"), QStringLiteral("기사 3"))
+            .replace(QLatin1String("general"), QStringLiteral("일반 정보"));
+        QCOMPARE(korean[row].simplified(), expected);
+    }
+
+    const Run set = qvd({ QStringLiteral("set"), slot(), QStringLiteral("knight:3.level=7") });
+    QCOMPARE(set.exitCode, 0);
+    const QStringList backups = lines(qvdIn(QStringLiteral("ko_KR.UTF-8"), { QStringLiteral("backups"), slot() }));
+    QVERIFY(!backups.isEmpty());
+    QCOMPARE(backups.front().simplified(), QStringLiteral("# 만든 시각 다른 항목 기타 바이트 차이 백업"));
+
+    // Where two saves' bytes differ, in the user's words on the terminal, in the same words for scripts in JSON.
+    const QString longer = file(QStringLiteral("longer.qvd"), readBytes(slot()) + QByteArray(1, '\x7f'));
+    const QStringList diff { QStringLiteral("diff"), slot(), longer };
+    QVERIFY(
+        QString::fromUtf8(qvdIn(QStringLiteral("C"), diff).out).contains("after the city table, only in the second"));
+    QVERIFY(QString::fromUtf8(qvdIn(QStringLiteral("ko_KR.UTF-8"), diff).out)
+                .contains(QStringLiteral("도시 표 뒤, 두 번째에만 있음")));
+    const QStringList diffJson = diff + QStringList { QStringLiteral("--json") };
+    const QByteArray json = qvdIn(QStringLiteral("C"), diffJson).out;
+    QVERIFY(json.contains("after the city table, only in the second"));
+    QCOMPARE(qvdIn(QStringLiteral("ko_KR.UTF-8"), diffJson).out, json);
 }
 
 #ifdef Q_OS_WIN

@@ -7,10 +7,12 @@
 #   - Open, change fields, Exit answered Cancel (the program stays, with the file loaded), then Return on the still
 #     focused Exit button, answered No: the slot stays as it was;
 #   - Open, change a knight's attack, Next, Ctrl+Z (the attack taken back, knight 0 shown again), change its action
-#     points, FileClose answered Yes: the slot holds the action points only;
+#     points, FileClose answered 저장: the slot holds the action points only;
 #   - Open, 보기 → 기사 목록, type a level into a cell, type a level too large into the next one (refused: the cell's
 #     editor opens again with the keys in it, and a level that fits is typed over it), a third knight's level taken
 #     back by Ctrl+Z in the table, Ctrl+S, Ctrl+W: the slot holds the first two levels only.
+#   - 보기 → 슬롯 목록, Down and Return open the second slot; the game replaces it by a rename, and 다시 불러오기 in the
+#     status bar's notice reads the game's bytes: an edit and Save then write them with the edit.
 # The backups go into a data folder of the test's own, never the user's.
 # Controls are found by the positions the window's own layout gives them (tools/control_points.cpp), and fields in
 # the slot by the save library's field table (tools/field_offset.cpp); the program has nothing in it for this test.
@@ -222,7 +224,7 @@ focus_window "$window"
 xdo key ctrl+z
 type_into SPdata "$action_points"
 click Button3
-answer_box Confirm alt+y
+answer_box Confirm alt+s
 wait_until "FileClose to save $slot" files_differ "$folder.before/Olvek01.qvd" "$slot"
 expect_same_files "$expected" "$slot"
 # Closed: Exit ends at once, with nothing to ask.
@@ -281,5 +283,49 @@ click Button6
 answer_box Confirm alt+n
 wait_for_editor_to_end
 expect_same_files "$expected" "$slot"
+
+echo "The slots table opens a slot; the game's write is told, and 다시 불러오기 in the notice reads it"
+folder="$work/slots-table"
+make_slots "$folder" 01 03
+slot="$folder/Olvek03.qvd"
+game="$work/game.qvd"
+"${emulator[@]}" "$make_sample_save" --seed 77 "$game"
+money="$(new_value "$game" "$money_at" 4242)"
+expected="$work/expected-game.qvd"
+cp "$game" "$expected"
+put_word "$expected" "$money_at" "$money"
+caption_names() {
+    case "$(xdotool getwindowname "$window")" in
+    "$1 — Quorvald (쿼르발드) Editor Ver 0.2 Beta — "*) return 0 ;;
+    *) return 1 ;;
+    esac
+}
+start_editor "$folder"
+focus_window "$window"
+xdo key alt+v s
+wait_until "the slots table" find_box "슬롯 목록"
+slots_table="$box"
+focus_window "$slots_table"
+xdo key Down Return
+wait_until "the slot chosen in the table to open" caption_names Olvek03.qvd
+focus_window "$slots_table"
+xdo key Escape
+wait_until "the slots table to close" box_closed "슬롯 목록"
+# The game saves the slot as many programs do: a new file beside it, renamed over it.
+cp "$game" "$folder/Olvek03.qvd.new"
+mv "$folder/Olvek03.qvd.new" "$slot"
+sleep 1
+click GameWriteReload
+# Read again, the window holds the game's bytes: Save writes them with the edit, asking nothing.
+click PageControl1.tab2
+type_into CityMoneyData "$money"
+click Button2
+wait_until "Save to write $slot" files_differ "$game" "$slot"
+expect_same_files "$expected" "$slot"
+click Button6
+answer_box Confirm alt+n
+wait_for_editor_to_end
+expect_same_files "$expected" "$slot"
+expect_same_files "$folder.before/Olvek01.qvd" "$folder/Olvek01.qvd"
 
 echo "PASS"

@@ -1,7 +1,7 @@
 // The backups in the window: the dialog lists a slot's backups newest first, each against the slot's bytes on disk
-// now, and a backup's differences field by field; 되돌리기 puts one back, the slot's bytes kept as a backup first, and
-// the window shows it. 다시 불러오기 reads the open slot again, asking first about unsaved edits. After Save, a sign
-// says what became of the bytes it replaced, and the status panel keeps its text.
+// now, and a backup's differences field by field; 이 백업으로 복원 asks, then puts one back, the slot's bytes kept as a
+// backup first, and the window shows it. 다시 불러오기 reads the open slot again, asking first about unsaved edits.
+// After Save, a sign says what became of the bytes it replaced, and the status panel keeps its text.
 
 #include "OtherPrograms.h"
 #include "WindowFixture.h"
@@ -242,21 +242,21 @@ void TestBackupsDialog::showsABackupsDifferences()
     const int money = cityAt("money", City);
     QCOMPARE(rowsOf(differences),
              QList<QStringList>({
-                 { "일반", name(oldest, RecordKind::General, 0), "년", QString::number(wordAt(oldest, year)), "2001" },
+                 { "일반 정보", name(oldest, RecordKind::General, 0), "년", QString::number(wordAt(oldest, year)), "2001" },
                  { "기사 3", name(oldest, RecordKind::Knight, Knight), "레벨", QString::number(quint8(oldest[level])),
                    QString::number(quint8(now[level])) },
                  { "기사 3", name(oldest, RecordKind::Knight, Knight), "현 위치", city(oldest), city(now) },
                  { "도시 4", name(oldest, RecordKind::City, City), "돈", QString::number(wordAt(oldest, money)),
                    QString::number(wordAt(now, money)) },
              }));
-    QVERIFY2(note->text().contains(QStringLiteral("필드 4개")), qPrintable(note->text()));
+    QVERIFY2(note->text().contains(QStringLiteral("항목 4개")), qPrintable(note->text()));
     QVERIFY2(note->text().contains(QStringLiteral("바이트가 1개")), qPrintable(note->text()));
     QVERIFY(part<QPushButton>(dialog, "RestoreButton")->isEnabled());
 
     // The newest: only the byte outside the fields.
     choose(dialog, 0);
     QCOMPARE(differences->topLevelItemCount(), 0);
-    QVERIFY2(note->text().contains(QStringLiteral("필드가 모두 같습니다")), qPrintable(note->text()));
+    QVERIFY2(note->text().contains(QStringLiteral("항목이 모두 같습니다")), qPrintable(note->text()));
     QVERIFY2(note->text().contains(QStringLiteral("바이트가 1개")), qPrintable(note->text()));
     QVERIFY(fixture.boxes.seen.isEmpty());
 }
@@ -302,9 +302,10 @@ void TestBackupsDialog::restoreKeepsTheSlotsBytes_data()
     QTest::addColumn<QString>("answer");
     QTest::newRow("none open: restored, then opened") << false << false << QString();
     QTest::newRow("open, no edits: restored without a question") << true << false << QString();
-    QTest::newRow("unsaved edits, Yes: saved, then restored") << true << true << "&Yes";
-    QTest::newRow("unsaved edits, No: dropped, restored") << true << true << "&No";
-    QTest::newRow("unsaved edits, Cancel: nothing restored") << true << true << "Cancel";
+    QTest::newRow("unsaved edits, 저장: saved, then restored") << true << true << "저장(&S)";
+    QTest::newRow("unsaved edits, 저장 안 함: dropped, restored") << true << true << "저장 안 함(&N)";
+    QTest::newRow("unsaved edits, 취소: nothing restored") << true << true << "취소";
+    QTest::newRow("the restore not confirmed: nothing restored") << true << false << "no restore";
 }
 
 void TestBackupsDialog::restoreKeepsTheSlotsBytes()
@@ -324,24 +325,35 @@ void TestBackupsDialog::restoreKeepsTheSlotsBytes()
     if (edited)
         fixture.type("LevelData", "99");
     const QByteArray editedBytes = withByte(slotBefore, knightAt("level", Knight), 99);
-    if (!answer.isEmpty())
-        fixture.boxes.answer(answer);
+    const bool confirmed = answer != QLatin1String("no restore");
+    // One question: 복원 or 취소; with unsaved edits, 저장, 저장 안 함 or 취소.
+    fixture.boxes.answer(edited ? answer : confirmed ? QStringLiteral("복원(&R)") : QStringLiteral("취소"));
 
     QPointer<BackupsDialog> dialog = window->showBackups();
     choose(dialog, 2);
+    const QString madeAt = rowsOf(part<QTreeWidget>(dialog, "BackupList"))[2][0];
+    const QString fieldsDiffering = rowsOf(part<QTreeWidget>(dialog, "BackupList"))[2][1];
     fixture.click("RestoreButton");
 
-    QCOMPARE(fixture.boxes.seen.size(), edited ? 1 : 0);
+    // Asked once, naming the backup's time and how many fields differ, and, with unsaved edits, about them.
+    QCOMPARE(fixture.boxes.seen.size(), 1);
+    const SeenBox& asked = fixture.boxes.seen[0];
+    QCOMPARE(asked.title, QStringLiteral("Confirm"));
+    QVERIFY2(asked.text.contains(madeAt) && asked.text.contains(QStringLiteral("항목 %1개").arg(fieldsDiffering)),
+             qPrintable(asked.text));
     if (edited) {
-        QCOMPARE(fixture.boxes.seen[0].title, QStringLiteral("Confirm"));
-        QCOMPARE(sortedButtons(fixture.boxes.seen[0]), QStringList({ "&No", "&Yes", "Cancel" }));
-        QVERIFY(fixture.boxes.seen[0].text.contains(QStringLiteral("저장하지 않은 편집 내용")));
+        QCOMPARE(sortedButtons(asked), QStringList({ "저장 안 함(&N)", "저장(&S)", "취소" }));
+        QVERIFY(asked.text.contains(QStringLiteral("저장하지 않은 편집 내용")));
+    } else {
+        QCOMPARE(sortedButtons(asked), QStringList({ "복원(&R)", "취소" }));
+        QCOMPARE(asked.defaultButton, QStringLiteral("취소"));
     }
-    if (answer == QLatin1String("Cancel")) {
+    if (answer == QStringLiteral("취소") || !confirmed) {
         QVERIFY(dialog && dialog->isVisible());
         QCOMPARE(readBytes(fixture.path(Slot)), slotBefore);
         QCOMPARE(backupContents(fixture), history.versions.mid(0, 4));
-        QCOMPARE(fixture.control<QLineEdit>("LevelData")->text(), QStringLiteral("99"));
+        if (edited)
+            QCOMPARE(fixture.control<QLineEdit>("LevelData")->text(), QStringLiteral("99"));
         return;
     }
 
@@ -350,7 +362,7 @@ void TestBackupsDialog::restoreKeepsTheSlotsBytes()
     QCOMPARE(readBytes(fixture.path(Slot)), chosen);
     QList<QByteArray> kept = history.versions.mid(0, 4);
     kept << slotBefore;
-    if (answer == QLatin1String("&Yes"))
+    if (answer == QStringLiteral("저장(&S)"))
         kept << editedBytes;
     QCOMPARE(backupContents(fixture), kept);
 
@@ -364,10 +376,21 @@ void TestBackupsDialog::restoreKeepsTheSlotsBytes()
     QCOMPARE(fixture.control<QLineEdit>("LevelData")->text(),
              QString::number(quint8(chosen[knightAt("level", shownKnight)])));
     QCOMPARE(fixture.control<QTabWidget>("PageControl1")->currentIndex(), open ? 1 : 0);
-    QCOMPARE(signText(fixture), QStringLiteral("백업을 되돌렸습니다. 이전 내용은 백업으로 보관했습니다."));
+    // The sign names the backup that holds what the slot held, and the dialog offers it first: restoring it takes
+    // the restore back.
+    const QString sign = signText(fixture);
+    QVERIFY2(sign.startsWith(QStringLiteral("백업으로 복원했습니다. ")), qPrintable(sign));
+    QPointer<BackupsDialog> again = window->showBackups();
+    const QList<QTreeWidgetItem*> offered = part<QTreeWidget>(again, "BackupList")->selectedItems();
+    QCOMPARE(offered.size(), 1);
+    QCOMPARE(part<QTreeWidget>(again, "BackupList")->indexOfTopLevelItem(offered.front()), 0);
+    QVERIFY2(sign.contains(offered.front()->text(0)), qPrintable(sign));
     // Nothing left to save: the next reload asks nothing.
     window->reloadSlot();
-    QCOMPARE(fixture.boxes.seen.size(), edited ? 1 : 0);
+    QCOMPARE(fixture.boxes.seen.size(), 1);
+    fixture.boxes.answer(QStringLiteral("복원(&R)"));
+    QTest::mouseClick(part<QPushButton>(again, "RestoreButton"), Qt::LeftButton);
+    QCOMPARE(readBytes(fixture.path(Slot)), kept.last());
 }
 
 void TestBackupsDialog::restoringWhatTheSlotHoldsWritesNothing()
@@ -381,12 +404,13 @@ void TestBackupsDialog::restoringWhatTheSlotHoldsWritesNothing()
     QCOMPARE(rowsOf(part<QTreeWidget>(dialog, "BackupList")).front().mid(1), QStringList({ "0", "0" }));
     choose(dialog, 0);
     QVERIFY(part<QLabel>(dialog, "DifferenceNote")->text().contains(QStringLiteral("내용이 같습니다")));
+    fixture.boxes.answer(QStringLiteral("복원(&R)"));
     fixture.click("RestoreButton");
     QCOMPARE(readBytes(fixture.path(Slot)), history.versions[3]);
     QCOMPARE(backupContents(fixture), history.versions.mid(0, 4));
     QCOMPARE(window->FileLoaded, std::uint8_t(1));
     QVERIFY(signText(fixture).contains(QStringLiteral("이미 이 백업과 같은 내용입니다")));
-    QVERIFY(fixture.boxes.seen.isEmpty());
+    QCOMPARE(fixture.boxes.seen.size(), 1);
 }
 
 namespace {
@@ -413,13 +437,14 @@ void TestBackupsDialog::reloadAsksAboutUnsavedEdits_data()
     QTest::newRow("no edits: no question") << Edit::None << QStringList() << true << false;
     QTest::newRow("typed back: no question") << Edit::TypedBack << QStringList() << true << false;
     QTest::newRow("saved edits: no question") << Edit::Saved << QStringList() << true << false;
-    QTest::newRow("typed, No: dropped") << Edit::Typed << QStringList({ "&No" }) << true << false;
-    QTest::newRow("committed, No: dropped") << Edit::Committed << QStringList({ "&No" }) << true << false;
-    QTest::newRow("typed, Cancel: kept") << Edit::Typed << QStringList({ "Cancel" }) << false << false;
-    QTest::newRow("committed, Yes and overwrite: saved, then read")
-        << Edit::Committed << QStringList({ "&Yes", "&Yes" }) << true << true;
-    QTest::newRow("typed, Yes but not overwriting: kept")
-        << Edit::Typed << QStringList({ "&Yes", "&No" }) << false << false;
+    QTest::newRow("typed, 저장 안 함: dropped") << Edit::Typed << QStringList({ "저장 안 함(&N)" }) << true << false;
+    QTest::newRow("committed, 저장 안 함: dropped")
+        << Edit::Committed << QStringList({ "저장 안 함(&N)" }) << true << false;
+    QTest::newRow("typed, 취소: kept") << Edit::Typed << QStringList({ "취소" }) << false << false;
+    QTest::newRow("committed, 저장 and overwrite: saved, then read")
+        << Edit::Committed << QStringList({ "저장(&S)", "저장(&S)" }) << true << true;
+    QTest::newRow("typed, 저장 but not overwriting: kept")
+        << Edit::Typed << QStringList({ "저장(&S)", "취소" }) << false << false;
 }
 
 void TestBackupsDialog::reloadAsksAboutUnsavedEdits()
@@ -458,10 +483,10 @@ void TestBackupsDialog::reloadAsksAboutUnsavedEdits()
 
     QCOMPARE(fixture.boxes.seen.size(), answers.size());
     if (!answers.isEmpty()) {
-        QCOMPARE(sortedButtons(fixture.boxes.seen[0]), QStringList({ "&No", "&Yes", "Cancel" }));
+        QCOMPARE(sortedButtons(fixture.boxes.seen[0]), QStringList({ "저장 안 함(&N)", "저장(&S)", "취소" }));
         QVERIFY(fixture.boxes.seen[0].text.contains(QStringLiteral("저장하지 않은 편집 내용")));
     }
-    // Yes saves first, and the game's new bytes make Save ask, naming reload as the way to take them.
+    // 저장 saves first, and the game's new bytes make Save ask, naming reload as the way to take them.
     if (answers.size() == 2)
         QVERIFY2(fixture.boxes.seen[1].text.contains(QStringLiteral("파일 메뉴의 '다시 불러오기'")),
                  qPrintable(fixture.boxes.seen[1].text));
@@ -491,7 +516,7 @@ void TestBackupsDialog::reloadOfAGoneSlotKeepsTheEdits()
     const QString status = fixture.statusText();
     fixture.type("YearData", "2001");
     QVERIFY(QFile::remove(fixture.path(Slot)));
-    fixture.boxes.answer("&No");
+    fixture.boxes.answer("저장 안 함(&N)");
     fixture.boxes.answer("OK");
     window->reloadSlot();
     QCOMPARE(fixture.boxes.seen.size(), 2);
@@ -500,7 +525,7 @@ void TestBackupsDialog::reloadOfAGoneSlotKeepsTheEdits()
     QCOMPARE(fixture.control<QLineEdit>("YearData")->text(), QStringLiteral("2001"));
     QCOMPARE(fixture.statusText(), status);
     // Still there to be saved.
-    fixture.boxes.answer("&Yes");
+    fixture.boxes.answer("저장(&S)");
     fixture.click("Button2");
     QCOMPARE(wordAt(readBytes(fixture.path(Slot)), fileOffset(generalField("year"))), 2001);
 }
@@ -543,15 +568,15 @@ void TestBackupsDialog::signAfterSaveLeavesTheStatusPanel_data()
     const QString saved = QStringLiteral("저장했습니다.");
     QTest::newRow("a backup kept") << "save" << QStringList()
                                    << saved + QStringLiteral(" 이전 내용은 백업으로 보관했습니다.");
-    QTest::newRow("the same bytes again, kept already")
-        << "save twice" << QStringList() << saved + QStringLiteral(" 이전 내용은 백업으로 보관했습니다.");
+    QTest::newRow("the same bytes again, nothing kept")
+        << "save twice" << QStringList() << saved + QStringLiteral(" 바뀐 내용이 없어 새 백업은 만들지 않았습니다.");
     // The slot gone since Open: Save asks, as for any change on disk.
-    QTest::newRow("no slot left to keep") << "slot removed" << QStringList({ "&Yes" })
+    QTest::newRow("no slot left to keep") << "slot removed" << QStringList({ "저장(&S)" })
                                           << saved + QStringLiteral(" 전에 있던 파일이 없어 백업할 내용이 없었습니다.");
     QTest::newRow("no backup could be made, saved anyway")
-        << "no backup folder" << QStringList({ "&Yes" })
+        << "no backup folder" << QStringList({ "저장(&S)" })
         << saved + QStringLiteral(" 이전 내용의 백업은 만들지 못했습니다.");
-    QTest::newRow("no backup could be made, not saved") << "no backup folder" << QStringList({ "&No" }) << QString();
+    QTest::newRow("no backup could be made, not saved") << "no backup folder" << QStringList({ "취소" }) << QString();
 }
 
 void TestBackupsDialog::signAfterSaveLeavesTheStatusPanel()

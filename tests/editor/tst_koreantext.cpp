@@ -241,14 +241,13 @@ void TestKoreanText::messagesHaveGlyphs_data()
     QTest::newRow("exit question") << Message::ExitQuestion << QString::fromUtf8("저장하고 끝내시겠습니까?")
                                    << "Cancel";
     QTest::newRow("overwrite question") << Message::OverwriteQuestion
-                                        << QString::fromUtf8("파일이 불러온 뒤에 바뀌었습니다") << "&No";
+                                        << QString::fromUtf8("파일이 불러온 뒤에 바뀌었습니다") << "취소";
     QTest::newRow("write failure") << Message::WriteFailure << QString::fromUtf8("파일을 저장하지 못했습니다") << "OK";
     QTest::newRow("read-only slot") << Message::ReadOnlySlot << QString::fromUtf8("읽기 전용이어서 저장하지 못했습니다")
                                     << "OK";
     QTest::newRow("slot another program holds")
         << Message::HeldSlot << QString::fromUtf8("백신 프로그램, 검색 색인, OneDrive 또는 게임") << "OK";
-    QTest::newRow("backup question") << Message::BackupQuestion << QString::fromUtf8("백업 없이 저장하시겠습니까?")
-                                     << "&No";
+    QTest::newRow("backup question") << Message::BackupQuestion << QString::fromUtf8("백업 없이 저장할까요?") << "취소";
     QTest::newRow("folder flush warning")
         << Message::FolderFlushWarning << QString::fromUtf8("이미 새 내용으로 저장되었습니다") << "OK";
     QTest::newRow("refused Korean entry")
@@ -285,9 +284,13 @@ void TestKoreanText::messagesHaveGlyphs()
     case Message::ReadOnlySlot:
     case Message::HeldSlot:
     case Message::BackupQuestion:
-    case Message::FolderFlushWarning:
+    case Message::FolderFlushWarning: {
+        // A Save with nothing changed keeps no backup: an edit for one to be made.
+        auto* year = fixture.control<QLineEdit>("YearData");
+        fixture.type("YearData", QString::number(year->text().toInt() + 1));
         fixture.click("Button2");
         break;
+    }
     case Message::RefusedEntry: {
         auto* attack = fixture.control<QLineEdit>("AtkData");
         attack->setFocus();

@@ -342,8 +342,8 @@ void TestMainWindow::fileCloseThenOpenAgain()
     fixture.click("Button4"); // Next knight
     fixture.click("Next"); // next city
     fixture.type("YearData", "1999");
-    // The year changed, so FileClose asks; No drops the change.
-    fixture.boxes.answer("&No");
+    // The year changed, so FileClose asks; 저장 안 함 drops the change.
+    fixture.boxes.answer("저장 안 함(&N)");
     fixture.click("Button3");
     QCOMPARE(fixture.boxes.seen.size(), 1);
 
@@ -543,7 +543,7 @@ void TestMainWindow::refusedSaveSaysWhyInThePlayersWords()
         }
 #endif
         if (asked)
-            fixture.boxes.answer("&Yes");
+            fixture.boxes.answer("저장(&S)");
         fixture.boxes.answer("OK");
         fixture.click("Button2");
     }
@@ -562,7 +562,7 @@ void TestMainWindow::refusedSaveSaysWhyInThePlayersWords()
     QVERIFY(makeReadOnly(slot, false));
     const qsizetype askedAgain = fileStampOf(slot.toStdString()) != refused ? 1 : 0;
     if (askedAgain)
-        fixture.boxes.answer("&Yes");
+        fixture.boxes.answer("저장(&S)");
     fixture.click("Button2");
     QCOMPARE(fixture.boxes.seen.size(), 1 + asked + askedAgain);
     QCOMPARE(readBytes(slot).mid(Year, 2), QByteArray("\xD1\x07"));
@@ -626,13 +626,13 @@ void TestMainWindow::saveAsksBeforeOverwritingNewerSlot()
     QVERIFY(writeAsAnotherProgram(fixture.path("Olvek01.qvd"), sampleSaveBytes(newer), OtherWrite(how)));
     const QByteArray gameBytes = readBytes(fixture.path("Olvek01.qvd"));
 
-    fixture.boxes.answer("&No");
+    fixture.boxes.answer("취소");
     fixture.click("Button2");
     QCOMPARE(fixture.boxes.seen.size(), 1);
-    QCOMPARE(fixture.boxes.seen[0].defaultButton, QStringLiteral("&No"));
+    QCOMPARE(fixture.boxes.seen[0].defaultButton, QStringLiteral("취소"));
     QCOMPARE(readBytes(fixture.path("Olvek01.qvd")), gameBytes);
 
-    fixture.boxes.answer("&Yes");
+    fixture.boxes.answer("저장(&S)");
     fixture.click("Button2");
     QCOMPARE(fixture.boxes.seen.size(), 2);
     QCOMPARE(readBytes(fixture.path("Olvek01.qvd")).mid(Year, 2), QByteArray("\xD1\x07"));
@@ -664,8 +664,8 @@ void TestMainWindow::gameWriteJustAfterTheReadIsNoticed()
     QVERIFY(!gameBytes.isEmpty());
     fixture.type("YearData", "2001");
 
-    // The editor holds the bytes from before the game's write: Save asks, and No keeps the game's save.
-    fixture.boxes.answer("&No");
+    // The editor holds the bytes from before the game's write: Save asks, and 취소 keeps the game's save.
+    fixture.boxes.answer("취소");
     fixture.click("Button2");
     QCOMPARE(fixture.boxes.seen.size(), 1);
     QCOMPARE(fixture.boxes.seen[0].title, QStringLiteral("Confirm"));
@@ -700,12 +700,12 @@ void TestMainWindow::twoWindowsOnOneSlot()
     click(*first, "Button2");
     QVERIFY(fixture.boxes.seen.isEmpty());
     setYear(second, "1999");
-    fixture.boxes.answer("&No");
+    fixture.boxes.answer("취소");
     click(second, "Button2");
     QCOMPARE(fixture.boxes.seen.size(), 1);
     QCOMPARE(fixture.boxes.seen[0].title, QStringLiteral("Confirm"));
     QCOMPARE(readBytes(slot).mid(Year, 2), QByteArray("\xD1\x07"));
-    fixture.boxes.answer("&Yes");
+    fixture.boxes.answer("저장(&S)");
     click(second, "Button2");
     QCOMPARE(fixture.boxes.seen.size(), 2);
     QCOMPARE(readBytes(slot).mid(Year, 2), QByteArray("\xCF\x07"));
@@ -715,14 +715,14 @@ void TestMainWindow::twoWindowsOnOneSlot()
     click(second, "Button3");
     setYear(*first, "2002");
     files.afterNextRead = [&] {
-        fixture.boxes.answer("&Yes");
+        fixture.boxes.answer("저장(&S)");
         click(*first, "Button2");
     };
     click(second, "Button1");
     QCOMPARE(fixture.boxes.seen.size(), 3);
     QCOMPARE(readBytes(slot).mid(Year, 2), QByteArray("\xD2\x07"));
     setYear(second, "1998");
-    fixture.boxes.answer("&No");
+    fixture.boxes.answer("취소");
     click(second, "Button2");
     QCOMPARE(fixture.boxes.seen.size(), 4);
     QCOMPARE(fixture.boxes.seen[3].title, QStringLiteral("Confirm"));

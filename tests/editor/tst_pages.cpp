@@ -761,9 +761,9 @@ void TestPages::returnPressesTheFocusedButton()
     QCOMPARE(QApplication::focusWidget(), pressed);
     if (button == "Button6")
         fixture->boxes.answer("Cancel");
-    // FileClose asks, as the year changed; No drops the change.
+    // FileClose asks, as the year changed; 저장 안 함 drops the change.
     if (button == "Button3")
-        fixture->boxes.answer("&No");
+        fixture->boxes.answer("저장 안 함(&N)");
     QTest::keyClick(pressed, Qt::Key(key));
     QCOMPARE(clicked.count(), 1);
     if (button == "Button1")

@@ -7,9 +7,13 @@
 #include "editor/ProgramStart.h"
 #include "save/SaveFormat.h"
 #include "save/SlotNames.h"
+#include "editor/RecentFolders.h"
+#include "platform/system/SaveFolderSearch.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
@@ -106,7 +110,8 @@ public:
         if (!commandLine.start)
             return false;
         QSettings settings(settingsFile(), QSettings::IniFormat);
-        if (!enterWorkingFolder(*commandLine.start, files, settings, protectedFolders).isEmpty())
+        // The folder question searches only where a test puts it, never the real home's Wine prefixes.
+        if (!enterWorkingFolder(*commandLine.start, files, settings, protectedFolders, &searchPlaces).isEmpty())
             return false;
         window = std::make_unique<TForm1>(files);
         window->setProtectedFolders(protectedFolders);
@@ -137,6 +142,8 @@ public:
     FolderAnswerer folders;
     // The folders the start takes for those Windows protects: the system's own unless a test lays out its own.
     ProtectedFolders protectedFolders = ProtectedFolders::ofSystem();
+    // Where the folder question looks for the game's saves: nowhere unless a test lays out a home of its own.
+    QStringList searchPlaces;
     std::unique_ptr<TForm1> window;
 
 private:
@@ -169,6 +176,9 @@ private slots:
     void worksOnTheFolderGiven();
     void menuStartAsksForTheFolderAndRemembersIt();
     void menuStartCancelledWorksOnTheStartFolder();
+    void menuStartOffersTheSaveFoldersFound_data();
+    void menuStartOffersTheSaveFoldersFound();
+    void recentFoldersSwitchTheFolder();
     void noFolderQuestion_data();
     void noFolderQuestion();
     void findsTheVirtualStoreFolder_data();
@@ -611,6 +621,114 @@ void TestProgramStart::menuStartCancelledWorksOnTheStartFolder()
     QVERIFY(fixture.boxes.seen.isEmpty());
 }
 
+// The menu's start in a folder without slots offers the folders known to hold some: the recent ones, then those
+// found in the Wine prefixes of the home (here a home of the test's own); a player may still browse for another.
+void TestProgramStart::menuStartOffersTheSaveFoldersFound_data()
+{
+    QTest::addColumn<QString>("answer"); // the question's button
+    QTest::newRow("a folder found") << "OpenFoundFolder";
+    QTest::newRow("another folder, browsed for") << "BrowseFolder";
+    QTest::newRow("cancelled") << "CancelFolder";
+}
+
+void TestProgramStart::menuStartOffersTheSaveFoldersFound()
+{
+    QFETCH(QString, answer);
+    StartFixture fixture;
+    fixture.writeSlot("Olvek02.qvd");
+    QTemporaryDir home;
+    const QString game = QDir(home.path()).filePath(".wine/drive_c/Program Files (x86)/Quorvald/save");
+    QVERIFY(QDir().mkpath(game));
+    QVERIFY(writeBytes(QDir(game).filePath("Olvek05.qvd"), sampleSaveBytes()));
+    QVERIFY(writeBytes(QDir(game).filePath("Olvek06.qvd"), sampleSaveBytes()));
+    fixture.searchPlaces = saveFolderSearchPlaces(home.path(), QString());
+    // A recent folder that still holds a slot comes first; one that no longer does is left out.
+    QTemporaryDir emptied;
+    QSettings settings(fixture.settingsFile(), QSettings::IniFormat);
+    rememberRecentFolder(settings, emptied.path());
+    rememberRecentFolder(settings, fixture.saves.path());
+    settings.sync();
+
+    QStringList offered;
+    QTimer answering;
+    connect(&answering, &QTimer::timeout, this, [&] {
+        QWidget* question = QApplication::activeModalWidget();
+        if (!question || question->objectName() != QLatin1String("SaveFolderQuestion"))
+            return;
+        answering.stop();
+        auto* list = question->findChild<QListWidget*>(QStringLiteral("FoundFolders"));
+        for (int row = 0; row < list->count(); ++row)
+            offered << list->item(row)->text();
+        list->setCurrentRow(1);
+        question->findChild<QPushButton*>(answer)->click();
+    });
+    answering.start(5);
+    if (answer == QLatin1String("BrowseFolder"))
+        fixture.folders.answer(fixture.saves.path());
+    QVERIFY(fixture.start({ "--choose-folder" }));
+
+    QCOMPARE(offered,
+             QStringList({ QStringLiteral("%1 (슬롯 1개)").arg(QDir::toNativeSeparators(fixture.saves.path())),
+                           QStringLiteral("%1 (슬롯 2개)").arg(QDir::toNativeSeparators(game)) }));
+    const QString worked = answer == QLatin1String("OpenFoundFolder") ? game
+        : answer == QLatin1String("BrowseFolder")                     ? fixture.saves.path()
+                                                                      : fixture.startFolder.path();
+    QCOMPARE(QDir::currentPath(), QDir(worked).canonicalPath());
+    QCOMPARE(fixture.folders.startedAt.size(), answer == QLatin1String("BrowseFolder") ? 1 : 0);
+    if (answer == QLatin1String("OpenFoundFolder"))
+        QCOMPARE(fixture.listed(), QStringList({ "Olvek05.qvd", "Olvek06.qvd" }));
+    QVERIFY(fixture.boxes.seen.isEmpty());
+}
+
+// 파일 → 최근 폴더: the folders of the slots opened, the latest first, eight at most; choosing one works on it, asking
+// first about unsaved edits.
+void TestProgramStart::recentFoldersSwitchTheFolder()
+{
+    StartFixture fixture;
+    fixture.writeSlot("Olvek02.qvd");
+    QTemporaryDir other;
+    QVERIFY(writeBytes(QDir(other.path()).filePath("Olvek07.qvd"), sampleSaveBytes()));
+    QVERIFY(fixture.start({ "@" }));
+    auto* window = fixture.window.get();
+    auto* menu = fixture.control<QMenu>("RecentFoldersMenu");
+    QVERIFY(menu);
+    // Opening a slot puts its folder first.
+    QTest::mouseClick(fixture.control<QAbstractButton>("Button1"), Qt::LeftButton);
+    QCOMPARE(recentFolders(*programSettings()).value(0), QDir::cleanPath(QDir::currentPath()));
+    // Nine folders opened: eight kept.
+    for (int i = 0; i < 9; ++i) {
+        auto settings = programSettings();
+        rememberRecentFolder(*settings, QStringLiteral("/nowhere/%1").arg(i));
+    }
+    QCOMPARE(recentFolders(*programSettings()).size(), RecentFoldersKept);
+    {
+        auto settings = programSettings();
+        rememberRecentFolder(*settings, other.path());
+    }
+    emit menu->aboutToShow();
+    QCOMPARE(menu->actions().size(), RecentFoldersKept);
+    QCOMPARE(menu->actions().front()->data().toString(), QDir::cleanPath(other.path()));
+
+    // With unsaved edits it asks; 취소 stays, 저장 안 함 goes.
+    auto* year = fixture.control<QLineEdit>("YearData");
+    year->setFocus();
+    year->selectAll();
+    QTest::keyClicks(year, QString::number(year->text().toInt() + 1));
+    fixture.boxes.answer(QStringLiteral("취소"));
+    menu->actions().front()->trigger();
+    QCOMPARE(fixture.boxes.seen.size(), 1);
+    QCOMPARE(window->FileLoaded, std::uint8_t(1));
+    QCOMPARE(QDir::currentPath(), QDir(fixture.saves.path()).canonicalPath());
+    fixture.boxes.answer(QStringLiteral("저장 안 함(&N)"));
+    menu->actions().front()->trigger();
+    QCOMPARE(fixture.boxes.seen.size(), 2);
+    QCOMPARE(window->FileLoaded, std::uint8_t(0));
+    QCOMPARE(QDir::currentPath(), QDir(other.path()).canonicalPath());
+    QCOMPARE(fixture.listed(), QStringList { "Olvek07.qvd" });
+    QVERIFY(window->windowTitle().contains(QDir::toNativeSeparators(QDir::currentPath())));
+    QCOMPARE(readBytes(fixture.save("Olvek02.qvd")), sampleSaveBytes());
+}
+
 // Starts that never ask: from a terminal, with a path, or from the menu in a folder that holds a slot.
 void TestProgramStart::noFolderQuestion_data()
 {
@@ -775,7 +893,7 @@ void TestProgramStart::worksOnTheGameFolderInTheVirtualStore()
     // The window works on the game folder itself, and its caption says so.
     QCOMPARE(QDir::currentPath(), QDir(game).canonicalPath());
     QVERIFY(fixture.window->windowTitle().endsWith(QStringLiteral(" — ") + QDir::toNativeSeparators(QDir::currentPath())
-                                                   + QStringLiteral("[*]")));
+                                                   + (slotGiven ? QString() : QStringLiteral("[*]"))));
     QCOMPARE(fixture.listed(), expected);
     QCOMPARE(fixture.window->FileLoaded, std::uint8_t(slotGiven ? 1 : 0));
     if (fromStore.isEmpty()) {

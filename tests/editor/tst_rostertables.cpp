@@ -828,7 +828,7 @@ void TestRosterTables::bulkChangeLeavingARangeIsRefusedWhole()
     auto* problem = dialog->findChild<QLabel*>(QStringLiteral("BulkProblem"));
     QVERIFY(!problem->isHidden());
     QVERIFY2(problem->text().contains(QStringLiteral(
-                 "기사 60 벨스로르, 87 엘혁, 192 자현로타, 193 벨카차 (레코드 4개): 범위(0-255)를 벗어납니다")),
+                 "기사 60 벨스로르, 87 엘혁, 192 자현로타, 193 벨카차 (4명): 범위(0-255)를 벗어납니다")),
              qPrintable(problem->text()));
     // The rows it concerns, and nothing to apply.
     QAbstractItemModel* preview = dialog->findChild<QTableView*>(QStringLiteral("BulkPreviewTable"))->model();

@@ -117,9 +117,10 @@ void TestUndo::menuItemsFollowTheirButtons_data()
                                  << QByteArray("PageControl1");
     QTest::newRow("undo") << QByteArray("EditUndoAction") << QString::fromUtf8("되돌리기(&U)") << "Ctrl+Z"
                           << QByteArray();
-    QTest::newRow("redo") << QByteArray("EditRedoAction") << QString::fromUtf8("다시 하기(&R)")
+    QTest::newRow("redo") << QByteArray("EditRedoAction") << QString::fromUtf8("다시 실행(&R)")
                           << "Ctrl+Y, Ctrl+Shift+Z" << QByteArray();
-    QTest::newRow("about") << QByteArray("HelpAboutAction") << QString::fromUtf8("정보(&A)") << "" << QByteArray();
+    QTest::newRow("about") << QByteArray("HelpAboutAction") << QString::fromUtf8("프로그램 정보(&A)") << ""
+                           << QByteArray();
 }
 
 void TestUndo::menuItemsFollowTheirButtons()
@@ -281,7 +282,7 @@ void TestUndo::undoAndRedoAcrossRecordsAndPages()
     QCOMPARE(fixture->control<QLineEdit>("LevelData")->text(), QString::number(level));
     QCOMPARE(window->focusWidget(), fixture->control("LevelData"));
     QVERIFY(!window->isWindowModified());
-    QCOMPARE(action("EditRedoAction")->text(), QString::fromUtf8("다시 하기(&R): ") + step);
+    QCOMPARE(action("EditRedoAction")->text(), QString::fromUtf8("다시 실행(&R): ") + step);
     QVERIFY(!action("EditUndoAction")->isEnabled());
     QCOMPARE(action("EditUndoAction")->text(), QString::fromUtf8("되돌리기(&U)"));
 
@@ -335,7 +336,7 @@ void TestUndo::historyStartsAfreshOnOpen()
 {
     TForm1* window = openSample();
     fixture->type("YearData", QStringLiteral("1"));
-    fixture->boxes.answer("&No");
+    fixture->boxes.answer("저장 안 함(&N)");
     fixture->click("Button3");
     QCOMPARE(window->FileLoaded, std::uint8_t(0));
     QCOMPARE(history().count(), 0);
@@ -457,12 +458,12 @@ void TestUndo::fileCloseAsksOnlyWhenSomethingChanged_data()
     QTest::addColumn<bool>("savedTheChange");
     QTest::newRow("nothing changed") << QByteArray("none") << QString() << true << false;
     QTest::newRow("changed back") << QByteArray("changed back") << QString() << true << false;
-    QTest::newRow("committed, Yes") << QByteArray("committed") << "&Yes" << true << true;
-    QTest::newRow("committed, No") << QByteArray("committed") << "&No" << true << false;
-    QTest::newRow("committed, Cancel") << QByteArray("committed") << "Cancel" << false << false;
+    QTest::newRow("committed, 저장") << QByteArray("committed") << "저장(&S)" << true << true;
+    QTest::newRow("committed, 저장 안 함") << QByteArray("committed") << "저장 안 함(&N)" << true << false;
+    QTest::newRow("committed, 취소") << QByteArray("committed") << "취소" << false << false;
     QTest::newRow("committed, Escape") << QByteArray("committed") << BoxAnswerer::Escape << false << false;
-    QTest::newRow("typed only, Yes") << QByteArray("typed") << "&Yes" << true << true;
-    QTest::newRow("typed only, No") << QByteArray("typed") << "&No" << true << false;
+    QTest::newRow("typed only, 저장") << QByteArray("typed") << "저장(&S)" << true << true;
+    QTest::newRow("typed only, 저장 안 함") << QByteArray("typed") << "저장 안 함(&N)" << true << false;
     QTest::newRow("saved, then nothing") << QByteArray("saved") << QString() << true << true;
 }
 
@@ -495,12 +496,14 @@ void TestUndo::fileCloseAsksOnlyWhenSomethingChanged()
     } else {
         QCOMPARE(fixture->boxes.seen.size(), 1);
         const SeenBox& box = fixture->boxes.seen[0];
-        // The Exit question's box, asking about closing.
+        // A question box like Exit's, asking about closing, its buttons in Korean.
         QCOMPARE(box.title, QStringLiteral("Confirm"));
-        QCOMPARE(box.text, QString::fromUtf8("바뀐 내용을 저장하고 닫으시겠습니까?"));
+        QCOMPARE(box.text, QString::fromUtf8("닫기 전에 바뀐 내용을 저장할까요?"));
         QCOMPARE(box.icon, QMessageBox::Question);
-        QCOMPARE(box.buttons.size(), 3);
-        QCOMPARE(box.defaultButton, QStringLiteral("&Yes"));
+        QStringList buttons = box.buttons;
+        buttons.sort();
+        QCOMPARE(buttons, QStringList({ "저장 안 함(&N)", "저장(&S)", "취소" }));
+        QCOMPARE(box.defaultButton, QStringLiteral("저장(&S)"));
     }
     QCOMPARE(window->FileLoaded, std::uint8_t(closed ? 0 : 1));
     QCOMPARE(fixture->control("Button1")->isEnabled(), closed);
@@ -524,17 +527,17 @@ void TestUndo::fileCloseStaysOpenWhenTheSaveDoesNotHappen()
     showPage(2);
     fixture->type("CityMoneyData", QString::number(otherValue(money, 65535)));
     fixture->click("Next");
-    // The game saved the slot meanwhile; Yes to FileClose's question, then No to overwriting the game's save.
+    // The game saved the slot meanwhile; 저장 to FileClose's question, then 취소 to overwriting the game's save.
     SampleSaveOptions game;
     game.seed = 7;
     const QByteArray gameBytes = sampleSaveBytes(game);
     QVERIFY(writeAsAnotherProgram(fixture->path("Olvek01.qvd"), gameBytes, OtherWrite::MovesItsTime));
-    fixture->boxes.answer("&Yes");
-    fixture->boxes.answer("&No");
+    fixture->boxes.answer("저장(&S)");
+    fixture->boxes.answer("취소");
     fixture->click("Button3");
     QCOMPARE(fixture->boxes.seen.size(), 2);
-    QCOMPARE(fixture->boxes.seen[0].text, QString::fromUtf8("바뀐 내용을 저장하고 닫으시겠습니까?"));
-    QVERIFY(fixture->boxes.seen[1].text.contains(QString::fromUtf8("덮어쓰시겠습니까?")));
+    QCOMPARE(fixture->boxes.seen[0].text, QString::fromUtf8("닫기 전에 바뀐 내용을 저장할까요?"));
+    QVERIFY(fixture->boxes.seen[1].text.contains(QString::fromUtf8("덮어쓸까요?")));
     // Nothing written, nothing closed: the edits are still there to save or drop.
     QCOMPARE(saved(), gameBytes);
     QCOMPARE(window->FileLoaded, std::uint8_t(1));
@@ -570,7 +573,7 @@ void TestUndo::changesListShowsEveryChangeSinceOpen()
     QStringList headers;
     for (int column = 0; column < table->columnCount(); ++column)
         headers << table->horizontalHeaderItem(column)->text();
-    QCOMPARE(headers, QString::fromUtf8("기록,이름,항목,이전 값,새 값").split(QLatin1Char(',')));
+    QCOMPARE(headers, QString::fromUtf8("번호,이름,항목,이전 값,새 값").split(QLatin1Char(',')));
     QStringList rows;
     for (int row = 0; row < table->rowCount(); ++row) {
         QStringList cells;

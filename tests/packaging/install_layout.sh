@@ -124,9 +124,11 @@ done
 
 # --- The installed editor, started with arguments -----------------------------------------------------------------
 if [ -n "$probe" ]; then
-    export QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/config"
+    # A home of the test's own: the folder question searches the home's Wine prefixes, and this one has none.
+    export QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/config" HOME="$work/home"
+    unset WINEPREFIX
     saves="$work/saves"
-    mkdir -p "$saves" "$work/empty"
+    mkdir -p "$saves" "$work/empty" "$work/home"
     "$make_sample_save" --seed 1 "$saves/Olvek01.qvd"
     "$make_sample_save" --seed 3 "$saves/Olvek03.qvd"
     echo "not a save" >"$saves/notes.txt"
@@ -174,11 +176,14 @@ if [ -n "$probe" ]; then
     run 0 "$saves/notes.txt"
     expect_out "slots Olvek01.qvd,Olvek03.qvd"
     grep -q '^box notes.txt.*Olvek01.qvd … Olvek20.qvd' "$work/out" || fail "no notice that notes.txt is not a slot"
-    # The menu's start in a folder without slots asks for the save folder, starting in the user's documents (their
-    # home where there are none), never in the folder the menu started it in.
+    # The menu's start in a folder without slots offers the folders of the slots opened before (and those found in the
+    # home's Wine prefixes: none here); with none to offer, it asks with the folder dialog, starting in the user's
+    # documents (their home where there are none), never in the folder the menu started it in.
+    (cd "$work/empty" && run 0 --choose-folder)
+    expect_out "folders $saves"
     documents="$HOME/Documents"
     [ -d "$documents" ] || documents="$HOME"
-    (cd "$work/empty" && run 0 --choose-folder)
+    (cd "$work/empty" && XDG_CONFIG_HOME="$work/config-fresh" run 0 --choose-folder)
     expect_out "question $documents"
 fi
 echo "PASS"

@@ -2,6 +2,7 @@
 
 #include "save/BulkRules.h"
 #include "save/SaveImage.h"
+#include "save/SaveRecords.h"
 
 #include <QtTest>
 
@@ -21,6 +22,7 @@ private slots:
     void filterTexts();
     void changeOnChosenRecords();
     void refusalKeepsEveryRecord();
+    void misspeltEntryIsSuggested();
 
 private:
     void checkWindowsWay(const std::string& rule, const BulkResult& expected);
@@ -172,6 +174,35 @@ void TestBulkRules::refusalKeepsEveryRecord()
     QVERIFY(expected.size() > 5);
     QCOMPARE(result.refusedRecords, expected);
     QVERIFY(result.problem.find("(" + std::to_string(expected.size()) + " records)") != std::string::npos);
+}
+
+// A city's name misspelt on a rule's right side, or in a filter: the entries of the save's city list it may have meant.
+void TestBulkRules::misspeltEntryIsSuggested()
+{
+    const RecordField& location = knightField("location");
+    const std::vector<std::string> cities = listEntries(location, save());
+    // The longest city name, its last character left out (a Hangul syllable: three bytes).
+    const std::string city = *std::max_element(cities.begin(), cities.end(),
+                                               [](const auto& a, const auto& b) { return a.size() < b.size(); });
+    QVERIFY(city.size() >= 9);
+    const std::string misspelt = city.substr(0, city.size() - 3);
+    QVERIFY(std::find(cities.begin(), cities.end(), misspelt) == cities.end());
+    for (const std::string& text : { "knight[*].location=" + misspelt, "knight[location=" + misspelt + "].level=1" }) {
+        BulkRule rule;
+        std::string problem;
+        QVERIFY2(parseRule(text, rule, problem), problem.c_str());
+        const BulkResult result = evaluateRule(save(), rule);
+        QVERIFY(result.refused);
+        QVERIFY2(result.problem.find("; did you mean: ") != std::string::npos
+                     && result.problem.find(city) != std::string::npos,
+                 result.problem.c_str());
+    }
+    // A number that is no number is refused as one, with nothing to suggest.
+    BulkRule rule;
+    std::string problem;
+    QVERIFY(!parseRule("knight[*].health=12a", rule, problem));
+    QVERIFY2(problem.find("not a valid integer") != std::string::npos, problem.c_str());
+    QVERIFY(problem.find("did you mean") == std::string::npos);
 }
 
 QTEST_GUILESS_MAIN(TestBulkRules)

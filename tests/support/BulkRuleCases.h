@@ -69,15 +69,15 @@ struct BulkRuleCase
     const char* koreanRefusal; // the same in Korean, as the window and qvd under a Korean locale say it
 };
 
-// The text, followed by a knight's keys as a refusal of an unknown field lists them: from the format table, so that
-// a field added there is listed here too.
-inline const char* withKnightKeys(const char* text)
+// The text, followed by a knight's keys as a refusal of an unknown field lists them (from the format table, so that
+// a field added there is listed here too), then by `after`.
+inline const char* withKnightKeys(const char* text, const char* after = "")
 {
     static std::deque<std::string> texts; // the cases point into them for the program's life
     std::string keys;
     for (const RecordField& field : fieldsOf(RecordKind::Knight))
         keys += (keys.empty() ? "(" : ", ") + std::string(field.key);
-    texts.push_back(text + keys + ")");
+    texts.push_back(text + keys + ")" + after);
     return texts.back().c_str();
 }
 
@@ -144,21 +144,21 @@ inline const BulkRuleCase BulkRuleCases[] = {
       "기사 86 엘혁: 범위(0-255)를 벗어납니다" },
     { "a few records out of range", "knight[experience>252].experience=+3", 0, "",
       "would leave 0-255 for knights 59 벨스로르, 86 엘혁, 191 자현로타, 192 벨카차 (4 records)",
-      "기사 59 벨스로르, 86 엘혁, 191 자현로타, 192 벨카차 (레코드 4개): 범위(0-255)를 벗어납니다" },
+      "기사 59 벨스로르, 86 엘혁, 191 자현로타, 192 벨카차 (4명): 범위(0-255)를 벗어납니다" },
     { "more than five out of range", "knight[experience>=246].experience=+10", 0, "",
       "would leave 0-255 for knights 53 벨린, 59 벨스로르, 79 르사차, 86 엘혁, 100 사파차타, … (14 records)",
-      "기사 53 벨린, 59 벨스로르, 79 르사차, 86 엘혁, 100 사파차타, … (레코드 14개): 범위(0-255)를 벗어납니다" },
+      "기사 53 벨린, 59 벨스로르, 79 르사차, 86 엘혁, 100 사파차타, … (14명): 범위(0-255)를 벗어납니다" },
     { "another field too large", "knight[*].level=max_health", 0, "",
       "would leave 0-255 for knights 0 로준서마, 1 사스벨나, 2 자바우, 3 온자하온사스우스카, 4 벨엘서, … (246 records)",
-      "기사 0 로준서마, 1 사스벨나, 2 자바우, 3 온자하온사스우스카, 4 벨엘서, … (레코드 246개): 범위(0-255)를 "
+      "기사 0 로준서마, 1 사스벨나, 2 자바우, 3 온자하온사스우스카, 4 벨엘서, … (246명): 범위(0-255)를 "
       "벗어납니다" },
     { "a number too large", "knight[*].level=300", 0, "",
       "would leave 0-255 for knights 0 로준서마, 1 사스벨나, 2 자바우, 3 온자하온사스우스카, 4 벨엘서, … (247 records)",
-      "기사 0 로준서마, 1 사스벨나, 2 자바우, 3 온자하온사스우스카, 4 벨엘서, … (레코드 247개): 범위(0-255)를 "
+      "기사 0 로준서마, 1 사스벨나, 2 자바우, 3 온자하온사스우스카, 4 벨엘서, … (247명): 범위(0-255)를 "
       "벗어납니다" },
     { "a byte outside the list", "city[*].nation=#9", 0, "",
       "would leave 0-8 for cities 0 파마성, 1 우드자, 2 다준, 3 민로진파나, 4 우진르린, … (22 records)",
-      "도시 0 파마성, 1 우드자, 2 다준, 3 민로진파나, 4 우진르린, … (레코드 22개): 범위(0-8)를 벗어납니다" },
+      "도시 0 파마성, 1 우드자, 2 다준, 3 민로진파나, 4 우진르린, … (22곳): 범위(0-8)를 벗어납니다" },
     // Refused as written, or against the save's lists.
     { "a position outside the list", "city[*].nation=9", 0, "", "9 is not a position in the nation list (0-8)",
       "9: nation 목록 안의 위치가 아닙니다 (0-8)" },
@@ -169,8 +169,18 @@ inline const BulkRuleCase BulkRuleCases[] = {
       "[location=차사]: '차사' is not a valid integer value, nor an entry of the city list",
       "[location=차사]: '차사': 올바른 정수 값이 아닙니다. 도시 목록의 항목도 아닙니다" },
     { "no field in a filter", "knight[locaton=혁르].health=1", 0, "",
-      withKnightKeys("[locaton=혁르]: a knight has no field 'locaton' "),
-      withKnightKeys("[locaton=혁르]: 기사에는 'locaton' 필드가 없습니다 ") },
+      withKnightKeys("[locaton=혁르]: a knight has no field 'locaton' ", "; did you mean: location"),
+      withKnightKeys("[locaton=혁르]: 기사에는 'locaton' 필드가 없습니다 ", ". 혹시: location") },
+    // A misspelt name is named as unknown, with the names it may have meant, on either side of the rule.
+    { "a misspelt field on the right", "knight[*].health=max_helth", 0, "",
+      withKnightKeys("a knight has no field 'max_helth' ", "; did you mean: max_health"),
+      withKnightKeys("기사에는 'max_helth' 필드가 없습니다 ", ". 혹시: max_health") },
+    { "a misspelt Korean label", "knight[*].최대체렉=1", 0, "",
+      withKnightKeys("a knight has no field '최대체렉' ", "; did you mean: 최대체력"),
+      withKnightKeys("기사에는 '최대체렉' 필드가 없습니다 ", ". 혹시: 최대체력") },
+    { "a misspelt kind", "knigt[*].level=1", 0, "",
+      "expected KIND[FILTER].FIELD=VALUE with KIND one of general, knight, city; did you mean: knight",
+      "KIND[FILTER].FIELD=VALUE 형식이어야 합니다(KIND는 general, knight, city 가운데 하나). 혹시: knight" },
     { "no field to change", "knight[*].power=1", 0, "", withKnightKeys("a knight has no field 'power' "),
       withKnightKeys("기사에는 'power' 필드가 없습니다 ") },
     { "a filter's value no number", "knight[level<abc].level=1", 0, "",
@@ -224,8 +234,12 @@ inline const FilterTextCase FilterTextCases[] = {
     { "zero", RecordKind::Knight, "마법력=0", 2, "137 181", nullptr, nullptr },
     { "a list by position", RecordKind::City, "규모<=1", 7, "5 11 13 16 17", nullptr, nullptr },
     { "a whole name", RecordKind::City, "name=혁르", 1, "9", nullptr, nullptr },
-    { "no field", RecordKind::Knight, "levl<5", 0, "", withKnightKeys("[levl<5]: a knight has no field 'levl' "),
-      withKnightKeys("[levl<5]: 기사에는 'levl' 필드가 없습니다 ") },
+    { "no field", RecordKind::Knight, "levl<5", 0, "",
+      withKnightKeys("[levl<5]: a knight has no field 'levl' ", "; did you mean: level"),
+      withKnightKeys("[levl<5]: 기사에는 'levl' 필드가 없습니다 ", ". 혹시: level") },
+    { "a misspelt field as the value", RecordKind::Knight, "health<max_helth", 0, "",
+      withKnightKeys("[health<max_helth]: a knight has no field 'max_helth' ", "; did you mean: max_health"),
+      withKnightKeys("[health<max_helth]: 기사에는 'max_helth' 필드가 없습니다 ", ". 혹시: max_health") },
     { "no entry", RecordKind::Knight, "location=차사", 0, "",
       "[location=차사]: '차사' is not a valid integer value, nor an entry of the city list",
       "[location=차사]: '차사': 올바른 정수 값이 아닙니다. 도시 목록의 항목도 아닙니다" },

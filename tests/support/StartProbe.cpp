@@ -4,6 +4,7 @@
 //
 // It prints, one line each:
 //   question <folder the folder dialog starts in>     when the folder dialog is up, and nothing else
+//   folders <the save folders offered, comma-separated> when the folder question lists them, and nothing else
 //   slots <listed slots, comma-separated>
 //   selected <the slot list's selection>
 //   loaded <0 or 1: Open is no longer available>
@@ -17,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -47,6 +49,14 @@ void look(const QElapsedTimer& since, qint64 limit)
     QWidget* modal = QApplication::activeModalWidget();
     if (auto* dialog = qobject_cast<QFileDialog*>(modal))
         finish(QStringLiteral("question %1\n").arg(dialog->directory().absolutePath()), 0);
+    if (modal && modal->objectName() == QLatin1String("SaveFolderQuestion")) {
+        QStringList folders;
+        if (auto* list = modal->findChild<QListWidget*>(QStringLiteral("FoundFolders"))) {
+            for (int row = 0; row < list->count(); ++row)
+                folders << list->item(row)->data(Qt::UserRole).toString();
+        }
+        finish(QStringLiteral("folders %1\n").arg(folders.join(QLatin1Char(','))), 0);
+    }
     QWidget* window = shownWindow();
     auto* box = qobject_cast<QMessageBox*>(modal);
     if (!window && box && box->isVisible()) {

@@ -1,6 +1,7 @@
 // Backups of the slots: every Save keeps the bytes it replaces, in the user's data folder (a temporary one here), one
-// folder per save folder; identical bytes are kept once; the oldest and the newest ten remain; a backup that cannot
-// be written asks first. Nothing is ever created in the save folder but the slot.
+// folder per save folder; identical bytes are kept once, and a Save of what the slot holds already keeps none; the
+// oldest and the newest ten remain; a backup that cannot be written asks first. Nothing is ever created in the save
+// folder but the slot.
 
 #include "WindowFixture.h"
 
@@ -103,6 +104,7 @@ class TestBackups : public QObject
 
 private slots:
     void eachSaveKeepsTheBytesItReplaces();
+    void saveWithNothingChangedKeepsNoBackup();
     void identicalBytesAreKeptOnce();
     void oldestAndNewestTenRemain();
     void exitWithYesKeepsABackup();
@@ -160,24 +162,63 @@ void TestBackups::eachSaveKeepsTheBytesItReplaces()
     QVERIFY(!fixture.backupFolder().startsWith(fixture.folder.path()));
 }
 
-void TestBackups::identicalBytesAreKeptOnce()
+void TestBackups::saveWithNothingChangedKeepsNoBackup()
 {
     WindowFixture fixture;
     fixture.writeSlot("Olvek01.qvd");
     const QByteArray original = readBytes(fixture.path("Olvek01.qvd"));
     fixture.start();
     fixture.open();
-    // The first Save keeps the slot as it was, even when it writes the same bytes back.
+    // The slot holds the bytes saved already: it is written, and nothing is kept.
     fixture.click("Button2");
-    QCOMPARE(backupBytes(fixture), QList<QByteArray>({ original }));
-    // The slot on disk is what the newest backup holds: no second copy.
+    QCOMPARE(readBytes(fixture.path("Olvek01.qvd")), original);
+    QCOMPARE(backupBytes(fixture), QList<QByteArray>());
+    QVERIFY2(fixture.control<QLabel>("StatusSign")->text().contains(QStringLiteral("바뀐 내용이 없어")),
+             qPrintable(fixture.control<QLabel>("StatusSign")->text()));
+
+    // Eleven Saves of eleven years fill the backups kept (the oldest and the newest ten). Saves with nothing changed,
+    // by Save and by Exit's Yes, push none of them out.
+    for (int save = 1; save <= 12; ++save)
+        saveWithYear(fixture, 2000 + save);
+    const QStringList kept = fixture.backups();
+    QCOMPARE(kept.size(), 1 + NewestBackupsKept);
     fixture.click("Button2");
-    saveWithYear(fixture, 2001);
-    QCOMPARE(backupBytes(fixture), QList<QByteArray>({ original }));
     fixture.click("Button2");
-    fixture.click("Button2");
-    QCOMPARE(backupBytes(fixture), QList<QByteArray>({ original, withYear(original, 2001) }));
-    QVERIFY(fixture.boxes.seen.isEmpty());
+    QCOMPARE(fixture.backups(), kept);
+    QCOMPARE(readBytes(fixture.path("Olvek01.qvd")), withYear(original, 2012));
+    QSignalSpy ended(fixture.window.get(), &TForm1::programEnded);
+    fixture.boxes.answer("&Yes");
+    fixture.click("Button6");
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(fixture.backups(), kept);
+    QCOMPARE(fixture.boxes.seen.size(), 1);
+}
+
+void TestBackups::identicalBytesAreKeptOnce()
+{
+    // The library's own check beside the window's: a slot whose bytes the newest backup holds already (the game
+    // wrote back what was saved before) is not kept twice.
+    QTemporaryDir folder;
+    QTemporaryDir backups;
+    SystemFileServices files;
+    const QString slotPath = folder.filePath("Olvek03.qvd");
+    const std::string slot = slotPath.toStdString();
+    const std::string backupFolder = backups.path().toStdString();
+    const auto never = [](const BackupError&) {
+        return false;
+    };
+    const QByteArray original = sampleSaveBytes();
+    const auto replace = [&](const QByteArray& bytes) {
+        return backUpAndReplace(files, slot, backupFolder, reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                bytes.size(), never);
+    };
+    QVERIFY(writeBytes(slotPath, original));
+    QCOMPARE(int(replace(withYear(original, 2001)).backup), int(BackupOutcome::Written));
+    QVERIFY(writeBytes(slotPath, original));
+    QCOMPARE(int(replace(withYear(original, 2002)).backup), int(BackupOutcome::AlreadyKept));
+    QCOMPARE(int(replace(withYear(original, 2002)).backup), int(BackupOutcome::Unchanged));
+    QCOMPARE(folderEntries(backups.path()).size(), 1);
+    QCOMPARE(readBytes(slotPath), withYear(original, 2002));
 }
 
 void TestBackups::oldestAndNewestTenRemain()
@@ -231,7 +272,7 @@ void TestBackups::gameBytesAreKeptWhenOverwritten()
     fixture.writeSlot("Olvek01.qvd", game);
     touchLater(fixture.path("Olvek01.qvd"));
     const QByteArray gameBytes = readBytes(fixture.path("Olvek01.qvd"));
-    fixture.boxes.answer("&Yes");
+    fixture.boxes.answer("저장(&S)");
     saveWithYear(fixture, 2002);
     QCOMPARE(fixture.boxes.seen.size(), 1);
     QCOMPARE(fixture.boxes.seen[0].title, QStringLiteral("Confirm"));
@@ -289,16 +330,18 @@ void TestBackups::unwritableBackupFolderAsks()
     const QByteArray original = editWithNoBackupFolder(fixture);
     TForm1* window = fixture.window.get();
 
-    fixture.boxes.answer(yes ? "&Yes" : "&No");
+    fixture.boxes.answer(yes ? "저장(&S)" : "취소");
     fixture.click("Button2");
     QCOMPARE(fixture.boxes.seen.size(), 1);
     const SeenBox& box = fixture.boxes.seen[0];
     QCOMPARE(box.title, QStringLiteral("Confirm"));
     QCOMPARE(box.icon, QMessageBox::Warning);
-    QCOMPARE(box.buttons, QStringList({ "&Yes", "&No" }));
-    QCOMPARE(box.defaultButton, QStringLiteral("&No"));
+    QStringList buttons = box.buttons; // in the platform's order on screen
+    buttons.sort();
+    QCOMPARE(buttons, QStringList({ "저장(&S)", "취소" }));
+    QCOMPARE(box.defaultButton, QStringLiteral("취소"));
     QVERIFY(box.text.contains(QStringLiteral("Olvek01.qvd")));
-    QVERIFY(box.text.contains(QStringLiteral("백업 없이 저장하시겠습니까?")));
+    QVERIFY(box.text.contains(QStringLiteral("백업 없이 저장할까요?")));
     // The system's reason, in Korean as the window speaks (ERROR_DIRECTORY on Windows, ENOTDIR elsewhere).
 #ifdef Q_OS_WIN
     QVERIFY2(box.text.contains(QStringLiteral("\n폴더 이름이 올바르지 않습니다\n")), qPrintable(box.text));
@@ -313,12 +356,13 @@ void TestBackups::unwritableBackupFolderAsks()
     QCOMPARE(folderEntries(fixture.data.path()), QStringList({ "qvd-editor" }));
     QCOMPARE(readBytes(fixture.backupFolder()), QByteArray("in the way"));
 
-    // Once the folder can be made, the next Save keeps a backup and asks nothing.
+    // Once the folder can be made, the next Save keeps a backup and asks nothing; after a Yes the slot holds the
+    // edit already, and a Save of it keeps none.
     QVERIFY(QFile::remove(fixture.backupFolder()));
     fixture.click("Button2");
     QCOMPARE(fixture.boxes.seen.size(), 1);
     QCOMPARE(readBytes(fixture.path("Olvek01.qvd")), withYear(original, 2001));
-    QCOMPARE(backupBytes(fixture), QList<QByteArray>({ yes ? withYear(original, 2001) : original }));
+    QCOMPARE(backupBytes(fixture), yes ? QList<QByteArray>() : QList<QByteArray>({ original }));
 }
 
 void TestBackups::exitWhenNoBackupCanBeMade_data()
@@ -338,10 +382,10 @@ void TestBackups::exitWhenNoBackupCanBeMade()
 
     // Yes to saving on the way out, then the answer to saving without a backup.
     fixture.boxes.answer("&Yes");
-    fixture.boxes.answer(yes ? "&Yes" : "&No");
+    fixture.boxes.answer(yes ? "저장(&S)" : "취소");
     fixture.click("Button6");
     QCOMPARE(fixture.boxes.seen.size(), 2);
-    QVERIFY(fixture.boxes.seen[1].text.contains(QStringLiteral("백업 없이 저장하시겠습니까?")));
+    QVERIFY(fixture.boxes.seen[1].text.contains(QStringLiteral("백업 없이 저장할까요?")));
     QCOMPARE(ended.count(), yes ? 1 : 0);
     QCOMPARE(readBytes(fixture.path("Olvek01.qvd")), yes ? withYear(original, 2001) : original);
     if (!yes) {

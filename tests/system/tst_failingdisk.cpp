@@ -378,8 +378,8 @@ void TestFailingDisk::failedBackupAsksAndLosesNothing()
     fault.offset = offset;
     {
         const FailingDisk::Session disk(fixture.data.path().toStdString(), fault);
-        // No: the slot and the edits stay as they are.
-        fixture.boxes.answer("&No");
+        // 취소: the slot and the edits stay as they are.
+        fixture.boxes.answer("취소");
         fixture.click("Button2");
         QVERIFY2(FailingDisk::faultsInjected() > 0, "the backup never reached the step that was to fail");
     }
@@ -387,16 +387,16 @@ void TestFailingDisk::failedBackupAsksAndLosesNothing()
     QCOMPARE(fixture.boxes.seen.size(), 1);
     const SeenBox& box = fixture.boxes.seen[0];
     QCOMPARE(box.title, QStringLiteral("Confirm"));
-    QCOMPARE(box.defaultButton, QStringLiteral("&No"));
+    QCOMPARE(box.defaultButton, QStringLiteral("취소"));
     QVERIFY(box.text.contains(QStringLiteral("Olvek01.qvd")));
     // The question says what is true: no backup, or (when only its folder's flush failed) a backup that a power cut
     // could still lose.
     if (step == int(FailingDisk::Step::SyncFolder)) {
         QVERIFY2(box.text.contains(QStringLiteral("백업은 만들었지만")), qPrintable(box.text));
-        QVERIFY2(box.text.contains(QStringLiteral("그래도 저장하시겠습니까?")), qPrintable(box.text));
+        QVERIFY2(box.text.contains(QStringLiteral("그래도 저장할까요?")), qPrintable(box.text));
         QVERIFY2(!box.text.contains(QStringLiteral("만들지 못했습니다")), qPrintable(box.text));
     } else {
-        QVERIFY2(box.text.contains(QStringLiteral("백업 없이 저장하시겠습니까?")), qPrintable(box.text));
+        QVERIFY2(box.text.contains(QStringLiteral("백업 없이 저장할까요?")), qPrintable(box.text));
     }
     QVERIFY2(box.text.contains(QStringLiteral("\n%1\n").arg(reasonInTheWindow(error))), qPrintable(box.text));
     QCOMPARE(readBytes(slot), before);
@@ -405,14 +405,14 @@ void TestFailingDisk::failedBackupAsksAndLosesNothing()
     QCOMPARE(window->FileLoaded, std::uint8_t(1));
     QCOMPARE(fixture.control<QLineEdit>("YearData")->text(), QStringLiteral("2001"));
 
-    // Yes: the slot is written without a backup. Where the backup was written and only its folder's flush failed, it
+    // 저장: the slot is written without a backup. Where the backup was written and only its folder's flush failed, it
     // holds the slot's bytes already, and the Save asks nothing.
     const bool backupThere = !fixture.backups().isEmpty();
     QCOMPARE(backupThere, step == int(FailingDisk::Step::SyncFolder));
     {
         const FailingDisk::Session disk(fixture.data.path().toStdString(), fault);
         if (!backupThere)
-            fixture.boxes.answer("&Yes");
+            fixture.boxes.answer("저장(&S)");
         fixture.click("Button2");
     }
     QCOMPARE(fixture.boxes.seen.size(), backupThere ? 1 : 2);
