@@ -147,8 +147,7 @@ QString TForm1::stepText(const FieldEdit& edit) const
 {
     return QStringLiteral("%1 %2 %3→%4")
         .arg(recordTitle(edit.kind, edit.index), QString::fromUtf8(edit.field->label),
-             fieldValueText(*edit.field, edit.oldValue),
-             fieldValueText(*edit.field, edit.newValue));
+             fieldValueText(*edit.field, edit.oldValue), fieldValueText(*edit.field, edit.newValue));
 }
 
 void TForm1::markChangedFields()

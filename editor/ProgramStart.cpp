@@ -233,7 +233,9 @@ QString enterWorkingFolder(const StartRequest& request, FileServices& files, QSe
         const QString last = settings.value(QLatin1String(LastSaveFolderKey)).toString();
         const bool lastHoldsSlot
             = !last.isEmpty() && QFileInfo(last).isDir() && holdsSlot(last, files, protectedFolders);
-        const QString chosen = lastHoldsSlot ? last : askForSaveFolder(settings, searchPlaces ? *searchPlaces : saveFolderSearchPlacesOfSystem());
+        const QString chosen = lastHoldsSlot
+            ? last
+            : askForSaveFolder(settings, searchPlaces ? *searchPlaces : saveFolderSearchPlacesOfSystem());
         // Cancelled, the window works on the folder it was started in, as a start from a terminal does.
         if (!chosen.isEmpty() && !QDir::setCurrent(chosen))
             showMessage(QStringLiteral("%1 폴더를 열 수 없습니다. 시작한 폴더 %2의 슬롯을 보여 줍니다.")

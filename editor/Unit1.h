@@ -181,8 +181,9 @@ private:
     // Asks `question` when there are unsaved edits: Yes saves them first, No drops them. False for Cancel, or for a
     // save that did not happen.
     bool settleUnsavedEdits(const QString& question);
-    // Asks `question`: 저장 (Yes) saves, 저장 안 함 (No) goes on without saving. False for Cancel, or for a save that did
-    // not happen. Exit asks in the box it had from the start, Yes/No/Cancel; the questions the window added in Korean.
+    // Asks `question`: 저장 (Yes) saves, 저장 안 함 (No) goes on without saving. False for Cancel, or for a save that
+    // did not happen. Exit asks in the box it had from the start, Yes/No/Cancel; the questions the window added in
+    // Korean.
     enum class SaveQuestion { SaveDontSaveCancel, YesNoCancel };
     bool askToSave(const QString& question, SaveQuestion buttons = SaveQuestion::SaveDontSaveCancel);
     // Reads the open slot into the image again, keeping the page and the records shown; false when it cannot be

@@ -37,5 +37,4 @@ std::string noRecordMessage(RecordKind kind, const std::string& index);
 
 // The records of the kind that `who` names: an index ("3"), "*" for all of them, or a name, which must name one
 // record. Returns false with the reason in `problem` when it names none, or more than one.
-bool findRecords(SaveView save, RecordKind kind, const std::string& who, std::vector<int>& found,
-                 std::string& problem);
+bool findRecords(SaveView save, RecordKind kind, const std::string& who, std::vector<int>& found, std::string& problem);

@@ -128,8 +128,8 @@ constexpr std::size_t LongestCounter = 6;
 std::optional<BackupMoment> backupMoment(const std::string& name, const std::string& slotName)
 {
     const std::size_t shortest = slotName.size() + 1 + TimeLength + BackupSuffix.size();
-    if (name.size() < shortest || name.size() > shortest + 1 + LongestCounter
-        || !beginsWith(name, slotName) || name[slotName.size()] != '.'
+    if (name.size() < shortest || name.size() > shortest + 1 + LongestCounter || !beginsWith(name, slotName)
+        || name[slotName.size()] != '.'
         || name.compare(name.size() - BackupSuffix.size(), BackupSuffix.size(), BackupSuffix) != 0)
         return std::nullopt;
     BackupMoment moment;

@@ -6,9 +6,9 @@
 // Makes the standard output and error carry the program's UTF-8 text: on Windows, std::cout and std::cerr write to a
 // console as whole UTF-16 strings (WriteConsoleW), so that Hangul shows in any console, and redirected they carry the
 // UTF-8 bytes unchanged, standard output switched to binary (so that a CSV's CR LF is not made CR CR LF). The
-// console's output code page is set to UTF-8 too, for what else writes there. The console belongs to the command prompt the program was started from: its input and output code
-// pages as they were are set again when the program ends (returning from main(), exit(), Ctrl+C or Ctrl+Break, or the
-// console closed). Elsewhere there is nothing to do.
+// console's output code page is set to UTF-8 too, for what else writes there. The console belongs to the command prompt
+// the program was started from: its input and output code pages as they were are set again when the program ends
+// (returning from main(), exit(), Ctrl+C or Ctrl+Break, or the console closed). Elsewhere there is nothing to do.
 void useUtf8Console();
 
 // The program's arguments, its name first, in UTF-8: on Windows taken from the system's own UTF-16 command line,

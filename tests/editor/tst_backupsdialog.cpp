@@ -240,15 +240,16 @@ void TestBackupsDialog::showsABackupsDifferences()
     const int year = fileOffset(generalField("year"));
     const int level = knightAt("level", Knight);
     const int money = cityAt("money", City);
-    QCOMPARE(rowsOf(differences),
-             QList<QStringList>({
-                 { "일반 정보", name(oldest, RecordKind::General, 0), "년", QString::number(wordAt(oldest, year)), "2001" },
-                 { "기사 3", name(oldest, RecordKind::Knight, Knight), "레벨", QString::number(quint8(oldest[level])),
-                   QString::number(quint8(now[level])) },
-                 { "기사 3", name(oldest, RecordKind::Knight, Knight), "현 위치", city(oldest), city(now) },
-                 { "도시 4", name(oldest, RecordKind::City, City), "돈", QString::number(wordAt(oldest, money)),
-                   QString::number(wordAt(now, money)) },
-             }));
+    QCOMPARE(
+        rowsOf(differences),
+        QList<QStringList>({
+            { "일반 정보", name(oldest, RecordKind::General, 0), "년", QString::number(wordAt(oldest, year)), "2001" },
+            { "기사 3", name(oldest, RecordKind::Knight, Knight), "레벨", QString::number(quint8(oldest[level])),
+              QString::number(quint8(now[level])) },
+            { "기사 3", name(oldest, RecordKind::Knight, Knight), "현 위치", city(oldest), city(now) },
+            { "도시 4", name(oldest, RecordKind::City, City), "돈", QString::number(wordAt(oldest, money)),
+              QString::number(wordAt(now, money)) },
+        }));
     QVERIFY2(note->text().contains(QStringLiteral("항목 4개")), qPrintable(note->text()));
     QVERIFY2(note->text().contains(QStringLiteral("바이트가 1개")), qPrintable(note->text()));
     QVERIFY(part<QPushButton>(dialog, "RestoreButton")->isEnabled());

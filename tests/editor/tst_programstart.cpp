@@ -5,10 +5,10 @@
 #include "WindowFixture.h"
 
 #include "editor/ProgramStart.h"
-#include "save/SaveFormat.h"
-#include "save/SlotNames.h"
 #include "editor/RecentFolders.h"
 #include "platform/system/SaveFolderSearch.h"
+#include "save/SaveFormat.h"
+#include "save/SlotNames.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>

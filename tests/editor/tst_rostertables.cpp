@@ -827,8 +827,8 @@ void TestRosterTables::bulkChangeLeavingARangeIsRefusedWhole()
     QVERIFY(dialog);
     auto* problem = dialog->findChild<QLabel*>(QStringLiteral("BulkProblem"));
     QVERIFY(!problem->isHidden());
-    QVERIFY2(problem->text().contains(QStringLiteral(
-                 "기사 60 벨스로르, 87 엘혁, 192 자현로타, 193 벨카차 (4명): 범위(0-255)를 벗어납니다")),
+    QVERIFY2(problem->text().contains(
+                 QStringLiteral("기사 60 벨스로르, 87 엘혁, 192 자현로타, 193 벨카차 (4명): 범위(0-255)를 벗어납니다")),
              qPrintable(problem->text()));
     // The rows it concerns, and nothing to apply.
     QAbstractItemModel* preview = dialog->findChild<QTableView*>(QStringLiteral("BulkPreviewTable"))->model();
