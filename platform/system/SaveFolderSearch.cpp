@@ -26,6 +26,7 @@ QStringList foldersMatching(const QString& parent, const QString& wildcard = QSt
     return found;
 }
 
+#ifndef Q_OS_WIN
 // The prefix's VirtualStore folders, one for each of its users, then its drive_c.
 QStringList placesOfPrefix(const QString& prefix)
 {
@@ -41,6 +42,7 @@ QStringList placesOfPrefix(const QString& prefix)
     places << driveC;
     return places;
 }
+#endif
 
 } // namespace
 

@@ -477,11 +477,17 @@ void TestQvd::argumentsReachQvdAsWritten_data()
         << QByteArray("names no records") << true;
     QTest::newRow("a slot of 65,000 brackets")
         << QStringList { QStringLiteral("backups"), brackets } << 0 << QByteArray("File Open Error") << false;
-    // As many as one argument may hold on Linux (128 KiB).
-    QTest::newRow("a rule of 40,000 filters") << QStringList {
-        QStringLiteral("set"), slot,
-        QStringLiteral("knight") + QStringLiteral("[*]").repeated(40000) + QStringLiteral(".level=+0")
-    } << 0 << QByteArray("nothing to change") << true;
+    // As many as one argument may hold: on Linux 128 KiB, on Windows a whole command line 32,767 characters.
+#ifdef Q_OS_WIN
+    constexpr int ManyFilters = 10000;
+#else
+    constexpr int ManyFilters = 40000;
+#endif
+    QTest::newRow("a rule of many filters")
+        << QStringList { QStringLiteral("set"), slot,
+                         QStringLiteral("knight") + QStringLiteral("[*]").repeated(ManyFilters)
+                             + QStringLiteral(".level=+0") }
+        << 0 << QByteArray("nothing to change") << true;
     QTest::newRow("assignments after --")
         << QStringList { QStringLiteral("set"),       slot,
                          QStringLiteral("--dry-run"), QStringLiteral("--"),
@@ -2290,7 +2296,11 @@ void TestQvd::usesTheGamesCopyInTheVirtualStore()
 void TestQvd::oneSlotWhateverItsCase()
 {
     const QDir folder(fixture->folder.path());
-    QVERIFY(QFile::rename(slot(), folder.filePath("OLVEK01.QVD")));
+    // The slot as a game that names it in capitals keeps it (made so, not renamed: Wine may keep a name's old case
+    // on a rename that changes only its case).
+    const QByteArray bytes = readBytes(slot());
+    QVERIFY(QFile::remove(slot()));
+    QVERIFY(writeBytes(folder.filePath("OLVEK01.QVD"), bytes));
     int year = 1001;
     for (const char* typed : { "olvek01.qvd", "Olvek01.qvd", "OLVEK01.QVD" }) {
         const Run set = qvd({ QStringLiteral("set"), folder.filePath(typed), QStringLiteral("year=%1").arg(year++) });

@@ -634,6 +634,11 @@ void TestProgramStart::menuStartOffersTheSaveFoldersFound_data()
 void TestProgramStart::menuStartOffersTheSaveFoldersFound()
 {
     QFETCH(QString, answer);
+#ifdef Q_OS_WIN
+    // Windows has no Wine prefixes to search in a home: only the recent folders are offered there.
+    if (answer == QLatin1String("OpenFoundFolder"))
+        QSKIP("no Wine prefix on Windows");
+#endif
     StartFixture fixture;
     fixture.writeSlot("Olvek02.qvd");
     QTemporaryDir home;
@@ -667,9 +672,11 @@ void TestProgramStart::menuStartOffersTheSaveFoldersFound()
         fixture.folders.answer(fixture.saves.path());
     QVERIFY(fixture.start({ "--choose-folder" }));
 
-    QCOMPARE(offered,
-             QStringList({ QStringLiteral("%1 (슬롯 1개)").arg(QDir::toNativeSeparators(fixture.saves.path())),
-                           QStringLiteral("%1 (슬롯 2개)").arg(QDir::toNativeSeparators(game)) }));
+    QStringList expected { QStringLiteral("%1 (슬롯 1개)").arg(QDir::toNativeSeparators(fixture.saves.path())) };
+#ifndef Q_OS_WIN
+    expected << QStringLiteral("%1 (슬롯 2개)").arg(QDir::toNativeSeparators(game));
+#endif
+    QCOMPARE(offered, expected);
     const QString worked = answer == QLatin1String("OpenFoundFolder") ? game
         : answer == QLatin1String("BrowseFolder")                     ? fixture.saves.path()
                                                                       : fixture.startFolder.path();
