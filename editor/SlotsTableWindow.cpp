@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -160,6 +161,10 @@ SlotsTableWindow::SlotsTableWindow(FileServices& files, OpenSlot openSlot, QWidg
     connect(openButton, &QPushButton::clicked, this, &SlotsTableWindow::openChosen);
     connect(compareButton, &QPushButton::clicked, this, &SlotsTableWindow::compareChosen);
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+    // Escape closes the window wherever its focus is, as a tool window of the form.
+    auto* closing = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    closing->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(closing, &QShortcut::activated, this, &QWidget::close);
     refresh();
 }
 
@@ -222,10 +227,6 @@ bool SlotsTableWindow::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             openChosen();
-            return true;
-        }
-        if (key->key() == Qt::Key_Escape) {
-            close();
             return true;
         }
     }

@@ -308,6 +308,9 @@ slots_table="$box"
 focus_window "$slots_table"
 xdo key Down Return
 wait_until "the slot chosen in the table to open" caption_names Olvek03.qvd
+# Back to the slots table, as the player goes back to it: a click in its heading (Wine gives the keyboard to a window
+# another of the program's took it from only on a click), then Escape.
+xdo mousemove --window "$slots_table" 40 12 click 1
 focus_window "$slots_table"
 xdo key Escape
 wait_until "the slots table to close" box_closed "슬롯 목록"

@@ -96,7 +96,7 @@ qvd_in() {
 }
 refused=(set "$work/saves/Olvek03.qvd" knight:0.attack=70000)
 korean="$(qvd_in ko_KR.UTF-8 "${refused[@]}")"
-grep -qxF "argument 1 (knight:0.attack=70000): 70000: attack의 범위(0-65535)를 벗어납니다" <<<"$korean" \
+grep -qxF "인수 1 (knight:0.attack=70000): 70000: attack의 범위(0-65535)를 벗어납니다" <<<"$korean" \
     || fail "qvd.exe does not speak Korean under a Korean locale: $korean"
 english="$(qvd_in C "${refused[@]}")"
 grep -qxF "argument 1 (knight:0.attack=70000): 70000 is out of range for attack (0-65535)" <<<"$english" \
