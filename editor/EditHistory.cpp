@@ -4,121 +4,93 @@
 
 #include <QUndoStack>
 
-#include <cstdint>
+#include <algorithm>
 #include <iterator>
 #include <utility>
 
-namespace {
-
-// One field's change as a step keeps it, in six bytes: ten thousand steps of the history cost little.
-struct StoredEdit
-{
-    std::uint8_t field; // its position in Fields
-    std::uint8_t index;
-    std::uint16_t oldValue;
-    std::uint16_t newValue;
-};
-static_assert(std::size(Fields) <= 256 && RecordTables[1].count <= 256 && RecordTables[2].count <= 256,
+static_assert(std::size(Fields) < 255 && RecordTables[1].count <= 256 && RecordTables[2].count <= 256,
               "a step keeps a field's position and a record's index in a byte each");
 
-StoredEdit stored(const FieldEdit& edit)
+namespace {
+
+FieldEdit backwards(FieldEdit edit)
 {
-    return StoredEdit { std::uint8_t(edit.field - std::begin(Fields)), std::uint8_t(edit.index),
-                        std::uint16_t(edit.oldValue), std::uint16_t(edit.newValue) };
+    std::swap(edit.oldValue, edit.newValue);
+    return edit;
 }
-
-FieldEdit fieldEdit(StoredEdit edit)
-{
-    const RecordField& field = Fields[edit.field];
-    return FieldEdit { field.record, edit.index, &field, edit.oldValue, edit.newValue };
-}
-
-// A step of the history: its edits made or taken back through the open save.
-class Step : public QUndoCommand
-{
-public:
-    explicit Step(OpenSave& save)
-        : save(save)
-    {
-    }
-    // The edit whose record is shown after the step was taken back (undone) or made again.
-    virtual FieldEdit shownAfter(bool undone) const = 0;
-    // Whether the step is one edit's, named by that edit.
-    virtual bool namedByItsEdit() const = 0;
-
-protected:
-    OpenSave& save;
-};
-
-// The change of one field.
-class FieldStep : public Step
-{
-public:
-    FieldStep(OpenSave& save, const FieldEdit& edit)
-        : Step(save)
-        , edit(stored(edit))
-    {
-    }
-    void redo() override { save.apply({ fieldEdit(edit) }); }
-    void undo() override { save.apply({ backwards(fieldEdit(edit)) }); }
-    FieldEdit shownAfter(bool) const override { return fieldEdit(edit); }
-    bool namedByItsEdit() const override { return true; }
-
-    static FieldEdit backwards(FieldEdit edit)
-    {
-        std::swap(edit.oldValue, edit.newValue);
-        return edit;
-    }
-
-private:
-    StoredEdit edit;
-};
-
-// The changes of many fields at once (a bulk change), under a name of their own.
-class FieldsStep : public Step
-{
-public:
-    FieldsStep(OpenSave& save, std::vector<FieldEdit> edits, const QString& name)
-        : Step(save)
-        , edits(std::move(edits))
-    {
-        setText(name);
-    }
-    void redo() override { save.apply(edits); }
-    void undo() override
-    {
-        std::vector<FieldEdit> back;
-        back.reserve(edits.size());
-        for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit)
-            back.push_back(FieldStep::backwards(*edit));
-        save.apply(back);
-    }
-    // As if each edit were undone in turn, the last one undone (the first) shown; made again, the last one made.
-    FieldEdit shownAfter(bool undone) const override { return undone ? edits.front() : edits.back(); }
-    bool namedByItsEdit() const override { return false; }
-
-private:
-    std::vector<FieldEdit> edits;
-};
 
 } // namespace
 
 EditHistory::EditHistory(OpenSave& save, NameEdit name, ShowEdit show, QObject* parent)
     : QObject(parent)
     , save(save)
-    , nameOf(std::move(name))
+    , nameEdit(std::move(name))
     , show(std::move(show))
-    , stack(new QUndoStack(this))
 {
-    connect(stack, &QUndoStack::indexChanged, this, &EditHistory::stepsChanged);
+}
+
+EditHistory::~EditHistory() = default;
+
+FieldEdit EditHistory::shownAfter(const Step& step, bool undone) const
+{
+    if (step.field == ManyEdits) {
+        // As if each edit were undone in turn, the last one undone (the first) shown; made again, the last one made.
+        const std::vector<FieldEdit>& edits = many[step.oldValue | std::size_t(step.newValue) << 16].edits;
+        return undone ? edits.front() : edits.back();
+    }
+    const RecordField& field = Fields[step.field];
+    return FieldEdit { field.record, step.index, &field, step.oldValue, step.newValue };
+}
+
+void EditHistory::apply(const Step& step, bool back)
+{
+    if (step.field != ManyEdits) {
+        const FieldEdit edit = shownAfter(step, false);
+        save.apply({ back ? backwards(edit) : edit });
+        return;
+    }
+    const std::vector<FieldEdit>& edits = many[step.oldValue | std::size_t(step.newValue) << 16].edits;
+    if (!back) {
+        save.apply(edits);
+        return;
+    }
+    std::vector<FieldEdit> undone;
+    undone.reserve(edits.size());
+    for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit)
+        undone.push_back(backwards(*edit));
+    save.apply(undone);
+}
+
+void EditHistory::dropUndone()
+{
+    // As QUndoStack::push: the steps undone before a new one is made are gone, and with them their edits.
+    const auto dropped = std::count_if(made.begin() + std::ptrdiff_t(done), made.end(),
+                                       [](const Step& step) { return step.field == ManyEdits; });
+    many.resize(many.size() - std::size_t(dropped));
+    made.resize(done);
+    for (Named& name : named) {
+        if (name.position >= done)
+            name = Named();
+    }
+}
+
+void EditHistory::push(Step step)
+{
+    apply(step, false);
+    made.push_back(step);
+    ++done;
+    emit stepsChanged();
 }
 
 void EditHistory::record(const std::vector<FieldEdit>& edits)
 {
     for (const FieldEdit& edit : edits) {
         const FieldEdit change = save.document().changeOf(edit);
-        if (change.newValue != change.oldValue)
-            stack->push(new FieldStep(save, change));
+        if (change.newValue == change.oldValue)
+            continue;
+        dropUndone();
+        push(Step { std::uint8_t(change.field - std::begin(Fields)), std::uint8_t(change.index),
+                    std::uint16_t(change.oldValue), std::uint16_t(change.newValue) });
     }
 }
 
@@ -130,70 +102,84 @@ void EditHistory::recordAsOne(const std::vector<FieldEdit>& edits, const QString
         if (change.newValue != change.oldValue)
             changes.push_back(change);
     }
-    if (!changes.empty())
-        stack->push(new FieldsStep(save, std::move(changes), name));
-}
-
-bool EditHistory::canUndo() const
-{
-    return stack->canUndo();
-}
-
-bool EditHistory::canRedo() const
-{
-    return stack->canRedo();
+    if (changes.empty())
+        return;
+    dropUndone();
+    const std::size_t number = many.size();
+    many.push_back(ManyStep { std::move(changes), name });
+    push(Step { ManyEdits, 0, std::uint16_t(number & 0xFFFF), std::uint16_t(number >> 16) });
 }
 
 void EditHistory::undo()
 {
-    if (!stack->canUndo())
+    if (!canUndo())
         return;
-    const auto* step = static_cast<const Step*>(stack->command(stack->index() - 1));
-    stack->undo();
-    show(step->shownAfter(true));
+    const Step step = made[done - 1];
+    apply(step, true);
+    --done;
+    emit stepsChanged();
+    show(shownAfter(step, true));
 }
 
 void EditHistory::redo()
 {
-    if (!stack->canRedo())
+    if (!canRedo())
         return;
-    const auto* step = static_cast<const Step*>(stack->command(stack->index()));
-    stack->redo();
-    show(step->shownAfter(false));
+    const Step step = made[done];
+    apply(step, false);
+    ++done;
+    emit stepsChanged();
+    show(shownAfter(step, false));
 }
 
 void EditHistory::clear()
 {
-    stack->clear();
+    if (made.empty())
+        return;
+    made.clear();
+    made.shrink_to_fit();
+    many.clear();
+    done = 0;
+    for (Named& name : named)
+        name = Named();
+    emit stepsChanged();
 }
 
-void EditHistory::name(int index)
+QString EditHistory::nameOf(std::size_t position)
 {
-    // The stack hands out its steps read-only; they are this history's own.
-    auto* step = static_cast<Step*>(const_cast<QUndoCommand*>(stack->command(index)));
-    if (step && step->text().isEmpty() && step->namedByItsEdit())
-        step->setText(nameOf(step->shownAfter(false)));
+    const Step& step = made[position];
+    if (step.field == ManyEdits)
+        return many[step.oldValue | std::size_t(step.newValue) << 16].name;
+    for (const Named& name : named) {
+        if (name.position == position)
+            return name.name;
+    }
+    // The two names kept are the last two made: the one made before it goes.
+    named[1] = std::move(named[0]);
+    named[0] = Named { position, nameEdit(shownAfter(step, false)) };
+    return named[0].name;
 }
 
 QString EditHistory::undoName()
 {
-    if (!stack->canUndo())
-        return QString();
-    name(stack->index() - 1);
-    return stack->undoText();
+    return canUndo() ? nameOf(done - 1) : QString();
 }
 
 QString EditHistory::redoName()
 {
-    if (!stack->canRedo())
-        return QString();
-    name(stack->index());
-    return stack->redoText();
+    return canRedo() ? nameOf(done) : QString();
 }
 
 const QUndoStack& EditHistory::steps()
 {
-    for (int index = 0; index < stack->count(); ++index)
-        name(index);
-    return *stack;
+    // Commands that only carry a name: this history makes and takes back the edits itself.
+    if (!listed)
+        listed = new QUndoStack(this);
+    listed->clear();
+    for (std::size_t position = 0; position < made.size(); ++position) {
+        auto* step = new QUndoCommand(nameOf(position));
+        listed->push(step);
+    }
+    listed->setIndex(int(done));
+    return *listed;
 }
