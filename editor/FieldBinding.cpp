@@ -130,7 +130,9 @@ void gatherFieldEdits(const FieldBindings& bindings, SaveView save, int index, s
                 edits.push_back(FieldEdit { field.record, index, &field, held, value });
         };
         if (field.kind != ValueKind::ListPosition) {
-            give(entryValue(field, binding.control));
+            // An entry that still shows the value held as showFields wrote it reads as that value: nothing to store.
+            if (static_cast<const QLineEdit*>(binding.control)->text() != QString::number(held))
+                give(entryValue(field, binding.control));
             continue;
         }
         // No selection (-1) is stored as 255, writeField's low 8 bits.
