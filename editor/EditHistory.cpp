@@ -31,11 +31,16 @@ EditHistory::EditHistory(OpenSave& save, NameEdit name, ShowEdit show, QObject* 
 
 EditHistory::~EditHistory() = default;
 
+const EditHistory::ManyStep& EditHistory::manyOf(const Step& step) const
+{
+    return many[step.oldValue | std::size_t(step.newValue) << 16];
+}
+
 FieldEdit EditHistory::shownAfter(const Step& step, bool undone) const
 {
     if (step.field == ManyEdits) {
         // As if each edit were undone in turn, the last one undone (the first) shown; made again, the last one made.
-        const std::vector<FieldEdit>& edits = many[step.oldValue | std::size_t(step.newValue) << 16].edits;
+        const std::vector<FieldEdit>& edits = manyOf(step).edits;
         return undone ? edits.front() : edits.back();
     }
     const RecordField& field = Fields[step.field];
@@ -49,7 +54,7 @@ void EditHistory::apply(const Step& step, bool back)
         save.apply({ back ? backwards(edit) : edit });
         return;
     }
-    const std::vector<FieldEdit>& edits = many[step.oldValue | std::size_t(step.newValue) << 16].edits;
+    const std::vector<FieldEdit>& edits = manyOf(step).edits;
     if (!back) {
         save.apply(edits);
         return;
@@ -149,7 +154,7 @@ QString EditHistory::nameOf(std::size_t position)
 {
     const Step& step = made[position];
     if (step.field == ManyEdits)
-        return many[step.oldValue | std::size_t(step.newValue) << 16].name;
+        return manyOf(step).name;
     for (const Named& name : named) {
         if (name.position == position)
             return name.name;

@@ -69,6 +69,7 @@ private:
         QString name;
     };
     static constexpr std::uint8_t ManyEdits = 0xFF;
+    const ManyStep& manyOf(const Step& step) const;
 
     // Drops the steps undone, as a new step does.
     void dropUndone();
