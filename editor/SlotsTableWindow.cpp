@@ -79,10 +79,10 @@ QString slotSummaryText(const SlotSummary& summary)
         .arg(QString::fromStdString(summary.label), QString::fromStdString(summary.lord), dateText(summary));
 }
 
-void setSlotToolTips(QComboBox* slotList, FileServices& files, const QString& folder)
+void setSlotToolTips(QComboBox* slotList, FileServices& files, const std::function<QString(const QString&)>& pathOf)
 {
     for (int entry = 0; entry < slotList->count(); ++entry) {
-        const QString path = QDir(folder).filePath(slotList->itemText(entry));
+        const QString path = pathOf(slotList->itemText(entry));
         slotList->setItemData(entry, slotSummaryText(readSlotSummary(files, path.toStdString())), Qt::ToolTipRole);
     }
 }
@@ -97,10 +97,10 @@ std::vector<ChangeRow> changeRowsOf(const SaveDifferences& differences, SaveByte
             row.record = QStringLiteral("일반 정보");
             break;
         case RecordKind::Knight:
-            row.record = QStringLiteral("기사 %1").arg(difference.index);
+            row.record = recordNumberTitle(RecordKind::Knight, difference.index);
             break;
         case RecordKind::City:
-            row.record = QStringLiteral("도시 %1").arg(difference.index);
+            row.record = recordNumberTitle(RecordKind::City, difference.index);
             break;
         }
         if (difference.kind != RecordKind::General)

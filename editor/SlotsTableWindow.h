@@ -20,8 +20,9 @@ struct SlotSummary;
 // The line a slot's summary makes: "저장3 · 군주 현라자 · 1128년 03월", or why the slot cannot be read.
 QString slotSummaryText(const SlotSummary& summary);
 
-// Gives each entry of the slot list (file names, as they are) a tooltip with its slot's label, lord and date.
-void setSlotToolTips(QComboBox* slotList, FileServices& files, const QString& folder);
+// Gives each entry of the slot list (file names, as they are) a tooltip with its slot's label, lord and date, read from
+// the file at `pathOf(name)`.
+void setSlotToolTips(QComboBox* slotList, FileServices& files, const std::function<QString(const QString&)>& pathOf);
 
 // The differences of two saves as the changes list shows them: the first save's values old, the second's new.
 std::vector<ChangeRow> changeRowsOf(const SaveDifferences& differences, SaveBytes first, SaveBytes second);

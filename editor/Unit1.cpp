@@ -324,6 +324,10 @@ void TForm1::connectCommands()
     connect(Prev, &QPushButton::clicked, this, command(&TForm1::PrevClick));
     connect(Next, &QPushButton::clicked, this, command(&TForm1::NextClick));
     connect(ComboBox3, &CompletingComboBox::changed, this, command(&TForm1::ComboBox3Change));
+    // What each slot holds, read when the list opens rather than at every start.
+    connect(ComboBox1, &CompletingComboBox::popupAboutToShow, this, [this] {
+        setSlotToolTips(ComboBox1, files, [this](const QString& name) { return listedSlot(name).path; });
+    });
     connect(Button5, &QPushButton::clicked, this, command(&TForm1::Button5Click));
     connect(Button4, &QPushButton::clicked, this, command(&TForm1::Button4Click));
 }
@@ -423,7 +427,6 @@ void TForm1::FormActivate()
         ComboBox1->addItem(slot.name);
     }
     ComboBox1->selectFromCode(ComboBox1->count() > 0 ? 0 : -1);
-    setSlotToolTips(ComboBox1, files, QDir::currentPath());
 }
 
 void TForm1::showEvent(QShowEvent* event)

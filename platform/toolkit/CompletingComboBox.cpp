@@ -304,3 +304,9 @@ void CompletingComboBox::reportUserChange()
     m_touched = true;
     emit changed();
 }
+
+void CompletingComboBox::showPopup()
+{
+    emit popupAboutToShow();
+    QComboBox::showPopup();
+}

@@ -27,9 +27,14 @@ public:
     // since the last selectFromCode().
     bool touchedByUser() const;
 
+    // Raises popupAboutToShow() first, so that its owner can fill in what the open list shows (tooltips).
+    void showPopup() override;
+
 signals:
     // The box's change event (the original's OnChange).
     void changed();
+    // The list is about to open.
+    void popupAboutToShow();
 
 protected:
     bool event(QEvent* e) override;

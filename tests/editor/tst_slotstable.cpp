@@ -243,7 +243,8 @@ void TestSlotsTable::comparesTwoSlots()
              QStringList({ "일반 정보", "", QString::fromUtf8(year.label),
                            QString::number(readField(bytesOf(first), year, 0)),
                            QString::number(readField(bytesOf(second), year, 0)) }));
-    QCOMPARE(rowOf(changes, 1)[0], QStringLiteral("기사 5"));
+    // Knight 5 counted from 1, as the window counts records.
+    QCOMPARE(rowOf(changes, 1)[0], QStringLiteral("기사 6"));
     QCOMPARE(rowOf(changes, 1)[2], QString::fromUtf8(level.label));
     QVERIFY(dialog->windowTitle().contains(QStringLiteral("Olvek01.qvd")));
     QCOMPARE(window->FileLoaded, std::uint8_t(0));
@@ -258,8 +259,10 @@ void TestSlotsTable::slotListEntriesHaveTooltips()
     fixture.start();
     auto* list = fixture.control<QComboBox>("ComboBox1");
     QCOMPARE(list->count(), 2);
-    // The entries keep their file names; the tooltip tells what each holds.
+    // The entries keep their file names; in the open list, the tooltip tells what each holds.
     QCOMPARE(list->itemText(0), QStringLiteral("Olvek02.qvd"));
+    list->showPopup();
+    list->hidePopup();
     const QStringList summary = summaryOf(readBytes(fixture.path("Olvek02.qvd")));
     QCOMPARE(list->itemData(0, Qt::ToolTipRole).toString(),
              QStringLiteral("%1 · 군주 %2 · %3").arg(summary[0], summary[1], summary[2]));

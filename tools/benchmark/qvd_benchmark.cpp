@@ -1434,7 +1434,7 @@ int main(int argc, char** argv)
 {
     // A slot's buffer gets fresh pages from the system every time, as at the first Open of a player's session (the
     // allocator's starting threshold, 128 KiB, fixed here), and the small allocations of the window keep theirs.
-    // Left to itself the allocator moves both thresholds with whatever was freed last, so that one run read a 30 MB
+    // Left to itself the allocator moves both thresholds with whatever was freed last, so that one run read a 16 MB
     // slot into reused pages and the next into fresh ones.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
@@ -1467,7 +1467,8 @@ int main(int argc, char** argv)
         { 300000, QString::fromStdString(slotName(1)) },
         { 160000, QString::fromStdString(slotName(2)) },
         { 3000000, QString::fromStdString(slotName(3)) },
-        { 30000000, QString::fromStdString(slotName(4)) },
+        // The largest slot the editor opens: a slot over 16 MiB is refused unread.
+        { 16000000, QString::fromStdString(slotName(4)) },
     };
     // The backups every Save keeps go into the benchmark's own folder, never into the user's data folder.
     qputenv("XDG_DATA_HOME", folder.filePath(QStringLiteral("data")).toLocal8Bit());
