@@ -111,7 +111,9 @@ bool TForm1::restoreBackup(const SlotBackup& backup)
                                            "내용을 버리고 되돌립니다.")
                                 .arg(name)))
         return false;
-    const std::string path = slotPath(name);
+    // Written where the game will read it, as a Save writes: a new copy in the VirtualStore folder where need be.
+    const SlotWritePlace place = slotWritePlaceOf(listedSlot(name), protectedFolders);
+    const std::string& path = place.path;
     const QString done = QStringLiteral("백업을 되돌렸습니다.");
     QString sign;
     try {
@@ -121,11 +123,15 @@ bool TForm1::restoreBackup(const SlotBackup& backup)
         if (bytes && files.holdsExactly(path, bytes->data(), bytes->size())) {
             sign = QStringLiteral("%1 파일은 이미 이 백업과 같은 내용입니다.").arg(name);
         } else {
-            const SlotReplacement restored
-                = openSave.restore(path, backupFolderOf(name), backup,
-                                   [&name](const BackupError& problem) { return askSaveWithoutBackup(name, problem); });
+            const auto ask = [&name](const BackupError& problem) {
+                return askSaveWithoutBackup(name, problem);
+            };
+            const SlotReplacement restored = place.newCopy
+                ? openSave.restoreAsNewCopy(path, place.backupFolder, backup, ask)
+                : openSave.restore(path, place.backupFolder, backup, ask);
             if (!restored.replaced)
                 return false;
+            listedSlotWritten(name, place);
             sign = backupSign(done, restored.backup);
         }
     } catch (const BackupError& error) {
@@ -136,6 +142,7 @@ bool TForm1::restoreBackup(const SlotBackup& backup)
         reportWriteFailure(name, error);
         return false;
     } catch (const FolderFlushError& error) {
+        listedSlotWritten(name, place);
         showFolderFlushWarning(name, QString::fromStdString(error.what()));
         sign = done;
     }
