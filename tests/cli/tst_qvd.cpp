@@ -343,6 +343,7 @@ void TestQvd::init()
 
 void TestQvd::cleanup()
 {
+    protectedFolders.reset();
     fixture.reset();
 }
 
