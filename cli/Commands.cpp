@@ -248,13 +248,14 @@ int finishEdits(Streams io, SaveDocument& document, const std::string& slot, con
     const std::string changed = one ? say(QT_TRANSLATE_NOOP("qvd", "%1 field changed"), { count })
                                     : say(QT_TRANSLATE_NOOP("qvd", "%1 fields changed"), { count });
     const SlotWritePlace place = writePlaceOf(io, slot, protectedFolders);
-    return replaceSlot(io, place.path, options.withoutBackup, changed, [&](const SaveWithoutBackup& ask) {
-        const auto never = [] {
-            return false;
-        };
+    const auto never = [] {
+        return false;
+    };
+    const auto write = [&](const SaveWithoutBackup& ask) {
         return place.newCopy ? document.saveAsNewCopy(place.path, place.backupFolder, never, ask)
                              : document.save(never, ask);
-    });
+    };
+    return replaceSlot(io, place.newCopy ? place.path : slot, options.withoutBackup, changed, write);
 }
 
 // --- Showing a save -----------------------------------------------------------------------------------------------
@@ -884,7 +885,7 @@ int restoreCommand(Streams io, const std::string& slot, const std::string& which
     }
     try {
         const SlotWritePlace place = writePlaceOf(io, slot, protectedFolders);
-        return replaceSlot(io, place.path, withoutBackup,
+        return replaceSlot(io, place.newCopy ? place.path : slot, withoutBackup,
                            say(QT_TRANSLATE_NOOP("qvd", "restored from %1"), { chosen->backup.name }),
                            [&](const SaveWithoutBackup& ask) {
                                SaveDocument document(files);
