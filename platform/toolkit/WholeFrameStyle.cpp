@@ -3,7 +3,6 @@
 #include <QAbstractScrollArea>
 #include <QPaintDevice>
 #include <QPainter>
-#include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
 
 #include <cmath>
@@ -34,20 +33,4 @@ void WholeFrameStyle::drawPrimitive(PrimitiveElement element, const QStyleOption
         painter->drawRect(QRectF(option->rect).adjusted(pixel / 2, pixel / 2, -1.5 * pixel, -1.5 * pixel));
     }
     painter->restore();
-}
-
-QRect WholeFrameStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
-                                      const QWidget* widget) const
-{
-    QRect rect = QProxyStyle::subControlRect(control, option, part, widget);
-    const auto* box = qstyleoption_cast<const QStyleOptionComboBox*>(option);
-    if (control != CC_ComboBox || part != SC_ComboBoxEditField || !box || !box->editable || !widget)
-        return rect;
-    // Inside the box's 1-pixel frame, top and bottom.
-    const QRect inside = option->rect.adjusted(0, 1, 0, -1);
-    if (rect.height() >= widget->fontMetrics().height() || rect.height() >= inside.height())
-        return rect;
-    rect.setTop(inside.top());
-    rect.setBottom(inside.bottom());
-    return rect;
 }

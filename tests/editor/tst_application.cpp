@@ -8,8 +8,6 @@
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/WholeFrameStyle.h"
 
-#include <QComboBox>
-#include <QLineEdit>
 #include <QPainter>
 #include <QStyleOptionFrame>
 #include <QTreeWidget>
@@ -48,7 +46,6 @@ private slots:
     void entryFramesWholeAtAnyScale();
     void backupListsFramedWholeAtAnyScale_data();
     void backupListsFramedWholeAtAnyScale();
-    void dropDownTextCentredInItsBox();
 };
 
 void TestApplication::titlesTheProgram()
@@ -252,48 +249,6 @@ void TestApplication::backupListsFramedWholeAtAnyScale()
         QVERIFY2(lineAt(true, width - 1) || lineAt(true, width - 2), name);
         QVERIFY2(lineAt(false, height - 1) || lineAt(false, height - 2), name);
     }
-}
-
-// An editable drop-down of the window's size (현 위치, 현 상태: 105 x 21) whose font's line is taller than the theme's
-// text field, as the font grows by whole device pixels at 150%: its text field is the box's height inside the frame,
-// centred, so that the line edit centres the line rather than put it at its top (the text sat high in its box).
-void TestApplication::dropDownTextCentredInItsBox()
-{
-    WholeFrameStyle style;
-    QComboBox box;
-    box.setStyle(&style);
-    box.setEditable(true);
-    box.addItem(QStringLiteral("20"));
-    box.resize(105, 21);
-    QStyleOptionComboBox option;
-    option.initFrom(&box);
-    option.editable = true;
-    option.rect = box.rect();
-    const QRect field
-        = style.baseStyle()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &box);
-    const QRect inside = box.rect().adjusted(0, 1, 0, -1);
-    // A font whose line is taller than the theme's field and fits inside the frame.
-    QFont font = box.font();
-    for (int pixels = 6; pixels < 40 && QFontMetrics(font).height() <= field.height(); ++pixels)
-        font.setPixelSize(pixels);
-    if (QFontMetrics(font).height() <= field.height() || QFontMetrics(font).height() > inside.height())
-        QSKIP("No font size falls between the theme's field and the box's inside");
-    box.setFont(font);
-    box.resize(106, 21);
-    box.resize(105, 21);
-    const QRect edit = box.lineEdit()->geometry();
-    QVERIFY2(edit.height() >= box.fontMetrics().height(),
-             qPrintable(
-                 QStringLiteral("field %1 px, the font's line %2").arg(edit.height()).arg(box.fontMetrics().height())));
-    QVERIFY(qAbs((edit.top() - box.rect().top()) - (box.rect().bottom() - edit.bottom())) <= 1);
-    // A font that fits the theme's field keeps the theme's field.
-    QFont small = box.font();
-    small.setPixelSize(6);
-    box.setFont(small);
-    box.resize(106, 21);
-    box.resize(105, 21);
-    if (box.fontMetrics().height() <= field.height())
-        QCOMPARE(box.lineEdit()->geometry().height(), field.height());
 }
 
 // As QTEST_MAIN, with the program's own application object in place of a plain QApplication.
