@@ -220,8 +220,22 @@ int replaceSlot(Streams io, const std::string& slot, bool withoutBackup, const s
     return ExitStatus::Success;
 }
 
+// Where a write of `slot` goes so that the game reads it (slotWritePlaceOf); a first copy in the VirtualStore folder is
+// said before it is made.
+SlotWritePlace writePlaceOf(Streams io, const std::string& slot, const ProtectedFolders& protectedFolders)
+{
+    const SlotWritePlace place = slotWritePlaceOf(gameFileAt(qtPath(slot), protectedFolders), protectedFolders);
+    if (place.newCopy)
+        io.err << say(QT_TRANSLATE_NOOP("qvd",
+                                        "qvd: %1 is in a folder Windows protects, where qvd may make no file: qvd "
+                                        "writes the game's own copy, %2, which the game reads from then on"),
+                      { slot, place.path })
+               << "\n";
+    return place;
+}
+
 int finishEdits(Streams io, SaveDocument& document, const std::string& slot, const EditPlan& plan,
-                const WriteOptions& options)
+                const WriteOptions& options, const ProtectedFolders& protectedFolders)
 {
     if (!plan.refusals.empty()) {
         for (const Refusal& refusal : plan.refusals)
@@ -258,8 +272,15 @@ int finishEdits(Streams io, SaveDocument& document, const std::string& slot, con
     // overwritten unseen.
     const std::string changed = one ? say(QT_TRANSLATE_NOOP("qvd", "%1 field changed"), { count })
                                     : say(QT_TRANSLATE_NOOP("qvd", "%1 fields changed"), { count });
-    return replaceSlot(io, slot, options.withoutBackup, changed,
-                       [&](const SaveWithoutBackup& ask) { return document.save([] { return false; }, ask); });
+    const SlotWritePlace place = writePlaceOf(io, slot, protectedFolders);
+    const auto never = [] {
+        return false;
+    };
+    const auto write = [&](const SaveWithoutBackup& ask) {
+        return place.newCopy ? document.saveAsNewCopy(place.path, place.backupFolder, never, ask)
+                             : document.save(never, ask);
+    };
+    return replaceSlot(io, place.newCopy ? place.path : slot, options.withoutBackup, changed, write);
 }
 
 // --- Showing a save -----------------------------------------------------------------------------------------------
@@ -558,7 +579,7 @@ int exportCommand(Streams io, const std::string& slot, FileFormat format, const 
 }
 
 int importCommand(Streams io, const std::string& slot, const std::string& file, std::optional<FileFormat> format,
-                  const WriteOptions& options)
+                  const WriteOptions& options, const ProtectedFolders& protectedFolders)
 {
     SystemFileServices files;
     SaveDocument document(files);
@@ -611,7 +632,7 @@ int importCommand(Streams io, const std::string& slot, const std::string& file, 
         text = bytes.toStdString();
     }
     const EditPlan plan = planImport(text, format ? *format : guessFormat(fileName, text), fileName, document.bytes());
-    return finishEdits(io, document, slot, plan, options);
+    return finishEdits(io, document, slot, plan, options, protectedFolders);
 }
 
 namespace {
@@ -667,7 +688,7 @@ void giveRule(EditCollector& edits, const std::string& text, const std::string& 
 } // namespace
 
 int setCommand(Streams io, const std::string& slot, const std::vector<std::string>& assignments,
-               const WriteOptions& options)
+               const WriteOptions& options, const ProtectedFolders& protectedFolders)
 {
     SystemFileServices files;
     SaveDocument document(files);
@@ -727,7 +748,7 @@ int setCommand(Streams io, const std::string& slot, const std::vector<std::strin
         for (const int index : found)
             edits.give(kind, index, *field, GivenValue { GivenValue::Kind::Text, value, 0 }, place);
     }
-    return finishEdits(io, document, slot, edits.plan(), options);
+    return finishEdits(io, document, slot, edits.plan(), options, protectedFolders);
 }
 
 int diffCommand(Streams io, const std::string& first, const std::string& second, bool json)
@@ -861,7 +882,8 @@ int backupsCommand(Streams io, const std::string& slot, bool json)
     return ExitStatus::Success;
 }
 
-int restoreCommand(Streams io, const std::string& slot, const std::string& which, bool withoutBackup)
+int restoreCommand(Streams io, const std::string& slot, const std::string& which, bool withoutBackup,
+                   const ProtectedFolders& protectedFolders)
 {
     SystemFileServices files;
     const std::vector<ListedBackup> backups = backupsNewestFirst(files, slot);
@@ -890,10 +912,14 @@ int restoreCommand(Streams io, const std::string& slot, const std::string& which
         return ExitStatus::Success;
     }
     try {
-        return replaceSlot(io, slot, withoutBackup,
+        const SlotWritePlace place = writePlaceOf(io, slot, protectedFolders);
+        return replaceSlot(io, place.newCopy ? place.path : slot, withoutBackup,
                            say(QT_TRANSLATE_NOOP("qvd", "restored from %1"), { chosen->backup.name }),
                            [&](const SaveWithoutBackup& ask) {
-                               return SaveDocument(files).restore(slot, backupFolderOfSlot(slot), chosen->backup, ask);
+                               SaveDocument document(files);
+                               return place.newCopy
+                                   ? document.restoreAsNewCopy(place.path, place.backupFolder, chosen->backup, ask)
+                                   : document.restore(slot, backupFolderOfSlot(slot), chosen->backup, ask);
                            });
     } catch (const BackupError& error) {
         io.err << say(QT_TRANSLATE_NOOP("qvd", "qvd: %1: nothing written"), { error.what() }) << "\n";

@@ -37,13 +37,17 @@ struct WriteOptions
 int showCommand(Streams io, const std::string& slot, const std::vector<std::string>& selectors, bool json);
 int exportCommand(Streams io, const std::string& slot, FileFormat format, const std::vector<std::string>& kinds,
                   bool byteOrderMark, const std::string& output);
+// The commands that write a slot write it where the game will read it (slotWritePlaceOf): a slot that only a folder
+// of `protectedFolders` holds, which refuses new files, gets its copy in the VirtualStore folder, as the window's Save
+// makes it.
 int importCommand(Streams io, const std::string& slot, const std::string& file, std::optional<FileFormat> format,
-                  const WriteOptions& options);
+                  const WriteOptions& options, const ProtectedFolders& protectedFolders);
 int setCommand(Streams io, const std::string& slot, const std::vector<std::string>& assignments,
-               const WriteOptions& options);
+               const WriteOptions& options, const ProtectedFolders& protectedFolders);
 int diffCommand(Streams io, const std::string& first, const std::string& second, bool json);
 int backupsCommand(Streams io, const std::string& slot, bool json);
-int restoreCommand(Streams io, const std::string& slot, const std::string& backup, bool withoutBackup);
+int restoreCommand(Streams io, const std::string& slot, const std::string& backup, bool withoutBackup,
+                   const ProtectedFolders& protectedFolders);
 
 // The path of the file the game really uses for `path`: its copy in the VirtualStore folder when the file's folder is
 // one of `protectedFolders` and that copy exists (said on standard error), else `path` itself with the file's name as

@@ -188,11 +188,18 @@ CLI::Option* addTextList(CLI::App& command, const std::string& name, std::vector
     return command.add_option(name, texts, description)->allow_extra_args(false);
 }
 
-int runCommand(const std::vector<std::string>& givenArguments, const CommandLineStreams& streams);
+int runCommand(const std::vector<std::string>& givenArguments, const CommandLineStreams& streams,
+               const ProtectedFolders& protectedFolders);
 
 } // namespace
 
 int runQvd(const std::vector<std::string>& arguments, const CommandLineStreams& streams)
+{
+    return runQvd(arguments, streams, ProtectedFolders::ofSystem());
+}
+
+int runQvd(const std::vector<std::string>& arguments, const CommandLineStreams& streams,
+           const ProtectedFolders& protectedFolders)
 {
     // What qvd writes is watched, so that a write that fails (a full disk, /dev/full) is told and fails the command;
     // and what it writes for people to read shows the control characters of the texts it quotes escaped.
@@ -200,7 +207,7 @@ int runQvd(const std::vector<std::string>& arguments, const CommandLineStreams& 
     OutputFilter err(streams.err.rdbuf(), true);
     std::ostream checkedOut(&out);
     std::ostream escapedErr(&err);
-    int status = runCommand(arguments, { streams.in, checkedOut, escapedErr, streams.outToTerminal });
+    int status = runCommand(arguments, { streams.in, checkedOut, escapedErr, streams.outToTerminal }, protectedFolders);
     checkedOut.flush();
     if (out.failed() || !checkedOut) {
         escapedErr << say(QT_TRANSLATE_NOOP("qvd", "qvd: standard output could not be written: %1"),
@@ -216,7 +223,8 @@ int runQvd(const std::vector<std::string>& arguments, const CommandLineStreams& 
 
 namespace {
 
-int runCommand(const std::vector<std::string>& givenArguments, const CommandLineStreams& streams)
+int runCommand(const std::vector<std::string>& givenArguments, const CommandLineStreams& streams,
+               const ProtectedFolders& protectedFolders)
 {
     std::ostream& out = streams.out;
     std::ostream& err = streams.err;
@@ -416,7 +424,6 @@ int runCommand(const std::vector<std::string>& givenArguments, const CommandLine
     // Whatever goes wrong below that no command expected ends in a message and the refusal's status, never in an
     // abort: every write of a slot happens whole or not at all, so nothing is left half-done.
     try {
-        const ProtectedFolders protectedFolders = ProtectedFolders::ofSystem();
         for (std::string* path : { &slot, &first, &second }) {
             if (!path->empty())
                 *path = gameFilePath(io, *path, protectedFolders);
@@ -430,16 +437,16 @@ int runCommand(const std::vector<std::string>& givenArguments, const CommandLine
             std::optional<FileFormat> format;
             if (!importFormat.empty())
                 format = importFormat == "json" ? FileFormat::Json : FileFormat::Csv;
-            return importCommand(io, slot, file, format, write);
+            return importCommand(io, slot, file, format, write, protectedFolders);
         }
         if (setting->parsed())
-            return setCommand(io, slot, assignments, write);
+            return setCommand(io, slot, assignments, write, protectedFolders);
         if (diff->parsed())
             return diffCommand(io, first, second, json);
         if (listing->parsed())
             return backupsCommand(io, slot, json);
         if (restoring->parsed())
-            return restoreCommand(io, slot, backup, restoreWithoutBackup);
+            return restoreCommand(io, slot, backup, restoreWithoutBackup, protectedFolders);
     } catch (const std::exception& error) {
         err << say(QT_TRANSLATE_NOOP("qvd", "qvd: unexpected error: %1"), { error.what() }) << "\n";
         return ExitStatus::Refused;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/system/SaveFolderLocation.h"
+
 #include <istream>
 #include <ostream>
 #include <string>
@@ -21,3 +23,7 @@ struct CommandLineStreams
 // cli/Commands.h). Every write to `out` is checked: one that fails or is cut short ends in a message on `err` and exit
 // status 1. What goes to `err` shows control characters escaped.
 int runQvd(const std::vector<std::string>& arguments, const CommandLineStreams& streams);
+// The same with the folders the system protects given (the tests' stand-ins for Program Files and the VirtualStore),
+// rather than the system's own.
+int runQvd(const std::vector<std::string>& arguments, const CommandLineStreams& streams,
+           const ProtectedFolders& protectedFolders);

@@ -68,3 +68,9 @@ SlotReplacement OpenSave::restore(const std::string& slotPath, const std::string
 {
     return held.restore(slotPath, backupFolder, backup, saveWithoutBackup);
 }
+
+SlotReplacement OpenSave::restoreAsNewCopy(const std::string& path, const std::string& backupFolder,
+                                           const SlotBackup& backup, const SaveWithoutBackup& saveWithoutBackup)
+{
+    return held.restoreAsNewCopy(path, backupFolder, backup, saveWithoutBackup);
+}

@@ -35,6 +35,8 @@ public:
                                   const OverwriteChanged& overwriteChanged, const SaveWithoutBackup& saveWithoutBackup);
     SlotReplacement restore(const std::string& slotPath, const std::string& backupFolder, const SlotBackup& backup,
                             const SaveWithoutBackup& saveWithoutBackup);
+    SlotReplacement restoreAsNewCopy(const std::string& path, const std::string& backupFolder, const SlotBackup& backup,
+                                     const SaveWithoutBackup& saveWithoutBackup);
 
 signals:
     // These fields changed, each from its old value to its new one.

@@ -148,7 +148,9 @@ bool TForm1::restoreBackup(const SlotBackup& backup, const QString& question)
                })) {
         return false;
     }
-    const std::string path = slotPath(name);
+    // Written where the game will read it, as a Save writes: a new copy in the VirtualStore folder where need be.
+    const SlotWritePlace place = slotWritePlaceOf(listedSlot(name), protectedFolders);
+    const std::string& path = place.path;
     const QString done = QStringLiteral("백업으로 복원했습니다.");
     QString sign;
     try {
@@ -158,11 +160,15 @@ bool TForm1::restoreBackup(const SlotBackup& backup, const QString& question)
         if (bytes && files.holdsExactly(path, bytes->data(), bytes->size())) {
             sign = QStringLiteral("%1 파일은 이미 이 백업과 같은 내용입니다.").arg(name);
         } else {
-            const SlotReplacement restored
-                = openSave.restore(path, backupFolderOf(name), backup,
-                                   [&name](const BackupError& problem) { return askSaveWithoutBackup(name, problem); });
+            const auto ask = [&name](const BackupError& problem) {
+                return askSaveWithoutBackup(name, problem);
+            };
+            const SlotReplacement restored = place.newCopy
+                ? openSave.restoreAsNewCopy(path, place.backupFolder, backup, ask)
+                : openSave.restore(path, place.backupFolder, backup, ask);
             if (!restored.replaced)
                 return false;
+            listedSlotWritten(name, place);
             sign = restoreSign(done, restored, slotHistoryName(path));
         }
     } catch (const BackupError& error) {
@@ -173,6 +179,7 @@ bool TForm1::restoreBackup(const SlotBackup& backup, const QString& question)
         reportWriteFailure(name, error);
         return false;
     } catch (const FolderFlushError& error) {
+        listedSlotWritten(name, place);
         showFolderFlushWarning(name, QString::fromStdString(error.what()));
         sign = done;
     }

@@ -30,6 +30,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <utility>
 
@@ -362,9 +363,49 @@ void RosterCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model
         QStyledItemDelegate::setModelData(editor, model, index);
 }
 
+namespace {
+
+// The centre of the device pixel, along one axis, that begins a cell edge at `from` (device coordinates), and of the
+// one that ends it at `to`: the first and the last whose centres lie inside.
+qreal firstPixelCentre(qreal from)
+{
+    return std::ceil(from - 0.5) + 0.5;
+}
+
+qreal lastPixelCentre(qreal to)
+{
+    return std::ceil(to - 0.5) - 0.5;
+}
+
+} // namespace
+
+void RosterCellDelegate::paintGrid(QPainter* painter, const QStyleOptionViewItem& option) const
+{
+    // On the cell's own last device pixels, one wide: the view's own lines are a logical pixel wide, which at 150%
+    // covers one device pixel or two by where each falls, so that the rows' lines alternate 1 and 2 pixels.
+    const QTransform toDevice = painter->deviceTransform();
+    bool invertible = false;
+    const QTransform toLogical = toDevice.inverted(&invertible);
+    if (!invertible)
+        return;
+    const QRectF cell = toDevice.mapRect(QRectF(option.rect));
+    const qreal left = firstPixelCentre(cell.left());
+    const qreal top = firstPixelCentre(cell.top());
+    const qreal right = lastPixelCentre(cell.right());
+    const qreal bottom = lastPixelCentre(cell.bottom());
+    const int gridHint = view->style()->styleHint(QStyle::SH_Table_GridLineColor, &option, view);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setPen(QPen(QColor::fromRgba(static_cast<QRgb>(gridHint)), 0));
+    painter->drawLine(toLogical.map(QPointF(left, bottom)), toLogical.map(QPointF(right, bottom)));
+    painter->drawLine(toLogical.map(QPointF(right, top)), toLogical.map(QPointF(right, bottom)));
+    painter->restore();
+}
+
 void RosterCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QStyledItemDelegate::paint(painter, option, index);
+    paintGrid(painter, option);
     // The current cell is framed whether or not it is selected, and whether or not the table has the focus.
     if (index != view->currentIndex())
         return;
@@ -412,6 +453,8 @@ RosterWindow::RosterWindow(RecordKind kind, RosterHooks givenHooks, QWidget* par
     table->setObjectName(QStringLiteral("RosterTable"));
     table->setModel(filtered);
     table->setItemDelegate(new RosterCellDelegate(roster, table));
+    // The cells draw the grid themselves, evenly at any display scale (RosterCellDelegate::paintGrid).
+    table->setShowGrid(false);
     table->setSortingEnabled(true);
     table->sortByColumn(RosterModel::NumberColumn, Qt::AscendingOrder);
     // As in a spreadsheet: a cell, a range by drag or Shift, whole rows by their header, Ctrl+A every cell.
@@ -489,6 +532,7 @@ void RosterWindow::setUpFrozenColumns()
     frozen->setModel(filtered);
     frozen->setSelectionModel(table->selectionModel());
     frozen->setItemDelegate(table->itemDelegate());
+    frozen->setShowGrid(false);
     // A click on it gives the keyboard to the table, whose keys copy and paste.
     frozen->setFocusPolicy(Qt::ClickFocus);
     frozen->setFocusProxy(table);

@@ -150,6 +150,9 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
+    // The cell's right and bottom grid lines.
+    void paintGrid(QPainter* painter, const QStyleOptionViewItem& option) const;
+
     RosterModel* roster;
     QTableView* view;
 };

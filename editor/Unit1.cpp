@@ -517,6 +517,16 @@ GameFile TForm1::listedSlot(const QString& name) const
     return { name, QDir::current().filePath(name), false };
 }
 
+void TForm1::listedSlotWritten(const QString& name, const SlotWritePlace& place)
+{
+    if (!place.newCopy)
+        return;
+    for (GameFile& listed : listedSlots) {
+        if (listed.name == name)
+            listed = { name, QDir::fromNativeSeparators(QString::fromStdString(place.path)), true };
+    }
+}
+
 std::string TForm1::slotPath(const QString& name) const
 {
     return QDir::toNativeSeparators(listedSlot(name).path).toStdString();
@@ -538,16 +548,9 @@ bool TForm1::saveToSlot()
     const QString name = ComboBox1->currentText();
     // Written where the game will read it: a slot only the protected game folder holds, which refuses us, gets its
     // copy in the VirtualStore folder, as Windows makes it for the game. Nothing is there yet, as the stamp expects.
-    const GameFile slot = listedSlot(name);
-    const QString writePath = gameWritePathOf(slot, protectedFolders);
-    const bool newCopy = writePath != slot.path;
-    const std::string copyPath = QDir::toNativeSeparators(writePath).toStdString();
-    // Once written, the copy is the slot the game reads.
+    const SlotWritePlace place = slotWritePlaceOf(listedSlot(name), protectedFolders);
     const auto nowTheCopy = [&] {
-        for (GameFile& listed : listedSlots) {
-            if (newCopy && listed.name == name)
-                listed = { name, writePath, true };
-        }
+        listedSlotWritten(name, place);
     };
     // Asked when the game, or another program of ours, wrote the slot after it was opened; the question comes while
     // the slot waits, so the wait cursor gives way to the arrow.
@@ -567,11 +570,8 @@ bool TForm1::saveToSlot()
     };
     try {
         const WaitCursor waiting;
-        if (newCopy)
-            files.createFolder(QDir::toNativeSeparators(QFileInfo(writePath).absolutePath()).toStdString());
-        const SlotReplacement replaced = newCopy
-            ? openSave.saveAsNewCopy(copyPath, backupFolderFor(QFileInfo(writePath).absolutePath().toStdString()),
-                                     overwriteChanged, saveWithoutBackup)
+        const SlotReplacement replaced = place.newCopy
+            ? openSave.saveAsNewCopy(place.path, place.backupFolder, overwriteChanged, saveWithoutBackup)
             : openSave.save(overwriteChanged, saveWithoutBackup);
         if (!replaced.replaced)
             return false;

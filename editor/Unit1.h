@@ -163,6 +163,8 @@ private:
     // The listed slot of this name, as the game reads it (the VirtualStore's copy where there is one).
     GameFile listedSlot(const QString& name) const;
     std::string slotPath(const QString& name) const;
+    // Once written at `place`, a new copy is the listed slot of this name: the one the game reads.
+    void listedSlotWritten(const QString& name, const SlotWritePlace& place);
     // Where the backups of the listed slot of this name are kept: those of the folder it is in.
     std::string backupFolderOf(const QString& name) const;
     // The title naming the open slot, the caption and the folder (WindowTitle.h).

@@ -151,6 +151,7 @@ SlotReplacement SaveDocument::saveAsNewCopy(const std::string& path, const std::
                                             const OverwriteChanged& overwriteChanged,
                                             const SaveWithoutBackup& saveWithoutBackup)
 {
+    makeFolderOf(path);
     const std::optional<FileStamp> nothingThereYet;
     return replaceSlot(path, backupFolder, &nothingThereYet, overwriteChanged, saveWithoutBackup);
 }
@@ -184,4 +185,34 @@ SlotReplacement SaveDocument::restore(const std::string& slotPath, const std::st
                                       const SlotBackup& backup, const SaveWithoutBackup& saveWithoutBackup)
 {
     return restoreSlotBackup(files, slotPath, backupFolder, backup, saveWithoutBackup);
+}
+
+SlotReplacement SaveDocument::restoreAsNewCopy(const std::string& path, const std::string& backupFolder,
+                                               const SlotBackup& backup, const SaveWithoutBackup& saveWithoutBackup)
+{
+    makeFolderOf(path);
+    // No stamp to check: whatever appeared there meanwhile is kept as a backup first, as a restore keeps the slot's.
+    const auto moved = [&] {
+        if (hasSlot()) {
+            slot = path;
+            backups = backupFolder;
+        }
+    };
+    try {
+        const SlotReplacement restored = restoreSlotBackup(files, path, backupFolder, backup, saveWithoutBackup);
+        if (restored.replaced)
+            moved();
+        return restored;
+    } catch (const FolderFlushError&) {
+        // The copy holds the backup's bytes: it is the slot the game reads from now on.
+        moved();
+        throw;
+    }
+}
+
+void SaveDocument::makeFolderOf(const std::string& path)
+{
+    const std::size_t separator = path.find_last_of("/\\");
+    if (separator != std::string::npos && separator > 0)
+        files.createFolder(path.substr(0, separator));
 }

@@ -60,8 +60,8 @@ public:
     // once written they are what the slot holds. Throws WriteError (nothing written) or FolderFlushError (written).
     SlotReplacement save(const OverwriteChanged& overwriteChanged, const SaveWithoutBackup& saveWithoutBackup);
     // Writes the bytes as a new file at `path`, where no file is yet (the VirtualStore's copy of a slot that only a
-    // folder the system protects holds), its backups in `backupFolder`; once written, that file is the open slot.
-    // Throws as save does.
+    // folder the system protects holds), its folder made first, its backups in `backupFolder`; once written, that file
+    // is the open slot. Throws as save does.
     SlotReplacement saveAsNewCopy(const std::string& path, const std::string& backupFolder,
                                   const OverwriteChanged& overwriteChanged, const SaveWithoutBackup& saveWithoutBackup);
     // Puts one of the slot's backups back in the slot at `slotPath` (restoreSlotBackup), the slot's bytes kept as a
@@ -69,6 +69,10 @@ public:
     // FolderFlushError as restoreSlotBackup does.
     SlotReplacement restore(const std::string& slotPath, const std::string& backupFolder, const SlotBackup& backup,
                             const SaveWithoutBackup& saveWithoutBackup);
+    // The same into a new copy of the slot at `path` (as saveAsNewCopy makes one), its folder made first; once
+    // written, that file is the open slot, if one is open. Throws as restore does.
+    SlotReplacement restoreAsNewCopy(const std::string& path, const std::string& backupFolder, const SlotBackup& backup,
+                                     const SaveWithoutBackup& saveWithoutBackup);
 
 private:
     // The values of the fields that differ from the slot's bytes at one moment (as opened, as saved), each field of
@@ -90,6 +94,8 @@ private:
                                 const SaveWithoutBackup& saveWithoutBackup);
 
     void take(LoadedSave&& loaded);
+    // Makes the folder that the new file at `path` goes into.
+    void makeFolderOf(const std::string& path);
 
     FileServices& files;
     std::string slot;

@@ -1276,5 +1276,9 @@ refused once, with the records it concerns. Quote a rule for the shell:
         <source>, only in the second</source>
         <translation>, 두 번째에만 있음</translation>
     </message>
+    <message>
+        <source>qvd: %1 is in a folder Windows protects, where qvd may make no file: qvd writes the game&apos;s own copy, %2, which the game reads from then on</source>
+        <translation>qvd: %1: Windows가 보호하는 폴더에 있어 qvd가 파일을 만들 수 없습니다. 게임이 쓰는 사본인 %2에 씁니다. 게임은 그 뒤로 이 사본을 읽습니다</translation>
+    </message>
 </context>
 </TS>

@@ -1,5 +1,7 @@
 #include "platform/system/SaveFolderLocation.h"
 
+#include "platform/system/BackupFolder.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -114,6 +116,13 @@ QString gameWritePathOf(const GameFile& file, const ProtectedFolders& protectedF
     if (virtualStore.isEmpty() || !protectedFolders.refusesNewFilesIn(info.absolutePath()))
         return file.path;
     return QDir(virtualStore).filePath(info.fileName());
+}
+
+SlotWritePlace slotWritePlaceOf(const GameFile& file, const ProtectedFolders& protectedFolders)
+{
+    const QString path = gameWritePathOf(file, protectedFolders);
+    return { QDir::toNativeSeparators(path).toStdString(),
+             backupFolderFor(QFileInfo(path).absolutePath().toStdString()), path != file.path };
 }
 
 GameFile gameFileAt(const QString& path, const ProtectedFolders& protectedFolders)

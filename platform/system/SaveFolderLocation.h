@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 // Where the game really keeps its files. Windows keeps a program without administrator rights from writing under the
@@ -54,6 +55,17 @@ std::vector<GameFile> gameFilesOf(const QString& folder, const QStringList& name
 // that only the folder itself holds, in a protected folder that refuses us new files, gets its copy in the
 // VirtualStore folder, as Windows would make it for the game.
 QString gameWritePathOf(const GameFile& file, const ProtectedFolders& protectedFolders);
+
+// Where a save or a restore of `file` writes (gameWritePathOf), in the system's separators, with the backup folder of
+// that place (platform/system/BackupFolder.h). A new copy is the VirtualStore's first copy of the slot: nothing is
+// there yet, and the file the game read until then is left as it was.
+struct SlotWritePlace
+{
+    std::string path;
+    std::string backupFolder;
+    bool newCopy = false;
+};
+SlotWritePlace slotWritePlaceOf(const GameFile& file, const ProtectedFolders& protectedFolders);
 
 // The same for a path given (qvd's slot argument): the file the game reads for a name of that folder.
 GameFile gameFileAt(const QString& path, const ProtectedFolders& protectedFolders);

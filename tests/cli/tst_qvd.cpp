@@ -284,6 +284,8 @@ private slots:
     void dataAlikeInEveryLanguage_data();
     void dataAlikeInEveryLanguage();
     void tablesInTheUsersLanguage();
+    void writesTheGamesFirstCopyInTheVirtualStore_data();
+    void writesTheGamesFirstCopyInTheVirtualStore();
 #ifdef Q_OS_WIN
     void usesTheGamesCopyInTheVirtualStore();
     void oneSlotWhateverItsCase();
@@ -330,6 +332,7 @@ private:
     QByteArray original;
     QString runLocale; // qvdIn's, for the run under way
     bool asProcess = false; // qvdProcess's, for the run under way
+    std::optional<ProtectedFolders> protectedFolders; // the in-process runs' stand-ins for the system's
 };
 
 void TestQvd::init()
@@ -341,6 +344,7 @@ void TestQvd::init()
 
 void TestQvd::cleanup()
 {
+    protectedFolders.reset();
     fixture.reset();
 }
 
@@ -369,7 +373,8 @@ Run TestQvd::qvdInProcess(const QStringList& arguments, const QByteArray& input,
     const QString current = QDir::currentPath();
     QDir::setCurrent(fixture->folder.path());
     Run run;
-    run.exitCode = runQvd(words, { in, out, err, outToTerminal });
+    run.exitCode = protectedFolders ? runQvd(words, { in, out, err, outToTerminal }, *protectedFolders)
+                                    : runQvd(words, { in, out, err, outToTerminal });
     QDir::setCurrent(current);
     setMessageTranslation(translation);
     run.out = QByteArray::fromStdString(out.str());
@@ -2230,6 +2235,81 @@ void TestQvd::tablesInTheUsersLanguage()
     const QByteArray json = qvdIn(QStringLiteral("C"), diffJson).out;
     QVERIFY(json.contains("after the city table, only in the second"));
     QCOMPARE(qvdIn(QStringLiteral("ko_KR.UTF-8"), diffJson).out, json);
+}
+
+// A slot that only a protected game folder holds (here the test's folder stands for Program Files), which refuses us
+// a new file: each command that writes it writes where the game will read it, the copy in the VirtualStore folder,
+// made there as Windows makes it for the game, and says so; the folder's own file is left as it was. From then on the
+// copy is the slot, for the next command as for the game.
+void TestQvd::writesTheGamesFirstCopyInTheVirtualStore_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("set") << "set";
+    QTest::newRow("import") << "import";
+    QTest::newRow("restore") << "restore";
+}
+
+void TestQvd::writesTheGamesFirstCopyInTheVirtualStore()
+{
+    QFETCH(QString, command);
+    const QString game = fixture->folder.path();
+    // A backup of the slot to restore, made while the folder still let us write: the slot's bytes before a change.
+    const int year = fieldOf(original, RecordKind::General, "year", 0);
+    const int other = year == 2001 ? 2002 : 2001;
+    if (command == QLatin1String("restore"))
+        QVERIFY(qvd({ QStringLiteral("set"), slot(), QStringLiteral("year=%1").arg(other) }).exitCode == 0);
+    const QByteArray inFolder = readBytes(slot());
+    // What the copy is to hold: the backup's bytes, or the slot's with the year changed.
+    QByteArray expected = command == QLatin1String("restore") ? original : inFolder;
+    if (command != QLatin1String("restore"))
+        setField(expected, RecordKind::General, "year", 0, other);
+    QTemporaryDir elsewhere;
+    QString input;
+    if (command == QLatin1String("import")) {
+        const QString changed = QDir(elsewhere.path()).filePath(QStringLiteral("changed.qvd"));
+        QVERIFY(writeBytes(changed, expected));
+        input = QDir(elsewhere.path()).filePath(QStringLiteral("changed.json"));
+        QCOMPARE(qvd({ QStringLiteral("export"), changed, QStringLiteral("--format"), QStringLiteral("json"),
+                       QStringLiteral("-o"), input })
+                     .exitCode,
+                 0);
+    }
+
+    QTemporaryDir virtualStore;
+    ProtectedFolders folders;
+    folders.folders = QStringList { game };
+    folders.virtualStore = virtualStore.path();
+    folders.refusesNewFiles = [game](const QString& folder) {
+        return QDir(folder).canonicalPath() == QDir(game).canonicalPath();
+    };
+    protectedFolders = folders;
+    const QString store = virtualStoreFolderOf(game, folders);
+    QVERIFY(store.startsWith(virtualStore.path()));
+    const QString copy = QDir(store).filePath(QStringLiteral("Olvek01.qvd"));
+    const QStringList arguments = command == QLatin1String("set")
+        ? QStringList { command, slot(), QStringLiteral("year=%1").arg(other) }
+        : command == QLatin1String("import") ? QStringList { command, slot(), input }
+                                             : QStringList { command, slot(), QStringLiteral("1") };
+    const QStringList backupsBefore = fixture->backups();
+    const Run written = qvd(arguments);
+    QVERIFY2(written.exitCode == 0, written.err.constData());
+    QCOMPARE(readBytes(copy), expected);
+    QCOMPARE(readBytes(slot()), inFolder);
+    const QString said = QString::fromUtf8(written.err);
+    QVERIFY2(said.contains(QDir::toNativeSeparators(copy)) && said.contains(QStringLiteral("protects")),
+             qPrintable(said));
+    // Nothing was there to keep: the folder's own file, untouched, stays the copy's past.
+    QCOMPARE(fixture->backups(), backupsBefore);
+
+    // The copy is the slot now: the next write goes to it, with a backup of what it held, and makes no other copy.
+    const Run again = qvd({ QStringLiteral("set"), slot(), QStringLiteral("year=%1").arg(year == 1999 ? 1998 : 1999) });
+    QVERIFY2(again.exitCode == 0, again.err.constData());
+    QCOMPARE(fieldOf(readBytes(copy), RecordKind::General, "year", 0), year == 1999 ? 1998 : 1999);
+    QCOMPARE(readBytes(slot()), inFolder);
+    const QStringList kept = folderEntries(QString::fromStdString(backupFolderFor(store.toStdString())));
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(readBytes(QString::fromStdString(backupFolderFor(store.toStdString())) + QLatin1Char('/') + kept.front()),
+             expected);
 }
 
 #ifdef Q_OS_WIN

@@ -3,6 +3,8 @@
 
 #include "WindowFixture.h"
 
+#include "editor/BackupsDialog.h"
+
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/WholeFrameStyle.h"
 
@@ -42,6 +44,8 @@ private slots:
     void windowCommandsShowTheirFailure();
     void entryFramesWholeAtAnyScale_data();
     void entryFramesWholeAtAnyScale();
+    void backupListsFramedWholeAtAnyScale_data();
+    void backupListsFramedWholeAtAnyScale();
 };
 
 void TestApplication::titlesTheProgram()
@@ -199,6 +203,52 @@ void TestApplication::entryFramesWholeAtAnyScale()
     QVERIFY2(rowDrawn(height - 1) || rowDrawn(height - 2), "no bottom edge");
     // Inside, the entry's own background; a list's is its view's, drawn apart.
     QCOMPARE(image.pixel(width / 2, height / 2), list ? blank : option.palette.color(QPalette::Base).rgb());
+}
+
+void TestApplication::backupListsFramedWholeAtAnyScale_data()
+{
+    QTest::addColumn<qreal>("scale");
+    QTest::newRow("100%") << 1.0;
+    QTest::newRow("125%") << 1.25;
+    QTest::newRow("150%") << 1.5;
+}
+
+// The backups dialog's two lists as the program's style draws them at a display's scale (grabbed at that device pixel
+// ratio): each frame's four lines whole, on the list's own outermost device pixels (the last ones may be a pixel in).
+void TestApplication::backupListsFramedWholeAtAnyScale()
+{
+    QFETCH(qreal, scale);
+    WindowFixture fixture;
+    fixture.writeSlot("Olvek01.qvd");
+    BackupsDialog* dialog = fixture.start()->showBackups();
+    QVERIFY(dialog);
+    for (const char* name : { "BackupList", "DifferenceList" }) {
+        auto* list = dialog->findChild<QTreeWidget*>(QLatin1String(name));
+        QVERIFY2(list, name);
+        const int width = int(std::floor(list->width() * scale));
+        const int height = int(std::floor(list->height() * scale));
+        QImage drawn(width, height, QImage::Format_RGB32);
+        drawn.setDevicePixelRatio(scale);
+        drawn.fill(qRgb(1, 2, 3));
+        list->render(&drawn);
+        // A line: the same colour all along (its ends left out, where two lines meet), not the list's inside.
+        const QRgb inside = drawn.pixel(width / 2, height / 2);
+        const auto lineAt = [&](bool column, int at) {
+            const QRgb colour = drawn.pixel(column ? at : width / 2, column ? height / 2 : at);
+            if (colour == inside)
+                return false;
+            const int end = column ? height - 3 : width - 3;
+            for (int i = 3; i < end; ++i) {
+                if (drawn.pixel(column ? at : i, column ? i : at) != colour)
+                    return false;
+            }
+            return true;
+        };
+        QVERIFY2(lineAt(true, 0), name);
+        QVERIFY2(lineAt(false, 0), name);
+        QVERIFY2(lineAt(true, width - 1) || lineAt(true, width - 2), name);
+        QVERIFY2(lineAt(false, height - 1) || lineAt(false, height - 2), name);
+    }
 }
 
 // As QTEST_MAIN, with the program's own application object in place of a plain QApplication.

@@ -7,6 +7,7 @@
 #include "WindowFixture.h"
 
 #include "editor/BackupsDialog.h"
+#include "platform/system/SaveFolderLocation.h"
 #include "save/SaveFormat.h"
 #include "save/SaveRecords.h"
 #include "save/SlotBackups.h"
@@ -171,6 +172,8 @@ private slots:
     void restoreKeepsTheSlotsBytes_data();
     void restoreKeepsTheSlotsBytes();
     void restoringWhatTheSlotHoldsWritesNothing();
+    void restoreIntoAProtectedFolderMakesTheGamesCopy_data();
+    void restoreIntoAProtectedFolderMakesTheGamesCopy();
     void reloadAsksAboutUnsavedEdits_data();
     void reloadAsksAboutUnsavedEdits();
     void reloadOfAGoneSlotKeepsTheEdits();
@@ -392,6 +395,57 @@ void TestBackupsDialog::restoreKeepsTheSlotsBytes()
     fixture.boxes.answer(QStringLiteral("복원(&R)"));
     QTest::mouseClick(part<QPushButton>(again, "RestoreButton"), Qt::LeftButton);
     QCOMPARE(readBytes(fixture.path(Slot)), kept.last());
+}
+
+void TestBackupsDialog::restoreIntoAProtectedFolderMakesTheGamesCopy_data()
+{
+    QTest::addColumn<bool>("open");
+    QTest::newRow("the slot selected, none open") << false;
+    QTest::newRow("the slot open") << true;
+}
+
+// A slot that only a protected game folder holds (the test's folder standing for Program Files), which refuses us a
+// new file: a backup is restored where the game will read it, into the slot's new copy in the VirtualStore folder,
+// as Save writes it; the folder's own file is left as it was, and the window goes on with the copy.
+void TestBackupsDialog::restoreIntoAProtectedFolderMakesTheGamesCopy()
+{
+    QFETCH(bool, open);
+    WindowFixture fixture;
+    const History history = writeHistory(fixture);
+    const QByteArray& chosen = history.versions[1];
+    const QByteArray slotBefore = readBytes(fixture.path(Slot));
+    QTemporaryDir virtualStore;
+    ProtectedFolders protectedFolders;
+    const QString game = fixture.folder.path();
+    protectedFolders.folders = QStringList { game };
+    protectedFolders.virtualStore = virtualStore.path();
+    protectedFolders.refusesNewFiles = [game](const QString& folder) {
+        return QDir(folder).canonicalPath() == QDir(game).canonicalPath();
+    };
+    TForm1* window = fixture.start();
+    window->setProtectedFolders(protectedFolders);
+    if (open)
+        fixture.open();
+    const QString copy = QDir(virtualStoreFolderOf(game, protectedFolders)).filePath(Slot);
+
+    QPointer<BackupsDialog> dialog = window->showBackups();
+    choose(dialog, 2);
+    // The restore asks once, and is answered 복원.
+    fixture.boxes.answer(QStringLiteral("복원(&R)"));
+    fixture.click("RestoreButton");
+    QCOMPARE(fixture.boxes.seen.size(), 1);
+    QCOMPARE(readBytes(copy), chosen);
+    QCOMPARE(readBytes(fixture.path(Slot)), slotBefore);
+    // The window shows the copy, and its next Save writes the copy.
+    QCOMPARE(window->FileLoaded, std::uint8_t(1));
+    QCOMPARE(fixture.control<QLineEdit>("YearData")->text(),
+             QString::number(readField(
+                 SaveView { reinterpret_cast<const unsigned char*>(chosen.constData()), std::int32_t(chosen.size()) },
+                 generalField("year"), 0)));
+    fixture.type("YearData", "1999");
+    fixture.click("Button2");
+    QCOMPARE(readBytes(copy).mid(fileOffset(generalField("year")), 2), QByteArray("\xCF\x07"));
+    QCOMPARE(readBytes(fixture.path(Slot)), slotBefore);
 }
 
 void TestBackupsDialog::restoringWhatTheSlotHoldsWritesNothing()

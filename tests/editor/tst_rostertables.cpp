@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -129,6 +130,8 @@ private slots:
     void typedStartOfAnEntryCompletesToIt();
     void outOfListByteStaysInItsDropDown();
     void changedCellsAreMarkedAndTheCurrentCellFramed();
+    void gridLinesEvenAtAnyScale_data();
+    void gridLinesEvenAtAnyScale();
     void bulkChangeTakesTheRowsOfSelectedCells();
     void copyGivesTabSeparatedCells();
     void pasteIsOneStepReadByTheFormsRules();
@@ -1143,6 +1146,69 @@ void TestRosterTables::changedCellsAreMarkedAndTheCurrentCellFramed()
     QCOMPARE(drawn.pixelColor(QPoint(current.left() + 1, current.center().y()) * ratio), frame);
     const QRect other = view(knights)->visualRect(cellOf(knights, 3, level));
     QVERIFY(drawn.pixelColor(QPoint(other.left() + 1, other.center().y()) * ratio) != frame);
+}
+
+void TestRosterTables::gridLinesEvenAtAnyScale_data()
+{
+    QTest::addColumn<qreal>("scale");
+    QTest::newRow("100%") << 1.0;
+    QTest::newRow("125%") << 1.25;
+    QTest::newRow("150%") << 1.5;
+    QTest::newRow("175%") << 1.75;
+}
+
+// The table's grid drawn as a display at that scale draws it (the window grabbed at that device pixel ratio): every
+// row's and every column's line one device pixel wide, none lost. The view's own lines alternate 1 and 2 pixels at
+// 150%.
+void TestRosterTables::gridLinesEvenAtAnyScale()
+{
+    QFETCH(qreal, scale);
+    openSample();
+    RosterWindow* knights = openTable(RecordKind::Knight);
+    activate(knights);
+    QTableView* cells = view(knights);
+    QWidget* viewport = cells->viewport();
+    QImage drawn(QSize(int(viewport->width() * scale), int(viewport->height() * scale)), QImage::Format_RGB32);
+    drawn.setDevicePixelRatio(scale);
+    drawn.fill(Qt::white);
+    viewport->render(&drawn);
+    QStyleOptionViewItem option;
+    option.initFrom(cells);
+    const QRgb grid = QRgb(cells->style()->styleHint(QStyle::SH_Table_GridLineColor, &option, cells)) | 0xFF000000u;
+    // The runs of grid pixels along a line of device pixels, and how long each is.
+    const auto runs = [&](bool down, int at) {
+        QList<int> lengths;
+        int length = 0;
+        const int end = down ? drawn.height() : drawn.width();
+        for (int i = 0; i < end; ++i) {
+            if (drawn.pixel(down ? at : i, down ? i : at) == grid) {
+                ++length;
+            } else if (length > 0) {
+                lengths << length;
+                length = 0;
+            }
+        }
+        if (length > 0)
+            lengths << length;
+        return lengths;
+    };
+    // Down a number column, in the blank before its right-aligned number; across the middle of the third row.
+    const QRect levelCell = cells->visualRect(cellOf(knights, 2, knightField("level")));
+    QVERIFY(levelCell.isValid());
+    const QList<int> rowLines = runs(true, int((levelCell.left() + 3) * scale));
+    const QList<int> columnLines = runs(false, int(levelCell.center().y() * scale));
+    const int rowsShown = viewport->height() / cells->rowHeight(0);
+    QVERIFY2(rowLines.size() >= rowsShown, qPrintable(QStringLiteral("%1 of %2").arg(rowLines.size()).arg(rowsShown)));
+    QVERIFY(columnLines.size() >= 3);
+    for (const QList<int>& lines : { rowLines, columnLines }) {
+        for (const int width : lines)
+            QVERIFY2(width == 1, qPrintable(QStringLiteral("line widths %1").arg([&] {
+                         QStringList widths;
+                         for (const int each : lines)
+                             widths << QString::number(each);
+                         return widths.join(QLatin1Char(' '));
+                     }())));
+    }
 }
 
 void TestRosterTables::bulkChangeTakesTheRowsOfSelectedCells()
