@@ -30,12 +30,18 @@ probe_windows="$(windows_path "$probe")"
 cd "$work"
 # run_in_console LINE...: runs a batch file of those lines with cmd, in a console of its own, in the work folder, under
 # the locale $console_locale where it is set.
+# A command prompt that Wine failed to start (it happens, rarely, while the prefix is busy with other programs) ran
+# nothing at all: it is started again, twice at most.
 run_in_console() {
-    printf '%s\r\n' "@echo off" "$@" >run.cmd
-    local command
+    printf '%s\r\n' "@echo off" "$@" "echo ran>ran.txt" >run.cmd
+    local command attempt
     printf -v command '%q ' "${emulator[@]}" cmd /c run.cmd
     [ -z "${console_locale:-}" ] || command="LANG=$console_locale $command"
-    script -qec "$command" /dev/null >/dev/null 2>&1 </dev/null || true
+    for attempt in 1 2 3; do
+        rm -f ran.txt
+        script -qec "$command" /dev/null >/dev/null 2>&1 </dev/null || true
+        [ -f ran.txt ] && return 0
+    done
 }
 
 checked=0
