@@ -30,27 +30,7 @@ void rememberRecentFolder(QSettings& settings, const QString& folder)
     settings.setValue(QLatin1String(RecentFoldersKey), folders.mid(0, RecentFoldersKept));
 }
 
-// The window's side: the menu of recent folders, and working on another folder.
-
-void TForm1::fillRecentFoldersMenu(QMenu* menu)
-{
-    menu->clear();
-    const QStringList folders = recentFolders(*programSettings());
-    if (folders.isEmpty()) {
-        menu->addAction(QStringLiteral("(최근 폴더 없음)"))->setEnabled(false);
-        return;
-    }
-    for (int i = 0; i < folders.size(); ++i) {
-        const QString& folder = folders[i];
-        // The first nine have a digit as their access key.
-        const QString text = QDir::toNativeSeparators(folder).replace(QLatin1Char('&'), QLatin1String("&&"));
-        QAction* action = menu->addAction(i < 9 ? QStringLiteral("&%1 %2").arg(i + 1).arg(text) : text);
-        action->setObjectName(QStringLiteral("RecentFolder%1").arg(i + 1));
-        action->setData(folder);
-        connect(action, &QAction::triggered, this,
-                [this, folder] { runWindowCommand([this, folder] { switchToFolder(folder); }); });
-    }
-}
+// The window's side: working on another folder (the menu of recent folders is the menu bar's, MenuBar.cpp).
 
 bool TForm1::switchToFolder(const QString& folder)
 {

@@ -70,7 +70,7 @@ RosterHooks TForm1::tableHooks()
     hooks.recordTitle = [this](RecordKind kind, int index) {
         return recordTitle(kind, index);
     };
-    hooks.windowCommands = { undoAction, redoAction, findChild<QAction*>(QStringLiteral("FileSaveAction")) };
+    hooks.windowCommands = menus.windowCommands();
     return hooks;
 }
 

@@ -127,19 +127,14 @@ TForm1::TForm1(FileServices& files, QWidget* parent)
     setUpKeyboard();
     connectCommands();
     setUpEditHistory();
-    setUpMenus();
+    menus.setUp();
     lockItemBoxes();
     setUpRecordNumbers();
     // The window may grow, every control keeping its place, but never hide the form's own controls.
     formArea->setMinimumSize(formArea->size());
-    setMinimumSize(formArea->width(), menuBarHeight() + formArea->height());
+    setMinimumSize(formArea->width(), menus.height() + formArea->height());
     resize(minimumSize());
     FormCreate();
-}
-
-int TForm1::menuBarHeight() const
-{
-    return windowMenuBar->sizeHint().height();
 }
 
 TForm1::~TForm1()
@@ -439,8 +434,8 @@ void TForm1::showEvent(QShowEvent* event)
 void TForm1::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    windowMenuBar->setGeometry(0, 0, width(), menuBarHeight());
-    formArea->setGeometry(0, menuBarHeight(), width(), height() - menuBarHeight());
+    menus.bar()->setGeometry(0, 0, width(), menus.height());
+    formArea->setGeometry(0, menus.height(), width(), height() - menus.height());
     StatusBar1->setGeometry(0, formArea->height() - StatusBarHeight, formArea->width(), StatusBarHeight);
 }
 

@@ -2,6 +2,7 @@
 
 #include "editor/EditHistory.h"
 #include "editor/FieldBinding.h"
+#include "editor/MenuBar.h"
 #include "editor/OpenSave.h"
 #include "editor/RecordPage.h"
 #include "editor/RosterTable.h"
@@ -200,18 +201,13 @@ private:
     // first.
     QString restoreSign(const QString& done, const SlotReplacement& restored, const std::string& slotName);
     void endProgram();
-    int menuBarHeight() const;
     // The knight page's item boxes hold nothing of the save: they keep their place but take no entry.
     void lockItemBoxes();
     // FileClose itself, once the question let it close.
     void closeSlot();
 
-    // The menu bar and its commands (MenuBar.cpp).
-    void setUpMenus();
-    // What is available, from the open save's state: the buttons and the menu items alike.
-    void updateActionState();
-    void showChanges();
-    void showAbout();
+    // What is available, from the open save's state: the buttons and the menu items alike (MenuBar.cpp).
+    void updateActionState() { menus.updateActionState(); }
 
     // The roster tables (RosterWindows.cpp): the form's side of a table's edits, and its record numbers.
     void setUpRecordNumbers();
@@ -264,17 +260,13 @@ private:
     SlotsTableWindow* slotsTable = nullptr;
     // Opens a slot chosen in the slots table as Open does, asking first about unsaved edits of the open one.
     void openFromSlotsTable(const QString& name);
-    void fillRecentFoldersMenu(QMenu* menu);
     // The name of the backup that holds what the last restore replaced.
     std::string restoreTakenBackFrom;
 
     QWidget* formArea = nullptr; // the form beneath the menu bar, laid out as designed
-    QMenuBar* windowMenuBar = nullptr;
-    QAction* undoAction = nullptr;
-    QAction* redoAction = nullptr;
-    // The menu items and keys that are available exactly while a slot is open.
-    std::vector<QAction*> slotActions;
-    QAction* openAction = nullptr;
+    // The menu bar above it, which runs the form's commands.
+    friend class MenuBar;
+    MenuBar menus { *this };
     EditHistory* editHistory = nullptr;
 
     RosterWindow* knightTable = nullptr;
