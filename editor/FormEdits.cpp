@@ -184,5 +184,5 @@ bool TForm1::FileCloseQuery()
         return true;
     // The shown entries count as changes: committed first, as a move commits them, a refused one stops the close.
     commitAllPages();
-    return settleUnsavedEdits(QStringLiteral("닫기 전에 바뀐 내용을 저장할까요?"));
+    return slotCommands.settleUnsavedEdits(QStringLiteral("닫기 전에 바뀐 내용을 저장할까요?"));
 }
