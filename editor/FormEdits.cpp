@@ -44,12 +44,12 @@ void TForm1::setUpEditHistory()
     connect(editHistory, &EditHistory::stepsChanged, this, &TForm1::updateActionState);
     connect(&openSave, &OpenSave::fieldsChanged, this, [this](const std::vector<FieldEdit>& changes) {
         followOpenSave();
-        showChangesInTables(changes);
+        tables.showChangesInTables(changes);
     });
     connect(&openSave, &OpenSave::reset, this, [this] {
         editHistory->clear();
         followOpenSave();
-        resetTables();
+        tables.resetTables();
     });
     connect(&openSave, &OpenSave::saved, this, &TForm1::followOpenSave);
     const auto store = [this](const std::vector<FieldEdit>& edits) {

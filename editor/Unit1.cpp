@@ -93,7 +93,7 @@ TForm1::TForm1(FileServices& files, QWidget* parent)
 TForm1::~TForm1()
 {
     // The tables go first, while the image they show is still there.
-    closeTables();
+    tables.closeTables();
 }
 
 void TForm1::applyFonts()

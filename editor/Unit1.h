@@ -6,6 +6,7 @@
 #include "editor/OpenSave.h"
 #include "editor/RecordPage.h"
 #include "editor/RosterTable.h"
+#include "editor/RosterWindows.h"
 #include "editor/SlotCommands.h"
 #include "editor/ui_Unit1.h"
 #include "platform/system/SaveFolderLocation.h"
@@ -105,7 +106,7 @@ public:
 
     // The table of every knight or every city (보기 → 기사 목록, 도시 목록), shown and in front; nullptr while no
     // slot is open.
-    RosterWindow* showTable(RecordKind kind);
+    RosterWindow* showTable(RecordKind kind) { return tables.showTable(kind); }
 
     // Shows the record on its page (the knight or the city page), without committing the one shown.
     void showRecord(RecordKind kind, int index);
@@ -170,17 +171,8 @@ private:
     // What is available, from the open save's state: the buttons and the menu items alike (MenuBar.cpp).
     void updateActionState() { menus.updateActionState(); }
 
-    // The roster tables (RosterWindows.cpp): the form's side of a table's edits, and its record numbers.
+    // The record pages' numbers, which record of how many they show (RosterWindows.cpp).
     void setUpRecordNumbers();
-    RosterHooks tableHooks();
-    bool storeTableValue(RecordKind kind, int index, const RecordField& field, int value);
-    void showRecordFromTable(RecordKind kind, int index);
-    void applyTableEdits(const std::vector<FieldEdit>& edits, const QString& stepName);
-    // The tables follow the open save: the cells of the fields that changed, or every cell when it was read anew;
-    // with no slot open they are put away.
-    void showChangesInTables(const std::vector<FieldEdit>& changes);
-    void resetTables();
-    void closeTables();
 
     // The edit history and the marks of what changed (FormEdits.cpp).
     void setUpEditHistory();
@@ -224,8 +216,9 @@ private:
     MenuBar menus { *this };
     EditHistory* editHistory = nullptr;
 
-    RosterWindow* knightTable = nullptr;
-    RosterWindow* cityTable = nullptr;
+    // The knight and city tables, which show the form's image.
+    friend class RosterWindows;
+    RosterWindows tables { *this };
 
     // The mark each field's control shows now.
     std::unordered_map<const QWidget*, bool> fieldMarks;
