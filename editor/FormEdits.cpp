@@ -2,6 +2,8 @@
 // steps, an undo or redo shows its record, and the marks, the title's modified mark and what is available follow the
 // open save's notice.
 
+#include "editor/FormEdits.h"
+
 #include "editor/Unit1.h"
 
 #include "save/SaveRecords.h"
@@ -39,8 +41,8 @@ QString recordNumberTitle(RecordKind record, int index)
 void TForm1::setUpEditHistory()
 {
     editHistory = new EditHistory(
-        openSave, [this](const FieldEdit& edit) { return stepText(edit); },
-        [this](const FieldEdit& edit) { showEdit(edit); }, this);
+        openSave, [this](const FieldEdit& edit) { return formEdits.stepText(edit); },
+        [this](const FieldEdit& edit) { formEdits.showEdit(edit); }, this);
     connect(editHistory, &EditHistory::stepsChanged, this, &TForm1::updateActionState);
     connect(&openSave, &OpenSave::fieldsChanged, this, [this](const std::vector<FieldEdit>& changes) {
         followOpenSave();
@@ -73,24 +75,24 @@ void TForm1::commitAllPages()
     flushCurrentCity();
 }
 
-void TForm1::showEdit(const FieldEdit& edit)
+void FormEdits::showEdit(const FieldEdit& edit)
 {
     // The record comes to the front, the changed field in focus.
     switch (edit.kind) {
     case RecordKind::General:
-        PageControl1->setCurrentWidget(TabSheet1);
-        ParseGeneral_Init();
+        form.PageControl1->setCurrentWidget(form.TabSheet1);
+        form.ParseGeneral_Init();
         break;
     case RecordKind::Knight:
-        PageControl1->setCurrentWidget(TabSheet2);
-        knightPage.showRecord(edit.index);
+        form.PageControl1->setCurrentWidget(form.TabSheet2);
+        form.knightPage.showRecord(edit.index);
         break;
     case RecordKind::City:
-        PageControl1->setCurrentWidget(TabSheet3);
-        cityPage.showRecord(edit.index);
+        form.PageControl1->setCurrentWidget(form.TabSheet3);
+        form.cityPage.showRecord(edit.index);
         break;
     }
-    for (const FieldBinding& binding : fieldBindings(edit.kind)) {
+    for (const FieldBinding& binding : form.fieldBindings(edit.kind)) {
         if (binding.field == edit.field) {
             binding.control->setFocus(Qt::OtherFocusReason);
             if (auto* entry = qobject_cast<QLineEdit*>(binding.control))
@@ -99,34 +101,34 @@ void TForm1::showEdit(const FieldEdit& edit)
     }
 }
 
-void TForm1::stepThroughHistory(bool back)
+void FormEdits::stepThroughHistory(bool back)
 {
-    if (!(back ? editHistory->canUndo() : editHistory->canRedo()))
+    if (!(back ? form.editHistory->canUndo() : form.editHistory->canRedo()))
         return;
     // The shown entries are committed first, as a move commits them: a refused one stops the step. An entry
     // committed just now is the newest step, which undo takes back and after which there is nothing to redo.
-    commitAllPages();
+    form.commitAllPages();
     if (back)
-        editHistory->undo();
+        form.editHistory->undo();
     else
-        editHistory->redo();
+        form.editHistory->redo();
 }
 
-void TForm1::undoClick()
+void FormEdits::undoClick()
 {
     stepThroughHistory(true);
 }
 
-void TForm1::redoClick()
+void FormEdits::redoClick()
 {
     stepThroughHistory(false);
 }
 
-QString TForm1::fieldValueText(const RecordField& field, int value) const
+QString FormEdits::fieldValueText(const RecordField& field, int value) const
 {
     // A list position shows as the entry the drop-down shows for it.
     if (field.kind == ValueKind::ListPosition) {
-        for (const FieldBinding& binding : fieldBindings(field.record)) {
+        for (const FieldBinding& binding : form.fieldBindings(field.record)) {
             const auto* box = qobject_cast<const QComboBox*>(binding.control);
             if (binding.field == &field && box && value < box->count())
                 return box->itemText(value);
@@ -135,15 +137,15 @@ QString TForm1::fieldValueText(const RecordField& field, int value) const
     return QString::number(value);
 }
 
-QString TForm1::recordTitle(RecordKind record, int index) const
+QString FormEdits::recordTitle(RecordKind record, int index) const
 {
     QString title = recordNumberTitle(record, index);
     if (record != RecordKind::General)
-        title += QLatin1Char(' ') + QString::fromStdString(recordName(image(), record, index));
+        title += QLatin1Char(' ') + QString::fromStdString(recordName(form.image(), record, index));
     return title;
 }
 
-QString TForm1::stepText(const FieldEdit& edit) const
+QString FormEdits::stepText(const FieldEdit& edit) const
 {
     return QStringLiteral("%1 %2 %3→%4")
         .arg(recordTitle(edit.kind, edit.index), QString::fromUtf8(edit.field->label),

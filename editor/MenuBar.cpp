@@ -115,8 +115,10 @@ void MenuBar::setUp()
         = item(editMenu, "EditUndoAction", QStringLiteral("되돌리기(&U)"), { QKeySequence(Qt::CTRL | Qt::Key_Z) });
     redoAction = item(editMenu, "EditRedoAction", QStringLiteral("다시 실행(&R)"),
                       { QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z) });
-    QObject::connect(undoAction, &QAction::triggered, &form, command(&TForm1::undoClick));
-    QObject::connect(redoAction, &QAction::triggered, &form, command(&TForm1::redoClick));
+    QObject::connect(undoAction, &QAction::triggered, &form,
+                     [this] { form.runWindowCommand([this] { form.formEdits.undoClick(); }); });
+    QObject::connect(redoAction, &QAction::triggered, &form,
+                     [this] { form.runWindowCommand([this] { form.formEdits.redoClick(); }); });
     editMenu->addSeparator();
     // Available while a slot is open, as Save is.
     QAction* changes = item(editMenu, "EditChangesAction", QStringLiteral("바뀐 내용(&L)…"), {});
@@ -204,8 +206,8 @@ void MenuBar::showChanges()
         if (change.kind != RecordKind::General)
             row.name = QString::fromStdString(recordName(form.image(), change.kind, change.index));
         row.field = QString::fromUtf8(change.field->label);
-        row.oldValue = form.fieldValueText(*change.field, change.oldValue);
-        row.newValue = form.fieldValueText(*change.field, change.newValue);
+        row.oldValue = form.formEdits.fieldValueText(*change.field, change.oldValue);
+        row.newValue = form.formEdits.fieldValueText(*change.field, change.newValue);
         rows.push_back(row);
     }
     auto* dialog = new ChangesDialog(rows, &form);

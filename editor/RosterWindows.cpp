@@ -69,7 +69,7 @@ RosterHooks RosterWindows::tableHooks()
         return form.openSave.holdsImage() && form.openSave.document().differsFromOpened(field, index);
     };
     hooks.recordTitle = [this](RecordKind kind, int index) {
-        return form.recordTitle(kind, index);
+        return form.formEdits.recordTitle(kind, index);
     };
     hooks.windowCommands = form.menus.windowCommands();
     return hooks;

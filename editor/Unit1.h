@@ -2,6 +2,7 @@
 
 #include "editor/EditHistory.h"
 #include "editor/FieldBinding.h"
+#include "editor/FormEdits.h"
 #include "editor/MenuBar.h"
 #include "editor/OpenSave.h"
 #include "editor/RecordPage.h"
@@ -179,16 +180,6 @@ private:
     void commitAllPages();
     // The page's commit, as steps of the edit history.
     void storeEdits(const std::vector<FieldEdit>& edits);
-    // Shows an edit's record on its page after an undo or redo, the field in focus.
-    void showEdit(const FieldEdit& edit);
-    // Undo (back) or redo, after committing the pages.
-    void stepThroughHistory(bool back);
-    void undoClick();
-    void redoClick();
-    QString fieldValueText(const RecordField& field, int value) const;
-    // A record as the edit history and the tables name it: "기사 3 빈린현아", counted from 1.
-    QString recordTitle(RecordKind record, int index) const;
-    QString stepText(const FieldEdit& edit) const;
     // Marks the shown fields whose value differs from the slot as opened (dynamic property "changed").
     void markChangedFields();
     void markFields(const FieldBindings& bindings, int index);
@@ -215,6 +206,9 @@ private:
     friend class MenuBar;
     MenuBar menus { *this };
     EditHistory* editHistory = nullptr;
+    // The history's steps as the form shows them.
+    friend class FormEdits;
+    FormEdits formEdits { *this };
 
     // The knight and city tables, which show the form's image.
     friend class RosterWindows;
