@@ -286,61 +286,12 @@ void TForm1::runWindowCommand(const std::function<void()>& command)
             refused = error.control();
             // Refused in a command from a table window, the form's message is told as the form's entry.
             if (qobject_cast<RosterWindow*>(QApplication::activeWindow()))
-                throw RefusedEntry(formEntryText(refused).toStdString() + error.what(), refused);
+                throw RefusedEntry(entryFocus.formEntryText(refused).toStdString() + error.what(), refused);
             throw;
         }
     });
     if (refused)
-        showRefusedEntry(refused);
-}
-
-QString TForm1::formEntryText(QWidget* entry) const
-{
-    for (const RecordKind kind : { RecordKind::General, RecordKind::Knight, RecordKind::City }) {
-        for (const FieldBinding& binding : fieldBindings(kind)) {
-            if (binding.control != entry)
-                continue;
-            for (int page = 0; page < PageControl1->count(); ++page) {
-                if (PageControl1->widget(page)->isAncestorOf(entry))
-                    return QStringLiteral("폼의 %1 탭, %2 칸에 저장할 수 없는 값이 있습니다.\n")
-                        .arg(PageControl1->tabText(page), QString::fromUtf8(binding.field->label));
-            }
-        }
-    }
-    return QString();
-}
-
-void TForm1::showRefusedEntry(QWidget* entry)
-{
-    // The entry may lie on a page other than the one in front (Save commits every page).
-    for (QWidget* page : { TabSheet1, TabSheet2, TabSheet3 }) {
-        if (page->isAncestorOf(entry))
-            PageControl1->setCurrentWidget(page);
-    }
-    entry->setFocus(Qt::OtherFocusReason);
-    // Selected whole, so that the player's next keys replace it.
-    if (auto* edit = qobject_cast<QLineEdit*>(entry))
-        edit->selectAll();
-    // Refused in a command from a table window: the form comes forward with the entry.
-    if (!isActiveWindow()) {
-        raise();
-        activateWindow();
-    }
-}
-
-void TForm1::focusFirstField()
-{
-    // The page's controls follow the page control in the focus order.
-    QWidget* page = PageControl1->currentWidget();
-    for (QWidget* control = PageControl1->nextInFocusChain(); control != PageControl1;
-         control = control->nextInFocusChain()) {
-        if (page->isAncestorOf(control) && control->isVisible() && control->isEnabled() && !control->focusProxy()
-            && (control->focusPolicy() & Qt::TabFocus)) {
-            // As when tabbing in: an entry comes selected, ready to be typed over.
-            control->setFocus(Qt::TabFocusReason);
-            return;
-        }
-    }
+        entryFocus.showRefusedEntry(refused);
 }
 
 QString TForm1::imageText(const NameField& name, int index) const
@@ -408,7 +359,7 @@ void TForm1::Button1Click()
     showSlotStatus(name);
     parsePages();
     // Open itself is now disabled: the player goes on in the shown page rather than on the next button.
-    focusFirstField();
+    entryFocus.focusFirstField();
 }
 
 void TForm1::openSlot(const QString& name)

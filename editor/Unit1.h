@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/EditHistory.h"
+#include "editor/EntryFocus.h"
 #include "editor/FieldBinding.h"
 #include "editor/FormEdits.h"
 #include "editor/MenuBar.h"
@@ -151,11 +152,6 @@ private:
     // Runs one of the window's commands; a refused entry ends it with the error box, and the player is then taken
     // to the entry to retype it.
     void runWindowCommand(const std::function<void()>& command);
-    void showRefusedEntry(QWidget* entry);
-    // Where a refused entry lies in the form, as a line before its message when a table window's command met it.
-    QString formEntryText(QWidget* entry) const;
-    // Gives the focus to the shown page's first control in the focus order.
-    void focusFirstField();
     // The title naming the open slot, the caption and the folder (WindowTitle.h).
     void showTitle();
 
@@ -202,6 +198,9 @@ private:
     SlotsTableWindow* slotsTable = nullptr;
 
     QWidget* formArea = nullptr; // the form beneath the menu bar, laid out as designed
+    // Where the focus goes: to a refused entry, and to the page's first field.
+    friend class EntryFocus;
+    EntryFocus entryFocus { *this };
     // The menu bar above it, which runs the form's commands.
     friend class MenuBar;
     MenuBar menus { *this };
