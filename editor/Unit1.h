@@ -37,7 +37,10 @@ class QUndoStack;
 
 // The editor's only window: the file commands and the three pages over the loaded save. The controls are the
 // form's, under their designer names; the general page's show and commit operations are in GeneralPage.cpp, the
-// knight and city pages' in one RecordPage each.
+// knight and city pages' in one RecordPage each. The form keeps its controls, their bindings and the wiring; the
+// slot's file commands and their questions (SlotCommands.h), the menu bar (MenuBar.h), the tables (RosterWindows.h),
+// the history's steps as the form shows them (FormEdits.h) and where the focus goes (EntryFocus.h) are classes of
+// their own beside it.
 class TForm1 : public QWidget, private Ui::TForm1
 {
     Q_OBJECT
