@@ -72,12 +72,13 @@ public:
     // explained as the system's protection (the system's own unless set).
     void setProtectedFolders(const ProtectedFolders& folders) { protectedFolders = folders; }
 
+    // The listed slot of this name, as the game reads it (the VirtualStore's copy where there is one).
+    GameFile listedSlot(const QString& name) const;
+
 private:
     void reportWriteFailure(const QString& name, const WriteError& error);
     // Asked when the slot's backup is not certain: whether to write the slot all the same.
     static bool askSaveWithoutBackup(const QString& name, const BackupError& problem);
-    // The listed slot of this name, as the game reads it (the VirtualStore's copy where there is one).
-    GameFile listedSlot(const QString& name) const;
     std::string slotPath(const QString& name) const;
     // Where the backups of the listed slot of this name are kept: those of the folder it is in.
     std::string backupFolderOf(const QString& name) const;
