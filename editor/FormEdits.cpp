@@ -59,8 +59,8 @@ void TForm1::setUpEditHistory()
     };
     knightPage.attach(ComboBox3, KnightName_Txt, &knightFields, store);
     cityPage.attach(ComboBox2, CityName, &cityFields, store);
-    knightPage.setShown([this] { markFields(knightFields, KnightIndex); });
-    cityPage.setShown([this] { markFields(cityFields, CityIndex); });
+    knightPage.setShown([this] { formEdits.markFields(knightFields, KnightIndex); });
+    cityPage.setShown([this] { formEdits.markFields(cityFields, CityIndex); });
 }
 
 void TForm1::storeEdits(const std::vector<FieldEdit>& edits)
@@ -152,16 +152,16 @@ QString FormEdits::stepText(const FieldEdit& edit) const
              fieldValueText(*edit.field, edit.oldValue), fieldValueText(*edit.field, edit.newValue));
 }
 
-void TForm1::markChangedFields()
+void FormEdits::markChangedFields()
 {
-    markFields(generalFields, 0);
-    markFields(knightFields, KnightIndex);
-    markFields(cityFields, CityIndex);
+    markFields(form.generalFields, 0);
+    markFields(form.knightFields, form.KnightIndex);
+    markFields(form.cityFields, form.CityIndex);
 }
 
-void TForm1::markFields(const FieldBindings& bindings, int index)
+void FormEdits::markFields(const FieldBindings& bindings, int index)
 {
-    const SaveDocument& document = openSave.document();
+    const SaveDocument& document = form.openSave.document();
     for (const FieldBinding& binding : bindings) {
         const bool changed = document.differsFromOpened(*binding.field, index);
         // Each control's mark as last set: a record shown with no change between sets none.
@@ -175,7 +175,7 @@ void TForm1::markFields(const FieldBindings& bindings, int index)
 
 void TForm1::followOpenSave()
 {
-    markChangedFields();
+    formEdits.markChangedFields();
     setWindowModified(openSave.document().isModified());
     updateActionState();
 }

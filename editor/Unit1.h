@@ -179,9 +179,6 @@ private:
     void commitAllPages();
     // The page's commit, as steps of the edit history.
     void storeEdits(const std::vector<FieldEdit>& edits);
-    // Marks the shown fields whose value differs from the slot as opened (dynamic property "changed").
-    void markChangedFields();
-    void markFields(const FieldBindings& bindings, int index);
     // After every change of the open save: the marks, the title's modified mark and what is available.
     void followOpenSave();
     // FileClose asks only when the slot would lose something; returns whether it may close.
@@ -216,8 +213,6 @@ private:
     friend class RosterWindows;
     RosterWindows tables { *this };
 
-    // The mark each field's control shows now.
-    std::unordered_map<const QWidget*, bool> fieldMarks;
     FieldBindings generalFields;
     FieldBindings knightFields;
     FieldBindings cityFields;
