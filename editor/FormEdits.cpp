@@ -2,6 +2,8 @@
 // steps, an undo or redo shows its record, and the marks, the title's modified mark and what is available follow the
 // open save's notice.
 
+#include "editor/FormEdits.h"
+
 #include "editor/Unit1.h"
 
 #include "save/SaveRecords.h"
@@ -39,17 +41,17 @@ QString recordNumberTitle(RecordKind record, int index)
 void TForm1::setUpEditHistory()
 {
     editHistory = new EditHistory(
-        openSave, [this](const FieldEdit& edit) { return stepText(edit); },
-        [this](const FieldEdit& edit) { showEdit(edit); }, this);
+        openSave, [this](const FieldEdit& edit) { return formEdits.stepText(edit); },
+        [this](const FieldEdit& edit) { formEdits.showEdit(edit); }, this);
     connect(editHistory, &EditHistory::stepsChanged, this, &TForm1::updateActionState);
     connect(&openSave, &OpenSave::fieldsChanged, this, [this](const std::vector<FieldEdit>& changes) {
         followOpenSave();
-        showChangesInTables(changes);
+        tables.showChangesInTables(changes);
     });
     connect(&openSave, &OpenSave::reset, this, [this] {
         editHistory->clear();
         followOpenSave();
-        resetTables();
+        tables.resetTables();
     });
     connect(&openSave, &OpenSave::saved, this, &TForm1::followOpenSave);
     const auto store = [this](const std::vector<FieldEdit>& edits) {
@@ -57,8 +59,8 @@ void TForm1::setUpEditHistory()
     };
     knightPage.attach(ComboBox3, KnightName_Txt, &knightFields, store);
     cityPage.attach(ComboBox2, CityName, &cityFields, store);
-    knightPage.setShown([this] { markFields(knightFields, KnightIndex); });
-    cityPage.setShown([this] { markFields(cityFields, CityIndex); });
+    knightPage.setShown([this] { formEdits.markFields(knightFields, KnightIndex); });
+    cityPage.setShown([this] { formEdits.markFields(cityFields, CityIndex); });
 }
 
 void TForm1::storeEdits(const std::vector<FieldEdit>& edits)
@@ -73,24 +75,24 @@ void TForm1::commitAllPages()
     flushCurrentCity();
 }
 
-void TForm1::showEdit(const FieldEdit& edit)
+void FormEdits::showEdit(const FieldEdit& edit)
 {
     // The record comes to the front, the changed field in focus.
     switch (edit.kind) {
     case RecordKind::General:
-        PageControl1->setCurrentWidget(TabSheet1);
-        ParseGeneral_Init();
+        form.PageControl1->setCurrentWidget(form.TabSheet1);
+        form.ParseGeneral_Init();
         break;
     case RecordKind::Knight:
-        PageControl1->setCurrentWidget(TabSheet2);
-        knightPage.showRecord(edit.index);
+        form.PageControl1->setCurrentWidget(form.TabSheet2);
+        form.knightPage.showRecord(edit.index);
         break;
     case RecordKind::City:
-        PageControl1->setCurrentWidget(TabSheet3);
-        cityPage.showRecord(edit.index);
+        form.PageControl1->setCurrentWidget(form.TabSheet3);
+        form.cityPage.showRecord(edit.index);
         break;
     }
-    for (const FieldBinding& binding : fieldBindings(edit.kind)) {
+    for (const FieldBinding& binding : form.fieldBindings(edit.kind)) {
         if (binding.field == edit.field) {
             binding.control->setFocus(Qt::OtherFocusReason);
             if (auto* entry = qobject_cast<QLineEdit*>(binding.control))
@@ -99,34 +101,34 @@ void TForm1::showEdit(const FieldEdit& edit)
     }
 }
 
-void TForm1::stepThroughHistory(bool back)
+void FormEdits::stepThroughHistory(bool back)
 {
-    if (!(back ? editHistory->canUndo() : editHistory->canRedo()))
+    if (!(back ? form.editHistory->canUndo() : form.editHistory->canRedo()))
         return;
     // The shown entries are committed first, as a move commits them: a refused one stops the step. An entry
     // committed just now is the newest step, which undo takes back and after which there is nothing to redo.
-    commitAllPages();
+    form.commitAllPages();
     if (back)
-        editHistory->undo();
+        form.editHistory->undo();
     else
-        editHistory->redo();
+        form.editHistory->redo();
 }
 
-void TForm1::undoClick()
+void FormEdits::undoClick()
 {
     stepThroughHistory(true);
 }
 
-void TForm1::redoClick()
+void FormEdits::redoClick()
 {
     stepThroughHistory(false);
 }
 
-QString TForm1::fieldValueText(const RecordField& field, int value) const
+QString FormEdits::fieldValueText(const RecordField& field, int value) const
 {
     // A list position shows as the entry the drop-down shows for it.
     if (field.kind == ValueKind::ListPosition) {
-        for (const FieldBinding& binding : fieldBindings(field.record)) {
+        for (const FieldBinding& binding : form.fieldBindings(field.record)) {
             const auto* box = qobject_cast<const QComboBox*>(binding.control);
             if (binding.field == &field && box && value < box->count())
                 return box->itemText(value);
@@ -135,31 +137,31 @@ QString TForm1::fieldValueText(const RecordField& field, int value) const
     return QString::number(value);
 }
 
-QString TForm1::recordTitle(RecordKind record, int index) const
+QString FormEdits::recordTitle(RecordKind record, int index) const
 {
     QString title = recordNumberTitle(record, index);
     if (record != RecordKind::General)
-        title += QLatin1Char(' ') + QString::fromStdString(recordName(image(), record, index));
+        title += QLatin1Char(' ') + QString::fromStdString(recordName(form.image(), record, index));
     return title;
 }
 
-QString TForm1::stepText(const FieldEdit& edit) const
+QString FormEdits::stepText(const FieldEdit& edit) const
 {
     return QStringLiteral("%1 %2 %3→%4")
         .arg(recordTitle(edit.kind, edit.index), QString::fromUtf8(edit.field->label),
              fieldValueText(*edit.field, edit.oldValue), fieldValueText(*edit.field, edit.newValue));
 }
 
-void TForm1::markChangedFields()
+void FormEdits::markChangedFields()
 {
-    markFields(generalFields, 0);
-    markFields(knightFields, KnightIndex);
-    markFields(cityFields, CityIndex);
+    markFields(form.generalFields, 0);
+    markFields(form.knightFields, form.KnightIndex);
+    markFields(form.cityFields, form.CityIndex);
 }
 
-void TForm1::markFields(const FieldBindings& bindings, int index)
+void FormEdits::markFields(const FieldBindings& bindings, int index)
 {
-    const SaveDocument& document = openSave.document();
+    const SaveDocument& document = form.openSave.document();
     for (const FieldBinding& binding : bindings) {
         const bool changed = document.differsFromOpened(*binding.field, index);
         // Each control's mark as last set: a record shown with no change between sets none.
@@ -173,7 +175,7 @@ void TForm1::markFields(const FieldBindings& bindings, int index)
 
 void TForm1::followOpenSave()
 {
-    markChangedFields();
+    formEdits.markChangedFields();
     setWindowModified(openSave.document().isModified());
     updateActionState();
 }
@@ -184,5 +186,5 @@ bool TForm1::FileCloseQuery()
         return true;
     // The shown entries count as changes: committed first, as a move commits them, a refused one stops the close.
     commitAllPages();
-    return settleUnsavedEdits(QStringLiteral("닫기 전에 바뀐 내용을 저장할까요?"));
+    return slotCommands.settleUnsavedEdits(QStringLiteral("닫기 전에 바뀐 내용을 저장할까요?"));
 }

@@ -1,6 +1,6 @@
 #include "editor/RecentFolders.h"
 
-#include "editor/ProgramStart.h"
+#include "editor/SlotCommands.h"
 #include "editor/SlotsTableWindow.h"
 #include "editor/Unit1.h"
 #include "editor/WindowTitle.h"
@@ -30,48 +30,28 @@ void rememberRecentFolder(QSettings& settings, const QString& folder)
     settings.setValue(QLatin1String(RecentFoldersKey), folders.mid(0, RecentFoldersKept));
 }
 
-// The window's side: the menu of recent folders, and working on another folder.
+// The window's side: working on another folder (the menu of recent folders is the menu bar's, MenuBar.cpp).
 
-void TForm1::fillRecentFoldersMenu(QMenu* menu)
-{
-    menu->clear();
-    const QStringList folders = recentFolders(*programSettings());
-    if (folders.isEmpty()) {
-        menu->addAction(QStringLiteral("(최근 폴더 없음)"))->setEnabled(false);
-        return;
-    }
-    for (int i = 0; i < folders.size(); ++i) {
-        const QString& folder = folders[i];
-        // The first nine have a digit as their access key.
-        const QString text = QDir::toNativeSeparators(folder).replace(QLatin1Char('&'), QLatin1String("&&"));
-        QAction* action = menu->addAction(i < 9 ? QStringLiteral("&%1 %2").arg(i + 1).arg(text) : text);
-        action->setObjectName(QStringLiteral("RecentFolder%1").arg(i + 1));
-        action->setData(folder);
-        connect(action, &QAction::triggered, this,
-                [this, folder] { runWindowCommand([this, folder] { switchToFolder(folder); }); });
-    }
-}
-
-bool TForm1::switchToFolder(const QString& folder)
+bool SlotCommands::switchToFolder(const QString& folder)
 {
     if (QDir(folder) == QDir::current())
         return true;
-    if (FileLoaded != 0) {
-        commitAllPages();
+    if (form.FileLoaded != 0) {
+        form.commitAllPages();
         if (!settleUnsavedEdits(QStringLiteral("다른 폴더로 옮기기 전에 %1 파일의 바뀐 내용을 저장할까요?")
-                                    .arg(ComboBox1->currentText())))
+                                    .arg(form.ComboBox1->currentText())))
             return false;
-        closeSlot();
+        form.closeSlot();
     }
     if (!QDir::setCurrent(folder)) {
         showMessage(QStringLiteral("%1 폴더를 열 수 없습니다.").arg(QDir::toNativeSeparators(folder)));
         return false;
     }
     // The slot list is the new folder's, built as at start.
-    ComboBox1->clear();
-    FormActivate();
-    showTitle();
-    if (slotsTable)
-        slotsTable->refresh();
+    form.ComboBox1->clear();
+    form.FormActivate();
+    form.showTitle();
+    if (form.slotsTable)
+        form.slotsTable->refresh();
     return true;
 }

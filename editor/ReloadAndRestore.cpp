@@ -3,6 +3,7 @@
 
 #include "editor/BackupsDialog.h"
 #include "editor/SaveFailureMessages.h"
+#include "editor/SlotCommands.h"
 #include "editor/Unit1.h"
 #include "editor/WaitCursor.h"
 #include "platform/toolkit/MessageBoxes.h"
@@ -17,7 +18,7 @@ constexpr int SignMilliseconds = 5000;
 
 } // namespace
 
-QString TForm1::backupSign(const QString& done, BackupOutcome backup)
+QString SlotCommands::backupSign(const QString& done, BackupOutcome backup)
 {
     switch (backup) {
     case BackupOutcome::Written:
@@ -35,7 +36,7 @@ QString TForm1::backupSign(const QString& done, BackupOutcome backup)
     return done + QStringLiteral(" 전에 있던 파일이 없어 백업할 내용이 없었습니다.");
 }
 
-QString TForm1::restoreSign(const QString& done, const SlotReplacement& restored, const std::string& slotName)
+QString SlotCommands::restoreSign(const QString& done, const SlotReplacement& restored, const std::string& slotName)
 {
     // The backup holding the bytes the restore replaced: the one it wrote, or the newest, which held them already.
     restoreTakenBackFrom.clear();
@@ -52,35 +53,35 @@ QString TForm1::restoreSign(const QString& done, const SlotReplacement& restored
               .arg(backupMadeAt(restoreTakenBackFrom, slotName));
 }
 
-void TForm1::showSign(const QString& text)
+void SlotCommands::showSign(const QString& text)
 {
     signLabel->setText(text);
     signLabel->show();
     signTimer->start(SignMilliseconds);
 }
 
-bool TForm1::hasUnsavedEdits()
+bool SlotCommands::hasUnsavedEdits()
 {
-    if (FileLoaded == 0)
+    if (form.FileLoaded == 0)
         return false;
     // The edits the pages' entries would make, as Save would commit them.
     std::vector<FieldEdit> pending;
     try {
-        gatherFieldEdits(generalFields, image(), 0, pending);
-        knightPage.gatherEdits(pending);
-        cityPage.gatherEdits(pending);
+        gatherFieldEdits(form.generalFields, form.image(), 0, pending);
+        form.knightPage.gatherEdits(pending);
+        form.cityPage.gatherEdits(pending);
     } catch (const std::exception&) {
         return true;
     }
-    return openSave.document().wouldBeModifiedBy(pending);
+    return form.openSave.document().wouldBeModifiedBy(pending);
 }
 
-bool TForm1::settleUnsavedEdits(const QString& question)
+bool SlotCommands::settleUnsavedEdits(const QString& question)
 {
     return !hasUnsavedEdits() || askToSave(question);
 }
 
-bool TForm1::askToSave(const QString& question, SaveQuestion buttons)
+bool SlotCommands::askToSave(const QString& question, SaveQuestion buttons)
 {
     SaveAnswer answer = SaveAnswer::Cancel;
     if (buttons == SaveQuestion::YesNoCancel) {
@@ -103,26 +104,26 @@ bool TForm1::askToSave(const QString& question, SaveQuestion buttons)
     return false;
 }
 
-bool TForm1::loadAgain()
+bool SlotCommands::loadAgain()
 {
-    const QString name = ComboBox1->currentText();
-    const int knight = KnightIndex;
-    const int city = CityIndex;
+    const QString name = form.ComboBox1->currentText();
+    const int knight = form.KnightIndex;
+    const int city = form.CityIndex;
     if (!readSlot(name, true))
         return false;
-    showSlotStatus(name);
-    parsePages();
+    form.showSlotStatus(name);
+    form.parsePages();
     // The records shown before: every save has the same tables. The page in front stays as it is.
-    knightPage.showRecord(knight);
-    cityPage.showRecord(city);
+    form.knightPage.showRecord(knight);
+    form.cityPage.showRecord(city);
     return true;
 }
 
-void TForm1::reloadSlot()
+void SlotCommands::reloadSlot()
 {
-    if (FileLoaded == 0)
+    if (form.FileLoaded == 0)
         return;
-    const QString name = ComboBox1->currentText();
+    const QString name = form.ComboBox1->currentText();
     if (!settleUnsavedEdits(QStringLiteral("%1 파일에 저장하지 않은 편집 내용이 있습니다. 저장한 뒤 다시 "
                                            "불러올까요?\n저장 안 함을 누르면 편집한 내용을 버리고 디스크에 있는 내용을 "
                                            "불러옵니다.")
@@ -132,9 +133,9 @@ void TForm1::reloadSlot()
         showSign(QStringLiteral("%1 파일을 다시 불러왔습니다.").arg(name));
 }
 
-bool TForm1::restoreBackup(const SlotBackup& backup, const QString& question)
+bool SlotCommands::restoreBackup(const SlotBackup& backup, const QString& question)
 {
-    const QString name = ComboBox1->currentText();
+    const QString name = form.ComboBox1->currentText();
     // One question: with unsaved edits it also asks what becomes of them.
     if (hasUnsavedEdits()) {
         if (!settleUnsavedEdits(question
@@ -164,8 +165,8 @@ bool TForm1::restoreBackup(const SlotBackup& backup, const QString& question)
                 return askSaveWithoutBackup(name, problem);
             };
             const SlotReplacement restored = place.newCopy
-                ? openSave.restoreAsNewCopy(path, place.backupFolder, backup, ask)
-                : openSave.restore(path, place.backupFolder, backup, ask);
+                ? form.openSave.restoreAsNewCopy(path, place.backupFolder, backup, ask)
+                : form.openSave.restore(path, place.backupFolder, backup, ask);
             if (!restored.replaced)
                 return false;
             listedSlotWritten(name, place);
@@ -184,17 +185,17 @@ bool TForm1::restoreBackup(const SlotBackup& backup, const QString& question)
         sign = done;
     }
     // Loaded as Open loads it; a slot open already keeps its page and records.
-    if (FileLoaded != 0)
+    if (form.FileLoaded != 0)
         loadAgain();
     else
-        Button1Click();
+        form.Button1Click();
     showSign(sign);
     return true;
 }
 
-BackupsDialog* TForm1::showBackups()
+BackupsDialog* SlotCommands::showBackups()
 {
-    const QString name = ComboBox1->currentText();
+    const QString name = form.ComboBox1->currentText();
     if (name.isEmpty()) {
         showMessage(QStringLiteral("이 폴더에는 세이브 슬롯이 없어 보여 줄 백업이 없습니다."));
         return nullptr;
@@ -202,12 +203,12 @@ BackupsDialog* TForm1::showBackups()
     // A restore runs as one of the window's commands: a refused entry in the save it asks for ends it.
     const auto restore = [this](const SlotBackup& backup, const QString& question) {
         bool restored = false;
-        runWindowCommand([&] { restored = restoreBackup(backup, question); });
+        form.runWindowCommand([&] { restored = restoreBackup(backup, question); });
         return restored;
     };
     // The backups go by the name the save keeps them under (on Windows the slot's own spelling, whatever the file's).
     const std::string path = slotPath(name);
-    auto* dialog = new BackupsDialog(files, path, slotHistoryName(path), backupFolderOf(name), restore, this);
+    auto* dialog = new BackupsDialog(files, path, slotHistoryName(path), backupFolderOf(name), restore, &form);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     // After a restore, the backup that holds what it replaced comes first: restoring it takes the restore back.
     if (!restoreTakenBackFrom.empty())

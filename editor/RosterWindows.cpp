@@ -4,9 +4,10 @@
 // is a step of the edit history; the tables follow the open save's notice, cell by cell. The record pages show which
 // record of how many they show.
 
-#include "editor/Unit1.h"
+#include "editor/RosterWindows.h"
 
 #include "editor/RosterTable.h"
+#include "editor/Unit1.h"
 #include "save/FieldEdits.h"
 
 #include <QAction>
@@ -49,11 +50,11 @@ void TForm1::setUpRecordNumbers()
     cityPage.setNumberLabel(recordNumberLabel(TabSheet3, "CityNumber"));
 }
 
-RosterHooks TForm1::tableHooks()
+RosterHooks RosterWindows::tableHooks()
 {
     RosterHooks hooks;
     hooks.image = [this] {
-        return image();
+        return form.image();
     };
     hooks.storeValue = [this](RecordKind kind, int index, const RecordField& field, int value) {
         return storeTableValue(kind, index, field, value);
@@ -65,66 +66,66 @@ RosterHooks TForm1::tableHooks()
         applyTableEdits(edits, stepName);
     };
     hooks.differsFromOpened = [this](RecordKind, int index, const RecordField& field) {
-        return openSave.holdsImage() && openSave.document().differsFromOpened(field, index);
+        return form.openSave.holdsImage() && form.openSave.document().differsFromOpened(field, index);
     };
     hooks.recordTitle = [this](RecordKind kind, int index) {
-        return recordTitle(kind, index);
+        return form.formEdits.recordTitle(kind, index);
     };
-    hooks.windowCommands = { undoAction, redoAction, findChild<QAction*>(QStringLiteral("FileSaveAction")) };
+    hooks.windowCommands = form.menus.windowCommands();
     return hooks;
 }
 
-RosterWindow* TForm1::showTable(RecordKind kind)
+RosterWindow* RosterWindows::showTable(RecordKind kind)
 {
-    if (!openSave.holdsImage() || kind == RecordKind::General)
+    if (!form.openSave.holdsImage() || kind == RecordKind::General)
         return nullptr;
     RosterWindow*& table = kind == RecordKind::Knight ? knightTable : cityTable;
     // A table made once follows every change from then on.
     if (!table)
-        table = new RosterWindow(kind, tableHooks(), this);
+        table = new RosterWindow(kind, tableHooks(), &form);
     table->show();
     table->raise();
     table->activateWindow();
     return table;
 }
 
-bool TForm1::storeTableValue(RecordKind kind, int index, const RecordField& field, int value)
+bool RosterWindows::storeTableValue(RecordKind kind, int index, const RecordField& field, int value)
 {
-    const int oldValue = readField(image(), field, index);
+    const int oldValue = readField(form.image(), field, index);
     if (oldValue != value)
         applyTableEdits({ FieldEdit { kind, index, &field, oldValue, value } }, QString());
     return true;
 }
 
-void TForm1::showRecordFromTable(RecordKind kind, int index)
+void RosterWindows::showRecordFromTable(RecordKind kind, int index)
 {
     bool shown = false;
-    runWindowCommand([&] {
-        (kind == RecordKind::Knight ? knightPage : cityPage).moveTo(index);
-        PageControl1->setCurrentWidget(kind == RecordKind::Knight ? TabSheet2 : TabSheet3);
+    form.runWindowCommand([&] {
+        (kind == RecordKind::Knight ? form.knightPage : form.cityPage).moveTo(index);
+        form.PageControl1->setCurrentWidget(kind == RecordKind::Knight ? form.TabSheet2 : form.TabSheet3);
         shown = true;
     });
     if (shown) {
-        raise();
-        activateWindow();
+        form.raise();
+        form.activateWindow();
     }
 }
 
-void TForm1::applyTableEdits(const std::vector<FieldEdit>& edits, const QString& stepName)
+void RosterWindows::applyTableEdits(const std::vector<FieldEdit>& edits, const QString& stepName)
 {
     if (edits.empty())
         return;
-    runWindowCommand([&] {
+    form.runWindowCommand([&] {
         if (stepName.isEmpty())
-            editHistory->record(edits); // named as the form names its own steps
+            form.editHistory->record(edits); // named as the form names its own steps
         else
-            editHistory->recordAsOne(edits, stepName);
-        showEditedEntries(knightFields, RecordKind::Knight, KnightIndex, image(), edits);
-        showEditedEntries(cityFields, RecordKind::City, CityIndex, image(), edits);
+            form.editHistory->recordAsOne(edits, stepName);
+        showEditedEntries(form.knightFields, RecordKind::Knight, form.KnightIndex, form.image(), edits);
+        showEditedEntries(form.cityFields, RecordKind::City, form.CityIndex, form.image(), edits);
     });
 }
 
-void TForm1::showChangesInTables(const std::vector<FieldEdit>& changes)
+void RosterWindows::showChangesInTables(const std::vector<FieldEdit>& changes)
 {
     for (RosterWindow* table : { knightTable, cityTable }) {
         if (table)
@@ -132,18 +133,18 @@ void TForm1::showChangesInTables(const std::vector<FieldEdit>& changes)
     }
 }
 
-void TForm1::resetTables()
+void RosterWindows::resetTables()
 {
     for (RosterWindow* table : { knightTable, cityTable }) {
         if (!table)
             continue;
-        if (!openSave.holdsImage())
+        if (!form.openSave.holdsImage())
             table->hide();
         table->refresh();
     }
 }
 
-void TForm1::closeTables()
+void RosterWindows::closeTables()
 {
     for (RosterWindow** table : { &knightTable, &cityTable }) {
         if (!*table)

@@ -291,7 +291,9 @@ SlotsTableWindow* TForm1::showSlotsTable()
 {
     if (!slotsTable)
         slotsTable = new SlotsTableWindow(
-            files, [this](const QString& name) { runWindowCommand([this, name] { openFromSlotsTable(name); }); }, this);
+            files,
+            [this](const QString& name) { runWindowCommand([this, name] { slotCommands.openFromSlotsTable(name); }); },
+            this);
     else
         slotsTable->refresh();
     slotsTable->show();
@@ -301,26 +303,26 @@ SlotsTableWindow* TForm1::showSlotsTable()
     return slotsTable;
 }
 
-void TForm1::openFromSlotsTable(const QString& name)
+void SlotCommands::openFromSlotsTable(const QString& name)
 {
-    if (FileLoaded != 0) {
-        if (name == ComboBox1->currentText()) {
-            activateWindow();
+    if (form.FileLoaded != 0) {
+        if (name == form.ComboBox1->currentText()) {
+            form.activateWindow();
             return;
         }
         if (!settleUnsavedEdits(QStringLiteral("%1 파일을 열기 전에 %2 파일의 바뀐 내용을 저장할까요?")
-                                    .arg(name, ComboBox1->currentText())))
+                                    .arg(name, form.ComboBox1->currentText())))
             return;
-        closeSlot();
+        form.closeSlot();
     }
     // A slot the game made after the list was built is put in its place in the list, as the player chose it.
-    if (ComboBox1->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0) {
+    if (form.ComboBox1->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0) {
         int at = 0;
-        while (at < ComboBox1->count() && ComboBox1->itemText(at) < name)
+        while (at < form.ComboBox1->count() && form.ComboBox1->itemText(at) < name)
             ++at;
-        ComboBox1->insertItem(at, name);
+        form.ComboBox1->insertItem(at, name);
     }
-    openSlot(name);
-    if (FileLoaded != 0)
-        activateWindow();
+    form.openSlot(name);
+    if (form.FileLoaded != 0)
+        form.activateWindow();
 }

@@ -1,10 +1,15 @@
 #pragma once
 
 #include "editor/EditHistory.h"
+#include "editor/EntryFocus.h"
 #include "editor/FieldBinding.h"
+#include "editor/FormEdits.h"
+#include "editor/MenuBar.h"
 #include "editor/OpenSave.h"
 #include "editor/RecordPage.h"
 #include "editor/RosterTable.h"
+#include "editor/RosterWindows.h"
+#include "editor/SlotCommands.h"
 #include "editor/ui_Unit1.h"
 #include "platform/system/SaveFolderLocation.h"
 #include "save/FileServices.h"
@@ -30,12 +35,12 @@ class QStatusBar;
 class QTimer;
 class QUndoStack;
 
-// What a Save refused in a folder the system protects adds: that it is protected, and where the game's slots are.
-QString protectedFolderNote(const QString& folder, const QString& virtualStore);
-
 // The editor's only window: the file commands and the three pages over the loaded save. The controls are the
 // form's, under their designer names; the general page's show and commit operations are in GeneralPage.cpp, the
-// knight and city pages' in one RecordPage each.
+// knight and city pages' in one RecordPage each. The form keeps its controls, their bindings and the wiring; the
+// slot's file commands and their questions (SlotCommands.h), the menu bar (MenuBar.h), the tables (RosterWindows.h),
+// the history's steps as the form shows them (FormEdits.h) and where the focus goes (EntryFocus.h) are classes of
+// their own beside it.
 class TForm1 : public QWidget, private Ui::TForm1
 {
     Q_OBJECT
@@ -98,15 +103,15 @@ public:
     // Backups and reload.
     // The backups of the slot the slot list shows (the open one, or the one Open would open) in a dialog of their
     // own, window-modal; restoring one there loads it. Nullptr when the list is empty.
-    BackupsDialog* showBackups();
+    BackupsDialog* showBackups() { return slotCommands.showBackups(); }
     // 다시 불러오기: reads the open slot from disk again (the game's newer bytes), keeping the page and the records
     // shown; asks first when there are unsaved edits: Yes saves them, No drops them, Cancel keeps them and reads
     // nothing.
-    void reloadSlot();
+    void reloadSlot() { slotCommands.reloadSlot(); }
 
     // The table of every knight or every city (보기 → 기사 목록, 도시 목록), shown and in front; nullptr while no
     // slot is open.
-    RosterWindow* showTable(RecordKind kind);
+    RosterWindow* showTable(RecordKind kind) { return tables.showTable(kind); }
 
     // Shows the record on its page (the knight or the city page), without committing the one shown.
     void showRecord(RecordKind kind, int index);
@@ -117,7 +122,7 @@ public:
 
     // 파일 → 최근 폴더: works on another save folder (RecentFolders.h), asking first about unsaved edits; false when it
     // did not.
-    bool switchToFolder(const QString& folder);
+    bool switchToFolder(const QString& folder) { return slotCommands.switchToFolder(folder); }
 
     // Which control shows each field of a record kind, in commit order.
     const FieldBindings& fieldBindings(RecordKind record) const;
@@ -127,7 +132,7 @@ public:
 
     // The folders the system protects, whose slots the game may keep in the VirtualStore, and where a refused Save is
     // explained as the system's protection (the system's own unless set).
-    void setProtectedFolders(const ProtectedFolders& folders) { protectedFolders = folders; }
+    void setProtectedFolders(const ProtectedFolders& folders) { slotCommands.setProtectedFolders(folders); }
 
 signals:
     // The program ends: Exit, or the close box, after the save question when a file is loaded.
@@ -150,140 +155,65 @@ private:
     // Runs one of the window's commands; a refused entry ends it with the error box, and the player is then taken
     // to the entry to retype it.
     void runWindowCommand(const std::function<void()>& command);
-    void showRefusedEntry(QWidget* entry);
-    // Where a refused entry lies in the form, as a line before its message when a table window's command met it.
-    QString formEntryText(QWidget* entry) const;
-    // Gives the focus to the shown page's first control in the focus order.
-    void focusFirstField();
-    // Commits every page and writes the image back; false when the write did not happen (reported to the player).
-    bool saveToSlot();
-    void reportWriteFailure(const QString& name, const WriteError& error);
-    // Asked when the slot's backup is not certain: whether to write the slot all the same.
-    static bool askSaveWithoutBackup(const QString& name, const BackupError& problem);
-    // The listed slot of this name, as the game reads it (the VirtualStore's copy where there is one).
-    GameFile listedSlot(const QString& name) const;
-    std::string slotPath(const QString& name) const;
-    // Once written at `place`, a new copy is the listed slot of this name: the one the game reads.
-    void listedSlotWritten(const QString& name, const SlotWritePlace& place);
-    // Where the backups of the listed slot of this name are kept: those of the folder it is in.
-    std::string backupFolderOf(const QString& name) const;
+
     // The title naming the open slot, the caption and the folder (WindowTitle.h).
     void showTitle();
 
-    // Reads the slot of this name into the open save; a slot that cannot be loaded is reported as Open reports it, and
-    // gives false (the open save as it was).
-    bool readSlot(const QString& name, bool again);
     // The status line of the image loaded from the slot of this name.
     void showSlotStatus(const QString& name);
     // Fills the pages from the image, as Open does.
     void parsePages();
-    // Whether the image, with the pages' entries committed to it, differs from the slot's bytes as last read or
-    // written; an entry that cannot be committed is an edit too.
-    bool hasUnsavedEdits();
-    // Asks `question` when there are unsaved edits: Yes saves them first, No drops them. False for Cancel, or for a
-    // save that did not happen.
-    bool settleUnsavedEdits(const QString& question);
-    // Asks `question`: 저장 (Yes) saves, 저장 안 함 (No) goes on without saving. False for Cancel, or for a save that
-    // did not happen. Exit asks in the box it had from the start, Yes/No/Cancel; the questions the window added in
-    // Korean.
-    enum class SaveQuestion { SaveDontSaveCancel, YesNoCancel };
-    bool askToSave(const QString& question, SaveQuestion buttons = SaveQuestion::SaveDontSaveCancel);
-    // Reads the open slot into the image again, keeping the page and the records shown; false when it cannot be
-    // loaded (reported, and the image stays as it was).
-    bool loadAgain();
-    // Puts the backup back in the slot, the slot's bytes kept as a backup first, and loads it; false when that did
-    // not happen.
-    bool restoreBackup(const SlotBackup& backup, const QString& question);
-    // A short sign beside the status panel, for a few seconds; the panel keeps its text.
-    void showSign(const QString& text);
-    // The sign of a command that replaced the slot: what was done, and what became of the bytes it replaced.
-    static QString backupSign(const QString& done, BackupOutcome backup);
-    // The sign of a restore: the backup that now holds the bytes it replaced, which the backups dialog then offers
-    // first.
-    QString restoreSign(const QString& done, const SlotReplacement& restored, const std::string& slotName);
     void endProgram();
-    int menuBarHeight() const;
     // The knight page's item boxes hold nothing of the save: they keep their place but take no entry.
     void lockItemBoxes();
     // FileClose itself, once the question let it close.
     void closeSlot();
 
-    // The menu bar and its commands (MenuBar.cpp).
-    void setUpMenus();
-    // What is available, from the open save's state: the buttons and the menu items alike.
-    void updateActionState();
-    void showChanges();
-    void showAbout();
+    // What is available, from the open save's state: the buttons and the menu items alike (MenuBar.cpp).
+    void updateActionState() { menus.updateActionState(); }
 
-    // The roster tables (RosterWindows.cpp): the form's side of a table's edits, and its record numbers.
+    // The record pages' numbers, which record of how many they show (RosterWindows.cpp).
     void setUpRecordNumbers();
-    RosterHooks tableHooks();
-    bool storeTableValue(RecordKind kind, int index, const RecordField& field, int value);
-    void showRecordFromTable(RecordKind kind, int index);
-    void applyTableEdits(const std::vector<FieldEdit>& edits, const QString& stepName);
-    // The tables follow the open save: the cells of the fields that changed, or every cell when it was read anew;
-    // with no slot open they are put away.
-    void showChangesInTables(const std::vector<FieldEdit>& changes);
-    void resetTables();
-    void closeTables();
 
     // The edit history and the marks of what changed (FormEdits.cpp).
     void setUpEditHistory();
     void commitAllPages();
     // The page's commit, as steps of the edit history.
     void storeEdits(const std::vector<FieldEdit>& edits);
-    // Shows an edit's record on its page after an undo or redo, the field in focus.
-    void showEdit(const FieldEdit& edit);
-    // Undo (back) or redo, after committing the pages.
-    void stepThroughHistory(bool back);
-    void undoClick();
-    void redoClick();
-    QString fieldValueText(const RecordField& field, int value) const;
-    // A record as the edit history and the tables name it: "기사 3 빈린현아", counted from 1.
-    QString recordTitle(RecordKind record, int index) const;
-    QString stepText(const FieldEdit& edit) const;
-    // Marks the shown fields whose value differs from the slot as opened (dynamic property "changed").
-    void markChangedFields();
-    void markFields(const FieldBindings& bindings, int index);
     // After every change of the open save: the marks, the title's modified mark and what is available.
     void followOpenSave();
     // FileClose asks only when the slot would lose something; returns whether it may close.
     bool FileCloseQuery();
 
     FileServices& files;
-    ProtectedFolders protectedFolders = ProtectedFolders::ofSystem();
-    // The slots the list shows, each where the game reads it.
-    std::vector<GameFile> listedSlots;
+    // The file commands over the slot list's slots, with their questions.
+    friend class SlotCommands;
+    SlotCommands slotCommands { *this, files };
     QStatusBar* StatusBar1 = nullptr;
     QLabel* statusPanel = nullptr; // the status bar's one panel
     bool slotListBuilt = false;
     bool ending = false;
-    QLabel* signLabel = nullptr;
-    QTimer* signTimer = nullptr;
     // The game's writes of the open slot, told in the status bar beside the sign (SlotWatcher.h).
     SlotWatcher* slotWatcher = nullptr;
     GameWriteNotice* gameWriteNotice = nullptr;
     SlotsTableWindow* slotsTable = nullptr;
-    // Opens a slot chosen in the slots table as Open does, asking first about unsaved edits of the open one.
-    void openFromSlotsTable(const QString& name);
-    void fillRecentFoldersMenu(QMenu* menu);
-    // The name of the backup that holds what the last restore replaced.
-    std::string restoreTakenBackFrom;
 
     QWidget* formArea = nullptr; // the form beneath the menu bar, laid out as designed
-    QMenuBar* windowMenuBar = nullptr;
-    QAction* undoAction = nullptr;
-    QAction* redoAction = nullptr;
-    // The menu items and keys that are available exactly while a slot is open.
-    std::vector<QAction*> slotActions;
-    QAction* openAction = nullptr;
+    // Where the focus goes: to a refused entry, and to the page's first field.
+    friend class EntryFocus;
+    EntryFocus entryFocus { *this };
+    // The menu bar above it, which runs the form's commands.
+    friend class MenuBar;
+    MenuBar menus { *this };
     EditHistory* editHistory = nullptr;
+    // The history's steps as the form shows them.
+    friend class FormEdits;
+    FormEdits formEdits { *this };
 
-    RosterWindow* knightTable = nullptr;
-    RosterWindow* cityTable = nullptr;
+    // The knight and city tables, which show the form's image.
+    friend class RosterWindows;
+    RosterWindows tables { *this };
 
-    // The mark each field's control shows now.
-    std::unordered_map<const QWidget*, bool> fieldMarks;
     FieldBindings generalFields;
     FieldBindings knightFields;
     FieldBindings cityFields;
