@@ -1161,14 +1161,6 @@ refused once, with the records it concerns. Quote a rule for the shell:
         <translation>일반 정보</translation>
     </message>
     <message>
-        <source>knight %1</source>
-        <translation>기사 %1</translation>
-    </message>
-    <message>
-        <source>city %1</source>
-        <translation>도시 %1</translation>
-    </message>
-    <message>
         <source>record</source>
         <translation>번호</translation>
     </message>
