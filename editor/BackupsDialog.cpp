@@ -1,5 +1,7 @@
 #include "editor/BackupsDialog.h"
 
+#include "editor/ChangesDialog.h"
+
 #include "editor/WindowFont.h"
 #include "save/SaveRecords.h"
 
@@ -35,18 +37,6 @@ QString recordTitle(const FieldDifference& difference)
         return QStringLiteral("도시 %1").arg(difference.index + 1);
     }
     return QString();
-}
-
-// A value as the pages show it: a list field's as its entry, in the entries of the save it is read from.
-QString valueText(const FieldDifference& difference, bool old, SaveView save)
-{
-    if (difference.isText)
-        return QString::fromStdString(old ? difference.oldText : difference.newText);
-    const int value = old ? difference.oldValue : difference.newValue;
-    const RecordField* field = findField(difference.kind, difference.key);
-    if (!field || field->kind != ValueKind::ListPosition)
-        return QString::number(value);
-    return QString::fromStdString(shownValue(*field, value, listEntries(*field, save)));
 }
 
 QTreeWidget* table(const char* name, const QStringList& headers, QWidget* parent)
@@ -240,8 +230,8 @@ void BackupsDialog::showDifferences()
         item->setText(0, recordTitle(difference));
         item->setText(1, QString::fromStdString(difference.recordName));
         item->setText(2, QString::fromUtf8(difference.label.c_str()));
-        item->setText(3, valueText(difference, true, bytesOf(entry->bytes)));
-        item->setText(4, valueText(difference, false, bytesOf(current)));
+        item->setText(3, differenceValueText(difference, true, bytesOf(entry->bytes)));
+        item->setText(4, differenceValueText(difference, false, bytesOf(current)));
     }
 }
 

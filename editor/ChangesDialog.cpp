@@ -1,11 +1,25 @@
 #include "editor/ChangesDialog.h"
 
+#include "save/SaveFormat.h"
+#include "save/SaveRecords.h"
+
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+QString differenceValueText(const FieldDifference& difference, bool old, SaveView save)
+{
+    if (difference.isText)
+        return QString::fromStdString(old ? difference.oldText : difference.newText);
+    const int value = old ? difference.oldValue : difference.newValue;
+    const RecordField* field = findField(difference.kind, difference.key);
+    if (!field || field->kind != ValueKind::ListPosition)
+        return QString::number(value);
+    return QString::fromStdString(shownValue(*field, value, listEntries(*field, save)));
+}
 
 ChangesDialog::ChangesDialog(const std::vector<ChangeRow>& rows, QWidget* parent, const QString& title,
                              const QString& summaryText)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "save/SaveDiff.h"
+#include "save/SaveImage.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -16,6 +19,10 @@ struct ChangeRow
     QString oldValue;
     QString newValue;
 };
+
+// A difference's value (the first save's when `old`, else the second's) as the pages show it: a list field's as its
+// entry, in the entries of the save it is read from.
+QString differenceValueText(const FieldDifference& difference, bool old, SaveView save);
 
 // 바뀐 내용: every field of the open slot that differs from the slot as it was opened, one row each; with a title and
 // a summary of its own, any two saves' differences (the slots table's 비교).

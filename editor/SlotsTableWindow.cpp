@@ -58,17 +58,6 @@ QStringList slotsIn(FileServices& files, const QDir& folder)
     return names;
 }
 
-QString valueText(const FieldDifference& difference, bool old, SaveBytes save)
-{
-    if (difference.isText)
-        return QString::fromStdString(old ? difference.oldText : difference.newText);
-    const int value = old ? difference.oldValue : difference.newValue;
-    const RecordField* field = findField(difference.kind, difference.key);
-    if (!field || field->kind != ValueKind::ListPosition)
-        return QString::number(value);
-    return QString::fromStdString(shownValue(*field, value, listEntries(*field, save)));
-}
-
 } // namespace
 
 QString slotSummaryText(const SlotSummary& summary)
@@ -106,8 +95,8 @@ std::vector<ChangeRow> changeRowsOf(const SaveDifferences& differences, SaveByte
         if (difference.kind != RecordKind::General)
             row.name = QString::fromStdString(difference.recordName);
         row.field = QString::fromStdString(difference.label);
-        row.oldValue = valueText(difference, true, first);
-        row.newValue = valueText(difference, false, second);
+        row.oldValue = differenceValueText(difference, true, first);
+        row.newValue = differenceValueText(difference, false, second);
         rows.push_back(row);
     }
     return rows;
