@@ -26,19 +26,6 @@ QString madeAt(const SlotBackup& backup, const std::string& slotName)
     return backupMadeAt(backup.name, slotName);
 }
 
-QString recordTitle(const FieldDifference& difference)
-{
-    switch (difference.kind) {
-    case RecordKind::General:
-        return QStringLiteral("일반 정보");
-    case RecordKind::Knight:
-        return QStringLiteral("기사 %1").arg(difference.index + 1); // counted from 1, as the pages count
-    case RecordKind::City:
-        return QStringLiteral("도시 %1").arg(difference.index + 1);
-    }
-    return QString();
-}
-
 QTreeWidget* table(const char* name, const QStringList& headers, QWidget* parent)
 {
     auto* list = new QTreeWidget(parent);
@@ -227,7 +214,7 @@ void BackupsDialog::showDifferences()
     differenceNote->setText(note);
     for (const FieldDifference& difference : differences.fields) {
         auto* item = new QTreeWidgetItem(differenceList);
-        item->setText(0, recordTitle(difference));
+        item->setText(0, recordNumberTitle(difference.kind, difference.index));
         item->setText(1, QString::fromStdString(difference.recordName));
         item->setText(2, QString::fromUtf8(difference.label.c_str()));
         item->setText(3, differenceValueText(difference, true, bytesOf(entry->bytes)));

@@ -10,6 +10,14 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+QString recordNumberTitle(RecordKind record, int index)
+{
+    if (record == RecordKind::General)
+        return QStringLiteral("일반 정보");
+    // Counted from 1, as the pages count.
+    return QStringLiteral("%1 %2").arg(QString::fromUtf8(recordKindTitle(record))).arg(index + 1);
+}
+
 QString differenceValueText(const FieldDifference& difference, bool old, SaveView save)
 {
     if (difference.isText)

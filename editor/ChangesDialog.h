@@ -20,6 +20,10 @@ struct ChangeRow
     QString newValue;
 };
 
+// A record as the window names it in the edit history's steps, the changes list and the backups dialog, counted
+// from 1 as the pages count: "기사 3", "도시 1", "일반 정보".
+QString recordNumberTitle(RecordKind record, int index);
+
 // A difference's value (the first save's when `old`, else the second's) as the pages show it: a list field's as its
 // entry, in the entries of the save it is read from.
 QString differenceValueText(const FieldDifference& difference, bool old, SaveView save);

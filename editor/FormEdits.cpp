@@ -4,6 +4,7 @@
 
 #include "editor/FormEdits.h"
 
+#include "editor/ChangesDialog.h"
 #include "editor/Unit1.h"
 
 #include "save/SaveRecords.h"
@@ -29,14 +30,6 @@ void markControl(QWidget* control, bool changed)
 }
 
 } // namespace
-
-QString recordNumberTitle(RecordKind record, int index)
-{
-    if (record == RecordKind::General)
-        return QStringLiteral("일반 정보");
-    // Counted from 1, as the pages count.
-    return QStringLiteral("%1 %2").arg(QString::fromUtf8(recordKindTitle(record))).arg(index + 1);
-}
 
 void TForm1::setUpEditHistory()
 {

@@ -81,17 +81,7 @@ std::vector<ChangeRow> changeRowsOf(const SaveDifferences& differences, SaveByte
     std::vector<ChangeRow> rows;
     for (const FieldDifference& difference : differences.fields) {
         ChangeRow row;
-        switch (difference.kind) {
-        case RecordKind::General:
-            row.record = QStringLiteral("일반 정보");
-            break;
-        case RecordKind::Knight:
-            row.record = recordNumberTitle(RecordKind::Knight, difference.index);
-            break;
-        case RecordKind::City:
-            row.record = recordNumberTitle(RecordKind::City, difference.index);
-            break;
-        }
+        row.record = recordNumberTitle(difference.kind, difference.index);
         if (difference.kind != RecordKind::General)
             row.name = QString::fromStdString(difference.recordName);
         row.field = QString::fromStdString(difference.label);

@@ -218,6 +218,3 @@ private:
     FieldBindings knightFields;
     FieldBindings cityFields;
 };
-
-// The title of a record in the edit history's steps and the changes list: "기사 3", "도시 0", "일반 정보".
-QString recordNumberTitle(RecordKind record, int index);
