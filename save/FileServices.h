@@ -160,6 +160,10 @@ struct KeepReplaced
     // the file system's clock before that could be written again within the same tick, its time unmoved, so it is
     // read all the same.
     std::int64_t keptAtNanoseconds = 0;
+    // The bytes the caller holds as that file's (the backup just made of it), when it has them: a file replaced that
+    // holds exactly these is not handed to `keep`.
+    const unsigned char* keptBytes = nullptr;
+    std::int64_t keptCount = 0;
     explicit operator bool() const { return bool(keep); }
 };
 

@@ -441,6 +441,10 @@ SlotReplacement backUpAndReplace(FileServices& files, const std::string& slotPat
         KeepReplaced keepReplaced;
         keepReplaced.kept = kept;
         keepReplaced.keptAtNanoseconds = keptAt;
+        if (keptBytes) {
+            keepReplaced.keptBytes = keptBytes->data();
+            keepReplaced.keptCount = keptBytes->size();
+        }
         keepReplaced.keep = [&](const unsigned char* replaced, std::int64_t replacedCount) {
             if (!keptBytes
                 || (keptBytes->size() == replacedCount

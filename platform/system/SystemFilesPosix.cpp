@@ -396,6 +396,30 @@ std::optional<FileContent> readFileWhole(const std::string& path)
     return content;
 }
 
+namespace {
+
+// Whether the open file holds exactly these bytes, read in pieces into a buffer on the stack: a save's size of fresh
+// memory costs more to fault in than the reading itself, and a difference ends the reading where it is.
+bool descriptorHoldsExactly(int descriptor, const unsigned char* data, std::int64_t count)
+{
+    unsigned char piece[64 * 1024];
+    std::int64_t compared = 0;
+    while (compared < count) {
+        const auto length = static_cast<std::size_t>(std::min<std::int64_t>(count - compared, sizeof piece));
+        const ssize_t got = ::pread(descriptor, piece, length, static_cast<off_t>(compared));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0 || std::memcmp(piece, data + compared, static_cast<std::size_t>(got)) != 0)
+            return false;
+        compared += got;
+    }
+    // Nothing past them either: a file that grew meanwhile holds more.
+    unsigned char more;
+    return ::pread(descriptor, &more, 1, static_cast<off_t>(count)) == 0;
+}
+
+} // namespace
+
 bool fileHoldsExactly(const std::string& path, const unsigned char* data, std::int64_t count)
 {
     struct stat info;
@@ -403,24 +427,7 @@ bool fileHoldsExactly(const std::string& path, const unsigned char* data, std::i
     if (descriptor < 0)
         return false;
     PosixInputFile file(descriptor);
-    if (info.st_size != count)
-        return false;
-    // A save in one read or two.
-    constexpr std::size_t PieceSize = 1024 * 1024;
-    const AlignedBytes piece = allocateAlignedBytes(PieceSize);
-    if (!piece)
-        return false;
-    std::int64_t compared = 0;
-    while (compared < count) {
-        const auto length = static_cast<std::size_t>(std::min<std::int64_t>(count - compared, PieceSize));
-        const ssize_t got = ::pread(descriptor, piece.get(), length, static_cast<off_t>(compared));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0 || std::memcmp(piece.get(), data + compared, static_cast<std::size_t>(got)) != 0)
-            return false;
-        compared += got;
-    }
-    return true;
+    return info.st_size == count && descriptorHoldsExactly(descriptor, data, count);
 }
 
 namespace {
@@ -540,6 +547,12 @@ void handBackReplaced(TemporaryFile& temporary, const std::string& target, const
         && !(alone && keepReplaced.kept && unwrittenSince(now, *keepReplaced.kept, keepReplaced.keptAtNanoseconds))
         && now.st_size <= LargestSlotSize) {
         PosixInputFile file(descriptor);
+        // Most often it holds what the caller has of it already: compared in place, it is read whole only when not.
+        if (keepReplaced.keptBytes && now.st_size == keepReplaced.keptCount
+            && descriptorHoldsExactly(descriptor, keepReplaced.keptBytes, keepReplaced.keptCount)) {
+            ::unlink(temporary.path.c_str());
+            return;
+        }
         const auto size = static_cast<std::int64_t>(now.st_size);
         const AlignedBytes replaced = allocateAlignedBytes(static_cast<std::size_t>(std::max<std::int64_t>(size, 1)));
         const std::int64_t got = replaced ? file.readAll(replaced.get(), size) : -1;

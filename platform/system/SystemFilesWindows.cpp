@@ -447,6 +447,25 @@ Exchange exchangeFiles(const std::wstring& temporary, const std::wstring& target
     }
 }
 
+// Whether the file just opened holds exactly these bytes, read in pieces into a buffer on the stack: a save's size of
+// fresh memory costs more to fault in than the reading itself, and a difference ends the reading where it is.
+bool handleHoldsExactly(HANDLE handle, const unsigned char* data, std::int64_t count)
+{
+    unsigned char piece[64 * 1024];
+    std::int64_t compared = 0;
+    while (compared < count) {
+        const auto length = static_cast<DWORD>(std::min<std::int64_t>(count - compared, sizeof piece));
+        DWORD got = 0;
+        if (!::ReadFile(handle, piece, length, &got, nullptr) || got == 0
+            || std::memcmp(piece, data + compared, got) != 0)
+            return false;
+        compared += got;
+    }
+    // Nothing past them either: a file that grew meanwhile holds more.
+    DWORD more = 0;
+    return ::ReadFile(handle, piece, 1, &more, nullptr) && more == 0;
+}
+
 // Whether the file replaced, as it is now, shows no write since `kept`, taken at `keptAt`: the same file, size and
 // last write time (a rename changes its change time, a write its last write time, except within the tick of the
 // system's clock in which the file was last written: a file written that shortly before `kept` was taken is read all
@@ -488,6 +507,11 @@ void handBackReplaced(const std::wstring& replacedPath, const KeepReplaced& keep
                  && unwrittenSince(*now, *keepReplaced.kept, keepReplaced.keptAtNanoseconds))) {
             WindowsInputFile file(alone);
             const std::int64_t size = file.size();
+            // Most often it holds what the caller has of it already: compared in place, it is read whole only when
+            // not.
+            if (keepReplaced.keptBytes && size == keepReplaced.keptCount
+                && handleHoldsExactly(alone, keepReplaced.keptBytes, keepReplaced.keptCount))
+                return; // closing the handle removes the file
             if (size >= 0 && size <= LargestSlotSize) {
                 std::vector<unsigned char> bytes(static_cast<std::size_t>(std::max<std::int64_t>(size, 1)));
                 const std::int64_t got = file.readAll(bytes.data(), size);
@@ -644,20 +668,7 @@ bool fileHoldsExactly(const std::string& path, const unsigned char* data, std::i
     if (handle == INVALID_HANDLE_VALUE)
         return false;
     WindowsInputFile file(handle);
-    if (file.size() != count)
-        return false;
-    // A save in one read or two.
-    std::vector<unsigned char> piece(1024 * 1024);
-    std::int64_t compared = 0;
-    while (compared < count) {
-        const auto length = static_cast<DWORD>(std::min<std::int64_t>(count - compared, piece.size()));
-        DWORD got = 0;
-        if (!::ReadFile(handle, piece.data(), length, &got, nullptr) || got == 0
-            || std::memcmp(piece.data(), data + compared, got) != 0)
-            return false;
-        compared += got;
-    }
-    return true;
+    return file.size() == count && handleHoldsExactly(handle, data, count);
 }
 
 FileStamp writeFileSafely(const std::string& path, const unsigned char* data, std::int64_t count,
