@@ -220,6 +220,8 @@ public:
         lordName = control<QLabel>("LordNameData");
         cityName = control<QLabel>("CityName");
         knightName = control<QLabel>("KnightName_Txt");
+        cityNumber = control<QLabel>("CityNumber");
+        knightNumber = control<QLabel>("KnightNumber");
         statusPanel = control<QLabel>("StatusPanel");
         pages = control<QTabWidget>("PageControl1");
         slotList = control<QComboBox>("ComboBox1");
@@ -346,6 +348,12 @@ public:
         }
     }
 
+    // The record's number beside Prev, which every move shows ("5 / 247").
+    static QString recordNumber(RecordKind kind, int index)
+    {
+        return QStringLiteral("%1 / %2").arg(index + 1).arg(recordCount(kind));
+    }
+
     void showDirect(const FieldBindings& fields, const char* data, int record) const
     {
         for (const FieldBinding& field : fields) {
@@ -414,6 +422,7 @@ public:
         commitDirect(knight, recordOffset(RecordKind::Knight, index - 1));
         knightSelector->setCurrentIndex(index);
         knightName->setText(decoder.decode(bytes(), recordNameField(RecordKind::Knight), index));
+        knightNumber->setText(recordNumber(RecordKind::Knight, index));
         showDirect(knight, bytes(), recordOffset(RecordKind::Knight, index));
     }
 
@@ -422,6 +431,7 @@ public:
         commitDirect(city, recordOffset(RecordKind::City, index - 1));
         citySelector->setCurrentIndex(index);
         cityName->setText(decoder.decode(bytes(), recordNameField(RecordKind::City), index));
+        cityNumber->setText(recordNumber(RecordKind::City, index));
         showDirect(city, bytes(), recordOffset(RecordKind::City, index));
     }
 
@@ -440,6 +450,8 @@ public:
     QLabel* lordName;
     QLabel* cityName;
     QLabel* knightName;
+    QLabel* cityNumber;
+    QLabel* knightNumber;
     QLabel* statusPanel;
     QTabWidget* pages;
     QComboBox* slotList;
