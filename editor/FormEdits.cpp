@@ -36,14 +36,15 @@ void TForm1::setUpEditHistory()
     editHistory = new EditHistory(
         openSave, [this](const FieldEdit& edit) { return formEdits.stepText(edit); },
         [this](const FieldEdit& edit) { formEdits.showEdit(edit); }, this);
-    connect(editHistory, &EditHistory::stepsChanged, this, &TForm1::updateActionState);
+    connect(editHistory, &EditHistory::stepsChanged, this, &TForm1::followOpenSave);
     connect(&openSave, &OpenSave::fieldsChanged, this, [this](const std::vector<FieldEdit>& changes) {
         followOpenSave();
         tables.showChangesInTables(changes);
     });
     connect(&openSave, &OpenSave::reset, this, [this] {
         editHistory->clear();
-        followOpenSave();
+        // At once: the command goes on with the pages enabled (Open puts the focus in one).
+        followOpenSaveNow();
         tables.resetTables();
     });
     connect(&openSave, &OpenSave::saved, this, &TForm1::followOpenSave);
@@ -168,6 +169,16 @@ void FormEdits::markFields(const FieldBindings& bindings, int index)
 
 void TForm1::followOpenSave()
 {
+    if (commandsRunning > 0) {
+        followPending = true;
+        return;
+    }
+    followOpenSaveNow();
+}
+
+void TForm1::followOpenSaveNow()
+{
+    followPending = false;
     formEdits.markChangedFields();
     setWindowModified(openSave.document().isModified());
     updateActionState();

@@ -26,12 +26,10 @@ SlotWatcher::SlotWatcher(FileServices& files, std::function<std::optional<FileSt
     settle->setSingleShot(true);
     settle->setInterval(SettleMilliseconds);
     connect(settle, &QTimer::timeout, this, &SlotWatcher::check);
-    const auto changed = [this] {
-        rearm();
-        settle->start();
-    };
-    connect(watcher, &QFileSystemWatcher::fileChanged, this, changed);
-    connect(watcher, &QFileSystemWatcher::directoryChanged, this, changed);
+    // The slot's folder is watched too, so a slot replaced by a rename (a new file, which the watch of the old one does
+    // not follow) is noticed as well; the new file is watched once the slot has settled, when it is looked at.
+    connect(watcher, &QFileSystemWatcher::fileChanged, settle, qOverload<>(&QTimer::start));
+    connect(watcher, &QFileSystemWatcher::directoryChanged, settle, qOverload<>(&QTimer::start));
 }
 
 void SlotWatcher::watch(const QString& slotPath)
@@ -68,6 +66,7 @@ void SlotWatcher::check()
 {
     if (path.isEmpty())
         return;
+    rearm();
     const std::optional<FileStamp> now = files.stamp(path.toStdString());
     // Gone for the moment (between a game's removal of the old file and the new one's arrival): its folder's next
     // change looks again.

@@ -283,6 +283,7 @@ void TForm1::connectCommands()
 void TForm1::runWindowCommand(const std::function<void()>& command)
 {
     QWidget* refused = nullptr;
+    ++commandsRunning;
     runCommand([&] {
         try {
             command();
@@ -294,6 +295,8 @@ void TForm1::runWindowCommand(const std::function<void()>& command)
             throw;
         }
     });
+    if (--commandsRunning == 0 && followPending)
+        followOpenSaveNow();
     if (refused)
         entryFocus.showRefusedEntry(refused);
 }

@@ -180,8 +180,10 @@ private:
     void commitAllPages();
     // The page's commit, as steps of the edit history.
     void storeEdits(const std::vector<FieldEdit>& edits);
-    // After every change of the open save: the marks, the title's modified mark and what is available.
+    // After every change of the open save: the marks, the title's modified mark and what is available. Within a
+    // window command, once when it ends (a Save commits an edit, pushes it and saves: three changes, one window).
     void followOpenSave();
+    void followOpenSaveNow();
     // FileClose asks only when the slot would lose something; returns whether it may close.
     bool FileCloseQuery();
 
@@ -192,6 +194,8 @@ private:
     QStatusBar* StatusBar1 = nullptr;
     QLabel* statusPanel = nullptr; // the status bar's one panel
     bool slotListBuilt = false;
+    int commandsRunning = 0;
+    bool followPending = false;
     bool ending = false;
     // The game's writes of the open slot, told in the status bar beside the sign (SlotWatcher.h).
     SlotWatcher* slotWatcher = nullptr;
