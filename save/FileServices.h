@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -156,9 +157,8 @@ struct KeepReplaced
 {
     std::function<void(const unsigned char* data, std::int64_t count)> keep;
     std::optional<FileStamp> kept;
-    // When `kept` was taken, in nanoseconds since 1970 by the system's clock: a file last written within a tick of
-    // the file system's clock before that could be written again within the same tick, its time unmoved, so it is
-    // read all the same.
+    // When `kept` was taken, by fileClockNanoseconds(): a file last written in the same tick of the clock that stamps
+    // files could be written again within that tick, its time unmoved, so it is read all the same.
     std::int64_t keptAtNanoseconds = 0;
     // The bytes the caller holds as that file's (the backup just made of it), when it has them: a file replaced that
     // holds exactly these is not handed to `keep`.
@@ -206,6 +206,14 @@ public:
     }
     // The file's current stamp, or nothing when it does not exist.
     virtual std::optional<FileStamp> stamp(const std::string& path) = 0;
+    // Now, in nanoseconds since 1970, by the clock the system stamps files with as it writes them (on Linux the
+    // kernel's tick-long clock, not the finer one programs read): a stamp earlier than this was made in an earlier
+    // tick.
+    virtual std::int64_t fileClockNanoseconds()
+    {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    }
 
     // The file's current bytes, read while others may read it too (for a backup of it); nothing when it cannot be
     // read whole, is not a regular file (a link is not followed), or is longer than LargestSlotSize.

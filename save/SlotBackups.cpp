@@ -403,9 +403,7 @@ SlotReplacement backUpAndReplace(FileServices& files, const std::string& slotPat
     // place; when it is not, what it holds now is kept as a backup in turn, and the save tries again.
     constexpr int MostRounds = 3;
     for (int round = 1;; ++round) {
-        const std::int64_t keptAt
-            = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
-                  .count();
+        const std::int64_t keptAt = files.fileClockNanoseconds();
         const std::optional<FileStamp> kept = files.stamp(target);
         // A folder, a fifo, a device or a link put in the slot's place is no save: writing would put a regular file in
         // its place, or worse.

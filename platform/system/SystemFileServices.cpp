@@ -64,6 +64,11 @@ std::optional<FileStamp> SystemFileServices::stamp(const std::string& path)
     return fileStampOf(path);
 }
 
+std::int64_t SystemFileServices::fileClockNanoseconds()
+{
+    return fileSystemClockNanoseconds();
+}
+
 std::optional<FileContent> SystemFileServices::readWhole(const std::string& path)
 {
     return readFileWhole(path);

@@ -19,6 +19,7 @@ public:
                          const KeepReplaced& keepReplaced = KeepReplaced()) override;
     FileStamp writeInOwnFolder(const std::string& path, const unsigned char* data, std::int64_t count) override;
     std::optional<FileStamp> stamp(const std::string& path) override;
+    std::int64_t fileClockNanoseconds() override;
     std::optional<FileContent> readWhole(const std::string& path) override;
     std::optional<WriteError> heldByAnotherProgram(const std::string& path) override;
     bool holdsExactly(const std::string& path, const unsigned char* data, std::int64_t count) override;

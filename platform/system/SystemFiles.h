@@ -22,6 +22,12 @@ std::string openFailureReason(const std::string& path);
 
 // The file's stamp, or nothing when it does not exist.
 std::optional<FileStamp> fileStampOf(const std::string& path);
+// Now by the clock that stamps files as they are written (FileServices::fileClockNanoseconds).
+std::int64_t fileSystemClockNanoseconds();
+// Whether the file a save replaced, stamped `now`, shows no write since `kept`, which was taken at `keptAt` by that
+// clock: the same file, size and modification time, last written in an earlier tick than `keptAt`'s (a second
+// earlier where its times are whole seconds), so that a later write would have moved its time.
+bool replacedFileUnwritten(const FileStamp& now, const FileStamp& kept, std::int64_t keptAt);
 
 // What the file at `path` itself is when it is not a regular file, a link not followed: "it is a folder", "it is a
 // symbolic link", "it is a fifo", "it is not a regular file"; empty for a regular file, or when there is none.

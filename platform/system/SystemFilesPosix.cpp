@@ -15,6 +15,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -377,6 +378,33 @@ std::string finalPathOf(const std::string& path)
     }
 }
 
+bool replacedFileUnwritten(const FileStamp& now, const FileStamp& kept, std::int64_t keptAt)
+{
+    if (now.device != kept.device || now.inode != kept.inode || now.size != kept.size
+        || now.modifiedNanoseconds != kept.modifiedNanoseconds)
+        return false;
+    // A write stamps the file with the clock's time, which moves a tick at a time: a file last written in the tick in
+    // which `kept` was taken could be written again, its time unmoved. Times in whole seconds (a file system that
+    // keeps no more) stay the same for a whole second.
+    constexpr std::int64_t Second = 1000000000;
+    const std::int64_t last = std::max(kept.modifiedNanoseconds, kept.changedNanoseconds);
+    const bool wholeSeconds = kept.modifiedNanoseconds % Second == 0 && kept.changedNanoseconds % Second == 0;
+    return wholeSeconds ? last + Second <= keptAt : last < keptAt;
+}
+
+std::int64_t fileSystemClockNanoseconds()
+{
+    // The kernel stamps a file with its coarse clock, which is this one.
+    struct timespec now;
+#ifdef CLOCK_REALTIME_COARSE
+    if (::clock_gettime(CLOCK_REALTIME_COARSE, &now) == 0)
+        return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+#endif
+    // A system that does not offer it: a moment well before now, longer ago than any tick.
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec - 50000000;
+}
+
 std::optional<FileContent> readFileWhole(const std::string& path)
 {
     struct stat info;
@@ -474,19 +502,6 @@ bool waitUntilAlone(int descriptor)
     }
 }
 
-// Whether the file replaced, as it is now, shows no write since `kept`, taken at `keptAt`: the same file, size and
-// modification time. A write moves the modification time, except within the tick of the file system's clock (a few
-// milliseconds) in which the file was last written: a file written that shortly before `kept` was taken is read all
-// the same.
-bool unwrittenSince(const struct stat& now, const FileStamp& kept, std::int64_t keptAt)
-{
-    const FileStamp stamp = stampOf(now);
-    constexpr std::int64_t LongestTick = 50000000;
-    return stamp.device == kept.device && stamp.inode == kept.inode && stamp.size == kept.size
-        && stamp.modifiedNanoseconds == kept.modifiedNanoseconds
-        && keptAt - std::max(kept.modifiedNanoseconds, kept.changedNanoseconds) > LongestTick;
-}
-
 // Exchanges the two names back after an exchange that brought back what no save may replace; false when the system
 // refuses.
 bool exchangeBack(const std::string& temporary, const std::string& target)
@@ -544,7 +559,8 @@ void handBackReplaced(TemporaryFile& temporary, const std::string& target, const
     const bool alone = waitUntilAlone(descriptor);
     struct stat now;
     if (keepReplaced && ::fstat(descriptor, &now) == 0
-        && !(alone && keepReplaced.kept && unwrittenSince(now, *keepReplaced.kept, keepReplaced.keptAtNanoseconds))
+        && !(alone && keepReplaced.kept
+             && replacedFileUnwritten(stampOf(now), *keepReplaced.kept, keepReplaced.keptAtNanoseconds))
         && now.st_size <= LargestSlotSize) {
         PosixInputFile file(descriptor);
         // Most often it holds what the caller has of it already: compared in place, it is read whole only when not.

@@ -466,18 +466,6 @@ bool handleHoldsExactly(HANDLE handle, const unsigned char* data, std::int64_t c
     return ::ReadFile(handle, piece, 1, &more, nullptr) && more == 0;
 }
 
-// Whether the file replaced, as it is now, shows no write since `kept`, taken at `keptAt`: the same file, size and
-// last write time (a rename changes its change time, a write its last write time, except within the tick of the
-// system's clock in which the file was last written: a file written that shortly before `kept` was taken is read all
-// the same).
-bool unwrittenSince(const FileStamp& now, const FileStamp& kept, std::int64_t keptAt)
-{
-    constexpr std::int64_t LongestTick = 50000000;
-    return now.device == kept.device && now.inode == kept.inode && now.size == kept.size
-        && now.modifiedNanoseconds == kept.modifiedNanoseconds
-        && keptAt - std::max(kept.modifiedNanoseconds, kept.changedNanoseconds) > LongestTick;
-}
-
 // The file that ReplaceFileW kept under `replacedPath`: once no other program has it open to write (an open that does
 // not share writing is granted only then), what was written into it since `keepReplaced.kept` goes to `keepReplaced`,
 // and it is removed as the last handle closes. A program that keeps it open for longer than
@@ -504,7 +492,7 @@ void handBackReplaced(const std::wstring& replacedPath, const KeepReplaced& keep
         const std::optional<FileStamp> now = stampOfHandle(alone);
         if (keepReplaced
             && !(now && keepReplaced.kept
-                 && unwrittenSince(*now, *keepReplaced.kept, keepReplaced.keptAtNanoseconds))) {
+                 && replacedFileUnwritten(*now, *keepReplaced.kept, keepReplaced.keptAtNanoseconds))) {
             WindowsInputFile file(alone);
             const std::int64_t size = file.size();
             // Most often it holds what the caller has of it already: compared in place, it is read whole only when
@@ -575,6 +563,25 @@ std::optional<WriteError> fileHeldByAnotherProgram(const std::string& path)
     if (!isHold(error))
         return std::nullopt;
     return writeErrorOf(error);
+}
+
+// Whether the file replaced, as it is now, shows no write since `kept`, taken at `keptAt`: the same file, size and
+// last write time (a rename changes its change time, a write its last write time, except within the tick of the
+// system's clock in which the file was last written: a file written that shortly before `kept` was taken is read all
+// the same).
+bool replacedFileUnwritten(const FileStamp& now, const FileStamp& kept, std::int64_t keptAt)
+{
+    constexpr std::int64_t LongestTick = 50000000;
+    return now.device == kept.device && now.inode == kept.inode && now.size == kept.size
+        && now.modifiedNanoseconds == kept.modifiedNanoseconds
+        && keptAt - std::max(kept.modifiedNanoseconds, kept.changedNanoseconds) > LongestTick;
+}
+
+std::int64_t fileSystemClockNanoseconds()
+{
+    // The system's clock, in which the file system stamps files; the replaced file's check allows for its tick.
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 std::optional<FileStamp> fileStampOf(const std::string& path)

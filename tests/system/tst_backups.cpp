@@ -132,6 +132,7 @@ private slots:
     void swappedInAtTheExchangeIsLeftAsItIs_data();
     void swappedInAtTheExchangeIsLeftAsItIs();
     void gameWritingInPlaceIsKeptWhole();
+    void gameWriteUnseenInTheSlotsTimesIsKept();
     void cutWriteIsNotReportedAsKept();
     void windowSaysWhatItFoundInTheSlotsPlace();
 };
@@ -1208,6 +1209,40 @@ void TestBackups::gameWritingInPlaceIsKeptWhole()
     QVERIFY(!replaced.keptWrittenMeanwhile.empty());
     QCOMPARE(readBytes(QString::fromStdString(replaced.keptWrittenMeanwhile)), gameBytes);
     QCOMPARE(folderNames(folder.path()), QStringList({ "Olvek03.qvd" }));
+}
+
+void TestBackups::gameWriteUnseenInTheSlotsTimesIsKept()
+{
+#ifdef Q_OS_WIN
+    QSKIP("the exchange of two names is Linux's");
+#else
+    // The game writes the slot in place right after the save's last check, as many bytes as it held: the same file
+    // and size, and, within the tick of the clock that stamps files, the same modification time. The save cannot see
+    // that write in the slot's stamp; what lands in the file replaced is kept all the same. Saves follow the slot's
+    // own write within microseconds, so that most rounds fall in one tick.
+    for (int round = 0; round < 20; ++round) {
+        QTemporaryDir folder;
+        QTemporaryDir backups;
+        const QString slotPath = folder.filePath("Olvek03.qvd");
+        const QByteArray original = sampleSaveBytes();
+        const QByteArray gameBytes = withYear(original, 1777);
+        SwappedAtTheExchange files;
+        files.swap = [&](const QString& slot) {
+            QFile game(slot);
+            if (!game.open(QIODevice::ReadWrite) || game.write(gameBytes) != gameBytes.size())
+                qFatal("the game's write failed");
+        };
+        QVERIFY(writeBytes(slotPath, original));
+        const QByteArray edited = withYear(original, 2001);
+        const SlotReplacement replaced = backUpAndReplace(files, slotPath.toStdString(), backups.path().toStdString(),
+                                                          reinterpret_cast<const unsigned char*>(edited.constData()),
+                                                          edited.size(), [](const BackupError&) { return false; });
+        QVERIFY(replaced.replaced);
+        QCOMPARE(readBytes(slotPath), edited);
+        QVERIFY2(!replaced.keptWrittenMeanwhile.empty(), qPrintable(QStringLiteral("round %1").arg(round)));
+        QCOMPARE(readBytes(QString::fromStdString(replaced.keptWrittenMeanwhile)), gameBytes);
+    }
+#endif
 }
 
 void TestBackups::cutWriteIsNotReportedAsKept()

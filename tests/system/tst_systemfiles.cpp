@@ -62,6 +62,8 @@ class TestSystemFiles : public QObject
     Q_OBJECT
 
 private slots:
+    void replacedFileUnwrittenOnlyPastItsTick_data();
+    void replacedFileUnwrittenOnlyPastItsTick();
     void temporaryFileNames_data();
     void temporaryFileNames();
     void writeReturnsTheStampOfTheFileWritten();
@@ -84,6 +86,58 @@ private slots:
     void listingWithSizesTellsTheFilesOfOneName();
     void readsFollowNoLinkAndStopAtTheLargestSave();
 };
+
+void TestSystemFiles::replacedFileUnwrittenOnlyPastItsTick_data()
+{
+    // The file a save replaced, as the save's last check saw it, and as it is once no other program has it open: its
+    // bytes need not be read again only when a write since the check would show in its stamp.
+    QTest::addColumn<qint64>("modified");
+    QTest::addColumn<qint64>("changed");
+    QTest::addColumn<qint64>("keptAt");
+    QTest::addColumn<qint64>("sizeNow");
+    QTest::addColumn<qint64>("modifiedNow");
+    QTest::addColumn<bool>("unwritten");
+    constexpr qint64 Second = 1000000000;
+    constexpr qint64 at = 1700000000 * Second + 5000000;
+#ifdef Q_OS_WIN
+    // Windows allows for a tick of the system's clock of up to 50 ms.
+    QTest::newRow("written 60 ms before the check") << at << at << at + 60000000 << qint64(300000) << at << true;
+    QTest::newRow("written 10 ms before the check") << at << at << at + 10000000 << qint64(300000) << at << false;
+#else
+    QTest::newRow("written in an earlier tick") << at << at + 1000 << at + 4000000 << qint64(300000) << at << true;
+    QTest::newRow("written in the check's tick") << at << at + 1000 << at + 1000 << qint64(300000) << at << false;
+    QTest::newRow("stamped past the check's tick") << at << at + 1000 << at + 500 << qint64(300000) << at << false;
+    QTest::newRow("whole seconds, the same second")
+        << 1700 * Second << 1700 * Second << 1700 * Second + 900000000 << qint64(300000) << 1700 * Second << false;
+    QTest::newRow("whole seconds, the second over")
+        << 1700 * Second << 1700 * Second << 1701 * Second << qint64(300000) << 1700 * Second << true;
+#endif
+    QTest::newRow("its size moved") << at << at << at + Second << qint64(299999) << at << false;
+    QTest::newRow("its time moved") << at << at << at + Second << qint64(300000) << at + 1 << false;
+}
+
+void TestSystemFiles::replacedFileUnwrittenOnlyPastItsTick()
+{
+    QFETCH(qint64, modified);
+    QFETCH(qint64, changed);
+    QFETCH(qint64, keptAt);
+    QFETCH(qint64, sizeNow);
+    QFETCH(qint64, modifiedNow);
+    QFETCH(bool, unwritten);
+    FileStamp kept;
+    kept.size = 300000;
+    kept.modifiedNanoseconds = modified;
+    kept.changedNanoseconds = changed;
+    kept.device = 1;
+    kept.inode = 2;
+    FileStamp now = kept;
+    now.size = sizeNow;
+    now.modifiedNanoseconds = modifiedNow;
+    QCOMPARE(replacedFileUnwritten(now, kept, keptAt), unwritten);
+    // Another file under its name is never taken for it.
+    now.inode = 3;
+    QVERIFY(!replacedFileUnwritten(now, kept, keptAt));
+}
 
 void TestSystemFiles::temporaryFileNames_data()
 {
