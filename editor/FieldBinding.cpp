@@ -7,6 +7,8 @@
 
 #include <QLineEdit>
 
+#include <charconv>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -131,7 +133,11 @@ void gatherFieldEdits(const FieldBindings& bindings, SaveView save, int index, s
         };
         if (field.kind != ValueKind::ListPosition) {
             // An entry that still shows the value held as showFields wrote it reads as that value: nothing to store.
-            if (static_cast<const QLineEdit*>(binding.control)->text() != QString::number(held))
+            // (Its digits compared where they are: a commit looks at every entry of its page.)
+            char digits[16];
+            const auto written = std::to_chars(std::begin(digits), std::end(digits), held);
+            if (static_cast<const QLineEdit*>(binding.control)->text()
+                != QLatin1StringView(digits, static_cast<qsizetype>(written.ptr - digits)))
                 give(entryValue(field, binding.control));
             continue;
         }

@@ -155,7 +155,10 @@ bool SlotCommands::saveToSlot()
     const QString name = form.ComboBox1->currentText();
     // Written where the game will read it: a slot only the protected game folder holds, which refuses us, gets its
     // copy in the VirtualStore folder, as Windows makes it for the game. Nothing is there yet, as the stamp expects.
-    const SlotWritePlace place = slotWritePlaceOf(listedSlot(name), protectedFolders);
+    // Any other save writes the open slot, with the backup folder it was opened with.
+    const GameFile slot = listedSlot(name);
+    const bool newCopy = gameWritePathOf(slot, protectedFolders) != slot.path;
+    const SlotWritePlace place = newCopy ? slotWritePlaceOf(slot, protectedFolders) : SlotWritePlace();
     const auto nowTheCopy = [&] {
         listedSlotWritten(name, place);
     };
