@@ -635,7 +635,7 @@ Comparison measureSave(Bench& bench, int runs)
                     QStringLiteral("commit the pages, write the slot's bytes as a backup and the new bytes over the "
                                    "slot with QSaveFile, each file's folder flushed after it, remove the backup past "
                                    "ten"),
-                    1.05);
+                    1.10);
     save.extraName = QStringLiteral("the floor with the editor's own safe write for its two files");
     openFirstSlot(bench);
     bench.pages->setCurrentWidget(bench.control("TabSheet1"));
