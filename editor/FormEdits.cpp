@@ -36,15 +36,19 @@ void TForm1::setUpEditHistory()
     editHistory = new EditHistory(
         openSave, [this](const FieldEdit& edit) { return formEdits.stepText(edit); },
         [this](const FieldEdit& edit) { formEdits.showEdit(edit); }, this);
-    connect(editHistory, &EditHistory::stepsChanged, this, &TForm1::followOpenSave);
+    connect(editHistory, &EditHistory::stepsChanged, this, [this] {
+        if (followingHeld > 0)
+            followPending = true;
+        else
+            updateActionState();
+    });
     connect(&openSave, &OpenSave::fieldsChanged, this, [this](const std::vector<FieldEdit>& changes) {
         followOpenSave();
         tables.showChangesInTables(changes);
     });
     connect(&openSave, &OpenSave::reset, this, [this] {
         editHistory->clear();
-        // At once: the command goes on with the pages enabled (Open puts the focus in one).
-        followOpenSaveNow();
+        followOpenSave();
         tables.resetTables();
     });
     connect(&openSave, &OpenSave::saved, this, &TForm1::followOpenSave);
@@ -169,11 +173,29 @@ void FormEdits::markFields(const FieldBindings& bindings, int index)
 
 void TForm1::followOpenSave()
 {
-    if (commandsRunning > 0) {
+    if (followingHeld > 0) {
         followPending = true;
         return;
     }
     followOpenSaveNow();
+}
+
+void TForm1::followPendingNow()
+{
+    if (followPending)
+        followOpenSaveNow();
+}
+
+TForm1::FollowingHeld::FollowingHeld(TForm1& form)
+    : form(form)
+{
+    ++form.followingHeld;
+}
+
+TForm1::FollowingHeld::~FollowingHeld()
+{
+    if (--form.followingHeld == 0)
+        form.followPendingNow();
 }
 
 void TForm1::followOpenSaveNow()

@@ -151,6 +151,9 @@ std::string SlotCommands::backupFolderOf(const QString& name) const
 
 bool SlotCommands::saveToSlot()
 {
+    // The commit, its step and the write change the open save one after the other: the window follows them once, and
+    // shows where it stands before any question or message.
+    const TForm1::FollowingHeld following(form);
     form.commitAllPages();
     const QString name = form.ComboBox1->currentText();
     // Written where the game will read it: a slot only the protected game folder holds, which refuses us, gets its
@@ -164,7 +167,8 @@ bool SlotCommands::saveToSlot()
     };
     // Asked when the game, or another program of ours, wrote the slot after it was opened; the question comes while
     // the slot waits, so the wait cursor gives way to the arrow.
-    const auto overwriteChanged = [&name] {
+    const auto overwriteChanged = [this, &name] {
+        form.followPendingNow();
         const QString text
             = QStringLiteral("%1 파일이 불러온 뒤에 바뀌었습니다. 게임이 새로 저장했을 수 있습니다.\n"
                              "저장하면 그 내용을 덮어씁니다. 덮어쓴 내용은 백업으로 남습니다. 덮어쓸까요?\n\n"
@@ -175,7 +179,8 @@ bool SlotCommands::saveToSlot()
             [&text] { return askDoOrCancel(QStringLiteral("Confirm"), text, QStringLiteral("저장(&S)")); });
     };
     // The slot's bytes as they are on disk now (the game's, when the player chose to overwrite them) are kept first.
-    const auto saveWithoutBackup = [&name](const BackupError& problem) {
+    const auto saveWithoutBackup = [this, &name](const BackupError& problem) {
+        form.followPendingNow();
         return askSaveWithoutBackup(name, problem);
     };
     try {
@@ -186,6 +191,7 @@ bool SlotCommands::saveToSlot()
         if (!replaced.replaced)
             return false;
         nowTheCopy();
+        form.followPendingNow();
         showSign(backupSign(QStringLiteral("저장했습니다."), replaced.backup));
         if (!replaced.keptWrittenMeanwhile.empty())
             showMessage(QStringLiteral("저장하는 동안 다른 프로그램(게임 등)이 %1 파일에 썼습니다. 편집한 내용으로 "
@@ -199,11 +205,13 @@ bool SlotCommands::saveToSlot()
                             .arg(replaced.cutWrittenMeanwhile),
                         QString());
     } catch (const WriteError& error) {
+        form.followPendingNow();
         reportWriteFailure(name, error);
         return false;
     } catch (const FolderFlushError& error) {
         // The slot holds the new bytes: the save happened, only its place on the disk is not yet certain.
         nowTheCopy();
+        form.followPendingNow();
         showFolderFlushWarning(name, QString::fromStdString(error.what()));
     }
     return true;

@@ -283,7 +283,6 @@ void TForm1::connectCommands()
 void TForm1::runWindowCommand(const std::function<void()>& command)
 {
     QWidget* refused = nullptr;
-    ++commandsRunning;
     runCommand([&] {
         try {
             command();
@@ -295,8 +294,6 @@ void TForm1::runWindowCommand(const std::function<void()>& command)
             throw;
         }
     });
-    if (--commandsRunning == 0 && followPending)
-        followOpenSaveNow();
     if (refused)
         entryFocus.showRefusedEntry(refused);
 }

@@ -180,10 +180,21 @@ private:
     void commitAllPages();
     // The page's commit, as steps of the edit history.
     void storeEdits(const std::vector<FieldEdit>& edits);
-    // After every change of the open save: the marks, the title's modified mark and what is available. Within a
-    // window command, once when it ends (a Save commits an edit, pushes it and saves: three changes, one window).
+    // After every change of the open save: the marks, the title's modified mark and what is available; while a
+    // FollowingHeld lives, once when it ends, or before a question (followPendingNow).
     void followOpenSave();
     void followOpenSaveNow();
+    void followPendingNow();
+    // Holds the window's following of the open save for a command that changes it several times in a row (Save
+    // commits an edit, pushes its step and saves): the window follows them once.
+    struct FollowingHeld
+    {
+        TForm1& form;
+        explicit FollowingHeld(TForm1& form);
+        ~FollowingHeld();
+        FollowingHeld(const FollowingHeld&) = delete;
+        FollowingHeld& operator=(const FollowingHeld&) = delete;
+    };
     // FileClose asks only when the slot would lose something; returns whether it may close.
     bool FileCloseQuery();
 
@@ -194,7 +205,7 @@ private:
     QStatusBar* StatusBar1 = nullptr;
     QLabel* statusPanel = nullptr; // the status bar's one panel
     bool slotListBuilt = false;
-    int commandsRunning = 0;
+    int followingHeld = 0;
     bool followPending = false;
     bool ending = false;
     // The game's writes of the open slot, told in the status bar beside the sign (SlotWatcher.h).

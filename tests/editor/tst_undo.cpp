@@ -52,6 +52,7 @@ private slots:
     void fileCloseAsksOnlyWhenSomethingChanged_data();
     void fileCloseAsksOnlyWhenSomethingChanged();
     void fileCloseStaysOpenWhenTheSaveDoesNotHappen();
+    void saveAsksWithTheWindowShowingTheEdit();
     void changesListShowsEveryChangeSinceOpen();
     void itemBoxesTakeNoEntry();
 
@@ -543,6 +544,33 @@ void TestUndo::fileCloseStaysOpenWhenTheSaveDoesNotHappen()
     QCOMPARE(window->FileLoaded, std::uint8_t(1));
     QVERIFY(window->isWindowModified());
     QCOMPARE(wordAt(*window, cityAt("money")), otherValue(money, 65535));
+}
+
+void TestUndo::saveAsksWithTheWindowShowingTheEdit()
+{
+    // Save commits the shown entry, then asks about the game's newer save: while it asks, the window already shows the
+    // edit it committed (the title's mark, 되돌리기 for it), and after the answer it still does.
+    TForm1* window = openSample();
+    const int money = wordAt(*window, cityAt("money"));
+    showPage(2);
+    fixture->type("CityMoneyData", QString::number(otherValue(money, 65535)));
+    QVERIFY(!window->isWindowModified());
+    SampleSaveOptions game;
+    game.seed = 7;
+    QVERIFY(writeAsAnotherProgram(fixture->path("Olvek01.qvd"), sampleSaveBytes(game), OtherWrite::MovesItsTime));
+    bool modifiedWhileAsked = false;
+    bool undoWhileAsked = false;
+    fixture->boxes.whileShown([&] {
+        modifiedWhileAsked = window->isWindowModified();
+        undoWhileAsked = action("EditUndoAction")->isEnabled();
+    });
+    fixture->boxes.answer("취소");
+    fixture->click("Button2");
+    QCOMPARE(fixture->boxes.seen.size(), 1);
+    QVERIFY(fixture->boxes.seen[0].text.contains(QString::fromUtf8("덮어쓸까요?")));
+    QVERIFY(modifiedWhileAsked);
+    QVERIFY(undoWhileAsked);
+    QVERIFY(window->isWindowModified());
 }
 
 void TestUndo::changesListShowsEveryChangeSinceOpen()
