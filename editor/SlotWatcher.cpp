@@ -88,7 +88,7 @@ void SlotWatcher::check()
 
 GameWriteNotice::GameWriteNotice(QWidget* parent)
     : QWidget(parent)
-    , text(new QLabel(QStringLiteral("게임이 이 슬롯을 새로 저장했습니다."), this))
+    , text(new QLabel(this))
     , reload(new QToolButton(this))
     , ignore(new QToolButton(this))
 {
@@ -96,9 +96,7 @@ GameWriteNotice::GameWriteNotice(QWidget* parent)
     text->setObjectName(QStringLiteral("GameWriteText"));
     text->setTextFormat(Qt::PlainText);
     reload->setObjectName(QStringLiteral("GameWriteReload"));
-    reload->setText(QStringLiteral("다시 불러오기"));
     ignore->setObjectName(QStringLiteral("GameWriteIgnore"));
-    ignore->setText(QStringLiteral("무시"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
@@ -110,11 +108,22 @@ GameWriteNotice::GameWriteNotice(QWidget* parent)
         layout->addWidget(button);
     }
     setFixedHeight(NoticeHeight);
-    // Laid out now, hidden as it is, so that its texts have their room before it first shows.
-    resize(sizeHint());
-    layout->setGeometry(rect());
     // Reloading hides the notice once the slot is read again; a reload the player cancels leaves it up.
     connect(reload, &QToolButton::clicked, this, &GameWriteNotice::reloadChosen);
     connect(ignore, &QToolButton::clicked, this, &QWidget::hide);
     hide();
+}
+
+void GameWriteNotice::setVisible(bool visible)
+{
+    // Its texts are set and laid out as it first shows, before it shows, so that they have their room at once: most
+    // sessions never show it, and measuring its Hangul at every start costs the start a font of its own.
+    if (visible && text->text().isEmpty()) {
+        text->setText(QStringLiteral("게임이 이 슬롯을 새로 저장했습니다."));
+        reload->setText(QStringLiteral("다시 불러오기"));
+        ignore->setText(QStringLiteral("무시"));
+        resize(sizeHint());
+        layout()->setGeometry(rect());
+    }
+    QWidget::setVisible(visible);
 }

@@ -56,6 +56,8 @@ class GameWriteNotice : public QWidget
 public:
     explicit GameWriteNotice(QWidget* parent);
 
+    void setVisible(bool visible) override;
+
 signals:
     void reloadChosen();
 
