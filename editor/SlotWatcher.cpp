@@ -36,7 +36,13 @@ void SlotWatcher::watch(const QString& slotPath)
 {
     stop();
     path = QFileInfo(slotPath).absoluteFilePath();
-    watcher->addPath(QFileInfo(path).absolutePath());
+    // The folder stays watched from one slot of it to the next (Open after FileClose).
+    const QString folder = QFileInfo(path).absolutePath();
+    if (watcher->directories() != QStringList { folder }) {
+        if (!watcher->directories().isEmpty())
+            watcher->removePaths(watcher->directories());
+        watcher->addPath(folder);
+    }
     rearm();
 }
 
@@ -45,8 +51,6 @@ void SlotWatcher::stop()
     settle->stop();
     if (!watcher->files().isEmpty())
         watcher->removePaths(watcher->files());
-    if (!watcher->directories().isEmpty())
-        watcher->removePaths(watcher->directories());
     path.clear();
     told.reset();
     if (shown) {

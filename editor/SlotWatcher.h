@@ -27,6 +27,8 @@ public:
 
     // Watches the slot at `path` from now on, as the window has just read it.
     void watch(const QString& path);
+    // Watches no slot (its folder stays watched until a slot of another folder is: a notice of it then looks at
+    // nothing).
     void stop();
     // Looks at the slot now rather than at the system's next notice.
     void check();

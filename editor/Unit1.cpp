@@ -359,7 +359,11 @@ void TForm1::Button1Click()
     if (!slotCommands.readSlot(name, false))
         return;
     showTitle();
-    rememberRecentFolder(*programSettings(), QDir::currentPath());
+    // Opening one slot after another in the same folder reads and writes no settings.
+    if (QDir::currentPath() != rememberedFolder) {
+        rememberRecentFolder(*programSettings(), QDir::currentPath());
+        rememberedFolder = QDir::currentPath();
+    }
     showSlotStatus(name);
     parsePages();
     // Open itself is now disabled: the player goes on in the shown page rather than on the next button.

@@ -205,6 +205,7 @@ private:
     QStatusBar* StatusBar1 = nullptr;
     QLabel* statusPanel = nullptr; // the status bar's one panel
     bool slotListBuilt = false;
+    QString rememberedFolder; // the folder this window last put first among the recent folders
     int followingHeld = 0;
     bool followPending = false;
     bool ending = false;
