@@ -745,9 +745,12 @@ void TestProgramStart::menuStartOpensInTheGameFolder()
     QString entryKey;
     if (place == QLatin1String("uninstall")) {
         variable = "ProgramFiles(x86)";
+        // The registry of the tests' own Wine prefix; other systems have none.
+#ifdef Q_OS_WIN
         entryKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\"
                                   "QuorvaldTest-%1")
                        .arg(QCoreApplication::applicationPid());
+#endif
     }
     const QByteArray before = qgetenv(variable.constData());
     const bool wasSet = qEnvironmentVariableIsSet(variable.constData());
