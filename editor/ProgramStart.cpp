@@ -109,12 +109,25 @@ void tellGameSlots(QSettings& settings, const ProtectedFolders& protectedFolders
     showMessage(virtualStoreNotice(folder, virtualStoreFolderOf(folder, protectedFolders), fromStore, fromFolder));
 }
 
-// Asks for the save folder, starting where the player chose last, else in the player's documents (never in the
-// program's own folder, where the menu starts it); empty when cancelled. The folders known to hold slots (recent
-// ones, those found below `searchPlaces`) are offered first.
-QString askForSaveFolder(QSettings& settings, const QStringList& searchPlaces)
+// The game's folder, for the folder dialog to open in: the first of its install folders whose slots the game finds
+// (its own or the VirtualStore's), else the first save folder the search found; empty when there is none.
+QString gameFolder(FileServices& files, const ProtectedFolders& protectedFolders, const QStringList& found)
 {
-    const QStringList known = saveFolderCandidates(settings, searchPlaces);
+    for (const QString& folder : gameInstallFoldersOfSystem()) {
+        if (holdsSlot(folder, files, protectedFolders))
+            return folder;
+    }
+    return found.value(0);
+}
+
+// Asks for the save folder, starting where the player chose last, else in the game's folder, else in the player's
+// documents (never in the program's own folder, where the menu starts it); empty when cancelled. The folders known to
+// hold slots (recent ones, those found below `searchPlaces`) are offered first.
+QString askForSaveFolder(QSettings& settings, const QStringList& searchPlaces, FileServices& files,
+                         const ProtectedFolders& protectedFolders)
+{
+    QStringList found;
+    const QStringList known = saveFolderCandidates(settings, searchPlaces, &found);
     if (!known.isEmpty()) {
         const SaveFolderAnswer answer = askAmongSaveFolders(known);
         if (answer.kind == SaveFolderAnswer::Kind::Cancelled)
@@ -125,6 +138,8 @@ QString askForSaveFolder(QSettings& settings, const QStringList& searchPlaces)
         }
     }
     QString start = settings.value(QLatin1String(LastSaveFolderKey)).toString();
+    if (start.isEmpty() || !QFileInfo(start).isDir())
+        start = gameFolder(files, protectedFolders, found);
     if (start.isEmpty() || !QFileInfo(start).isDir())
         start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (start.isEmpty() || !QFileInfo(start).isDir())
@@ -235,7 +250,8 @@ QString enterWorkingFolder(const StartRequest& request, FileServices& files, QSe
             = !last.isEmpty() && QFileInfo(last).isDir() && holdsSlot(last, files, protectedFolders);
         const QString chosen = lastHoldsSlot
             ? last
-            : askForSaveFolder(settings, searchPlaces ? *searchPlaces : saveFolderSearchPlacesOfSystem());
+            : askForSaveFolder(settings, searchPlaces ? *searchPlaces : saveFolderSearchPlacesOfSystem(), files,
+                               protectedFolders);
         // Cancelled, the window works on the folder it was started in, as a start from a terminal does.
         if (!chosen.isEmpty() && !QDir::setCurrent(chosen))
             showMessage(QStringLiteral("%1 폴더를 열 수 없습니다. 시작한 폴더 %2의 슬롯을 보여 줍니다.")

@@ -57,7 +57,8 @@ int refuseStart(const QString& error, const QString& refusal, int exitStatus);
 // Makes the requested folder the working folder. The menu's start (chooseFolder) goes to the folder chosen last, kept
 // in `settings`, while that still holds a slot, and asks only when it does not: first offering the recent folders and
 // those found below `searchPlaces` (the system's, SaveFolderSearch.h, when null), then with the folder dialog
-// (starting where the player chose last, or in the player's documents). For a folder in one of the `protectedFolders`
+// (starting where the player chose last, else in the game's folder: the first of its install folders that holds a
+// slot, else the first folder found; else in the player's documents). For a folder in one of the `protectedFolders`
 // whose VirtualStore folder holds a slot, the player is told the first time which slots the window reads from there,
 // as the game does, and which from the folder itself. Returns an empty string, or why the
 // requested folder cannot be worked in.

@@ -36,7 +36,7 @@ int slotsIn(const QString& folder, const QStringList& names)
 
 } // namespace
 
-QStringList saveFolderCandidates(const QSettings& settings, const QStringList& searchPlaces)
+QStringList saveFolderCandidates(const QSettings& settings, const QStringList& searchPlaces, QStringList* found)
 {
     const QStringList names = slotNames();
     QStringList candidates;
@@ -54,8 +54,11 @@ QStringList saveFolderCandidates(const QSettings& settings, const QStringList& s
     }
     SaveFolderSearch search;
     search.slotNames = names;
-    for (const QString& folder : findSaveFolders(searchPlaces, search).folders)
+    const QStringList searched = findSaveFolders(searchPlaces, search).folders;
+    for (const QString& folder : searched)
         add(folder);
+    if (found)
+        *found = searched;
     return candidates;
 }
 

@@ -16,8 +16,10 @@ struct SaveFolderAnswer
     QString folder; // when chosen
 };
 
-// The recent folders of `settings` that hold a slot, then the folders found below `searchPlaces`, each once.
-QStringList saveFolderCandidates(const QSettings& settings, const QStringList& searchPlaces);
+// The recent folders of `settings` that hold a slot, then the folders found below `searchPlaces`, each once. The
+// folders the search found, in its order, also go into `found` when given.
+QStringList saveFolderCandidates(const QSettings& settings, const QStringList& searchPlaces,
+                                 QStringList* found = nullptr);
 
 // Asks among the folders; a window-less question, as the folder dialog is.
 SaveFolderAnswer askAmongSaveFolders(const QStringList& folders);

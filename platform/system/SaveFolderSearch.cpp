@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QSet>
+#ifdef Q_OS_WIN
+#include <QSettings>
+#endif
 
 #include <deque>
 #include <memory>
@@ -26,7 +29,33 @@ QStringList foldersMatching(const QString& parent, const QString& wildcard = QSt
     return found;
 }
 
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+// The install folders named by the game's uninstall entries under one registry key, read through `format` (the 64-bit
+// or the 32-bit view: the game's own installer, a 32-bit program, writes the machine's entry into the latter).
+QStringList installFoldersOfUninstallEntries(const QString& key, QSettings::Format format)
+{
+    QStringList folders;
+    QSettings entries(key, format);
+    for (const QString& entry : entries.childGroups()) {
+        // The editor's own entry names the game too, but holds no slot.
+        if (entry == QLatin1String("Quorvald Editor"))
+            continue;
+        entries.beginGroup(entry);
+        const QString name = entries.value(QStringLiteral("DisplayName")).toString();
+        QString location = entries.value(QStringLiteral("InstallLocation")).toString().trimmed();
+        entries.endGroup();
+        if (!name.contains(QLatin1String("Quorvald"), Qt::CaseInsensitive)
+            && !name.contains(QStringLiteral("쿼르발드")))
+            continue;
+        // Some installers write the folder in quotes.
+        if (location.size() > 1 && location.startsWith(QLatin1Char('"')) && location.endsWith(QLatin1Char('"')))
+            location = location.mid(1, location.size() - 2);
+        if (!location.isEmpty())
+            folders << QDir::fromNativeSeparators(location);
+    }
+    return folders;
+}
+#else
 // The prefix's VirtualStore folders, one for each of its users, then its drive_c.
 QStringList placesOfPrefix(const QString& prefix)
 {
@@ -100,6 +129,34 @@ QStringList saveFolderSearchPlacesOfSystem()
 {
     return saveFolderSearchPlaces(QDir::homePath(),
                                   QProcessEnvironment::systemEnvironment().value(QStringLiteral("WINEPREFIX")));
+}
+
+QStringList gameInstallFoldersOfSystem()
+{
+    QStringList candidates;
+#ifdef Q_OS_WIN
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* variable : { "ProgramFiles(x86)", "ProgramFiles" }) {
+        const QString folder = environment.value(QLatin1String(variable));
+        if (!folder.isEmpty())
+            candidates << QDir(QDir::fromNativeSeparators(folder)).filePath(QStringLiteral("Quorvald"));
+    }
+    const QString uninstall = QStringLiteral("\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall");
+    candidates << installFoldersOfUninstallEntries(QStringLiteral("HKEY_CURRENT_USER") + uninstall,
+                                                   QSettings::NativeFormat);
+    for (const QSettings::Format view : { QSettings::Registry64Format, QSettings::Registry32Format })
+        candidates << installFoldersOfUninstallEntries(QStringLiteral("HKEY_LOCAL_MACHINE") + uninstall, view);
+#endif
+    QStringList folders;
+    QSet<QString> seen;
+    for (const QString& folder : candidates) {
+        const QString canonical = QFileInfo(folder).canonicalFilePath();
+        if (QFileInfo(folder).isDir() && !canonical.isEmpty() && !seen.contains(canonical)) {
+            seen.insert(canonical);
+            folders << QDir::cleanPath(folder);
+        }
+    }
+    return folders;
 }
 
 FoundSaveFolders findSaveFolders(const QStringList& places, const SaveFolderSearch& search)

@@ -21,6 +21,13 @@ QStringList saveFolderSearchPlaces(const QString& home, const QString& winePrefi
 // The system's own: the user's home, $WINEPREFIX, the Windows folders.
 QStringList saveFolderSearchPlacesOfSystem();
 
+// The folders the game may be installed in, where it keeps its slots, in the order they are tried: on Windows
+// `Quorvald` in the Program Files folders (%ProgramFiles(x86)%, then %ProgramFiles%), then the install folder
+// (InstallLocation) of each uninstall entry of the user's, then of the machine's, whose DisplayName names the game
+// ("Quorvald" in any case, or "쿼르발드"). Only folders that are there, each once; none on other systems, where the
+// search of the Wine prefixes finds the game's folders.
+QStringList gameInstallFoldersOfSystem();
+
 struct SaveFolderSearch
 {
     // The file names that make a folder a save folder: the slots' (save/SlotNames.h), compared as written.

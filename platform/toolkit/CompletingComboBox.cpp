@@ -7,7 +7,9 @@
 #include <QLineEdit>
 #include <QScopedValueRollback>
 #include <QStringList>
+#include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -75,6 +77,7 @@ CompletingComboBox::CompletingComboBox(QWidget* parent)
 {
     // Qt raises activated() for the user's picks only: from the popup, the arrow keys and the wheel.
     connect(this, &QComboBox::activated, this, &CompletingComboBox::onActivated);
+    connect(this, &QComboBox::editTextChanged, this, &CompletingComboBox::placeLineEdit);
     // Tab and a click give the focus; a wheel passing over does not.
     setFocusPolicy(Qt::StrongFocus);
     adoptLineEdit();
@@ -196,6 +199,48 @@ void CompletingComboBox::inputMethodEvent(QInputMethodEvent* e)
         QCoreApplication::sendEvent(edit, &composing);
     }
     e->accept();
+}
+
+void CompletingComboBox::resizeEvent(QResizeEvent* e)
+{
+    QComboBox::resizeEvent(e);
+    placeLineEdit();
+}
+
+void CompletingComboBox::showEvent(QShowEvent* e)
+{
+    QComboBox::showEvent(e);
+    placeLineEdit();
+}
+
+void CompletingComboBox::changeEvent(QEvent* e)
+{
+    QComboBox::changeEvent(e);
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
+        placeLineEdit();
+}
+
+// Qt's line edit centres a line as tall as its text (ascent and descent of every font the text is drawn in), then
+// draws the text from that line's top less the text's ascent beyond the widget font's own, cut to whole pixels (to
+// keep the baseline steady when the script changes). Where a fallback font with a taller ascent draws part of the
+// text, as the Korean font draws the Hangul of a Tahoma box, the text so lands that much above the middle of its field.
+// The field, as the style places it, is moved down by as much, within the box's frame.
+void CompletingComboBox::placeLineEdit()
+{
+    QLineEdit* edit = lineEdit();
+    if (!edit)
+        return;
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    QTextLayout layout(edit->text(), edit->font());
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    const int rise = line.isValid() ? int(line.ascent() - edit->fontMetrics().ascent()) : 0;
+    // The box's bottom line of frame stays uncovered.
+    const int room = std::max(0, rect().bottom() - 1 - field.bottom());
+    edit->setGeometry(field.translated(0, std::clamp(rise, 0, room)));
 }
 
 void CompletingComboBox::wheelEvent(QWheelEvent* e)

@@ -9,7 +9,8 @@ class QLineEdit;
 // The program's drop-down: completes typed text against its entries as the original toolkit's drop-downs did, in
 // both the editable and the list-only kind (chosen by the ordinary `editable` property, possibly after
 // construction). The owner reacts to changed(), which only the user's actions raise. The mouse wheel turns only a
-// box that has the focus; over any other it passes on to the box's parent.
+// box that has the focus; over any other it passes on to the box's parent. An editable one keeps its text in the middle
+// of its field also where a fallback font draws part of it (Hangul beside Tahoma).
 class CompletingComboBox : public QComboBox
 {
     Q_OBJECT
@@ -41,9 +42,13 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void inputMethodEvent(QInputMethodEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     void adoptLineEdit();
+    void placeLineEdit();
     void typeCharacter(const QString& character);
     void typeIntoEdit(QLineEdit* edit, const QString& character);
     void searchList(const QString& character);

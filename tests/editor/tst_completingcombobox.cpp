@@ -2,12 +2,14 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QFontDatabase>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -100,6 +102,8 @@ private slots:
     void userPicks();
     void listOnlyPrefix_data();
     void listOnlyPrefix();
+    void textCentredAtAnyScale_data();
+    void textCentredAtAnyScale();
 
 private:
     bool openBox(const QStringList& items, bool editable);
@@ -624,6 +628,85 @@ void TestCompletingComboBox::listOnlyPrefix()
     QCOMPARE(m_box->currentIndex(), index);
     QCOMPARE(changed.count(), changes);
     QCOMPARE(m_box->touchedByUser(), changes > 0);
+}
+
+void TestCompletingComboBox::textCentredAtAnyScale_data()
+{
+    QTest::addColumn<qreal>("scale");
+    QTest::addColumn<QString>("text");
+    for (const qreal scale : { 1.0, 1.25, 1.5 }) {
+        const int percent = qRound(scale * 100);
+        QTest::addRow("a status in Hangul at %d%%", percent) << scale << statuses()[2];
+        QTest::addRow("a city at %d%%", percent) << scale << names[Serbin];
+        QTest::addRow("a number at %d%%", percent) << scale << QStringLiteral("20");
+    }
+}
+
+// An editable drop-down of the window's height, in the Windows window's fonts (Tahoma, with Hangul from a Korean font
+// whose ascent is taller), drawn at a display's scale: its text's ink lands in the middle of the box (Hangul, which
+// reaches from the top of the line to below its baseline), or where a line edit's lands in its own (digits, which
+// stand on the baseline, above the font's descent).
+void TestCompletingComboBox::textCentredAtAnyScale()
+{
+    QFETCH(qreal, scale);
+    QFETCH(QString, text);
+    // Wine's own Tahoma, where Wine is installed; the one the Windows tests' prefix holds.
+    static const bool tahoma = [] {
+        for (const char* path : { "/usr/share/wine/fonts/tahoma.ttf", "C:/windows/Fonts/tahoma.ttf" }) {
+            if (QFile::exists(QLatin1String(path)) && QFontDatabase::addApplicationFont(QLatin1String(path)) >= 0)
+                return true;
+        }
+        return QFontDatabase::families().contains(QStringLiteral("Tahoma"));
+    }();
+    if (!tahoma || !QFontDatabase::families().contains(QStringLiteral("NanumGothic")))
+        QSKIP("Tahoma or NanumGothic is not installed");
+    QFont font;
+    font.setFamilies({ QStringLiteral("Tahoma"), QStringLiteral("NanumGothic") });
+    font.setPixelSize(11);
+
+    QWidget window;
+    auto* box = new CompletingComboBox(&window);
+    box->setEditable(true);
+    box->setFont(font);
+    box->setGeometry(0, 0, 105, 21);
+    box->setEditText(text);
+    auto* edit = new QLineEdit(&window);
+    edit->setFont(font);
+    edit->setGeometry(0, 30, 105, 21);
+    edit->setText(text);
+    window.resize(120, 60);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    // The middle of the rows of dark ink, in device pixels from the middle of the widget; the text's own columns only.
+    const auto inkOffset = [scale](QWidget* widget) {
+        const int width = int(std::floor(widget->width() * scale));
+        const int height = int(std::floor(widget->height() * scale));
+        QImage drawn(width, height, QImage::Format_RGB32);
+        drawn.setDevicePixelRatio(scale);
+        drawn.fill(Qt::white);
+        widget->render(&drawn);
+        int top = -1;
+        int bottom = -1;
+        for (int y = 2; y < height - 2; ++y) {
+            for (int x = 4; x < width * 2 / 3; ++x) {
+                if (qGray(drawn.pixel(x, y)) < 128) {
+                    top = top < 0 ? y : top;
+                    bottom = y;
+                    break;
+                }
+            }
+        }
+        return top < 0 ? qreal(height) : (top + bottom + 1) / 2.0 - height / 2.0;
+    };
+    const qreal inBox = inkOffset(box);
+    const qreal inEdit = inkOffset(edit);
+    const bool digits = text.front().isDigit();
+    QVERIFY2(std::abs(inBox) <= (digits ? 2.5 * scale : 0.5),
+             qPrintable(QStringLiteral("%1 device pixels from the middle").arg(inBox)));
+    if (digits)
+        QVERIFY2(std::abs(inBox - inEdit) <= 1.0,
+                 qPrintable(QStringLiteral("%1 against %2 in a line edit").arg(inBox).arg(inEdit)));
 }
 
 QTEST_MAIN(TestCompletingComboBox)

@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -178,6 +179,8 @@ private slots:
     void menuStartCancelledWorksOnTheStartFolder();
     void menuStartOffersTheSaveFoldersFound_data();
     void menuStartOffersTheSaveFoldersFound();
+    void menuStartOpensInTheGameFolder_data();
+    void menuStartOpensInTheGameFolder();
     void recentFoldersSwitchTheFolder();
     void noFolderQuestion_data();
     void noFolderQuestion();
@@ -682,8 +685,98 @@ void TestProgramStart::menuStartOffersTheSaveFoldersFound()
                                                                       : fixture.startFolder.path();
     QCOMPARE(QDir::currentPath(), QDir(worked).canonicalPath());
     QCOMPARE(fixture.folders.startedAt.size(), answer == QLatin1String("BrowseFolder") ? 1 : 0);
+    // Browsing, the dialog opens in the first folder found, the game's.
+#ifndef Q_OS_WIN
+    if (answer == QLatin1String("BrowseFolder"))
+        QCOMPARE(fixture.folders.startedAt, QStringList { QDir(game).absolutePath() });
+#endif
     if (answer == QLatin1String("OpenFoundFolder"))
         QCOMPARE(fixture.listed(), QStringList({ "Olvek05.qvd", "Olvek06.qvd" }));
+    QVERIFY(fixture.boxes.seen.isEmpty());
+}
+
+// The first folder dialog of the menu's start opens in the game's folder where one is found with a slot (its own or
+// its VirtualStore copy's): Quorvald in a Program Files folder, named by the environment, or the folder of the game's
+// uninstall entry; else in the player's documents.
+void TestProgramStart::menuStartOpensInTheGameFolder_data()
+{
+    QTest::addColumn<QString>("place"); // where the game is installed
+    QTest::addColumn<QString>("slotIn"); // "folder", "store" (its VirtualStore copy), "" (nowhere)
+    QTest::addColumn<bool>("opensThere");
+    QTest::newRow("Program Files (x86)") << "ProgramFiles(x86)"
+                                         << "folder" << true;
+    QTest::newRow("Program Files") << "ProgramFiles"
+                                   << "folder" << true;
+    QTest::newRow("Program Files (x86), the slot in its VirtualStore copy") << "ProgramFiles(x86)"
+                                                                            << "store" << true;
+    QTest::newRow("an uninstall entry's folder") << "uninstall"
+                                                 << "folder" << true;
+    QTest::newRow("Program Files (x86) without a slot") << "ProgramFiles(x86)"
+                                                        << "" << false;
+    QTest::newRow("an uninstall entry's folder without a slot") << "uninstall"
+                                                                << "" << false;
+}
+
+void TestProgramStart::menuStartOpensInTheGameFolder()
+{
+    QFETCH(QString, place);
+    QFETCH(QString, slotIn);
+    QFETCH(bool, opensThere);
+#ifndef Q_OS_WIN
+    if (opensThere)
+        QSKIP("The game's install folders are Windows' own; on Linux the Wine prefixes' search finds the game");
+#endif
+    StartFixture fixture;
+    const QDir root(fixture.saves.path());
+    const QString programFiles = root.filePath("Program Files (x86)");
+    const QString game
+        = QDir(programFiles).filePath(place == QLatin1String("uninstall") ? "Games/쿼르발드" : "Quorvald");
+    QVERIFY(QDir().mkpath(game));
+    fixture.protectedFolders.folders = QStringList { programFiles };
+    fixture.protectedFolders.virtualStore = root.filePath("VirtualStore");
+    const QString store = virtualStoreFolderOf(game, fixture.protectedFolders);
+    QVERIFY(QDir().mkpath(store));
+    if (!slotIn.isEmpty())
+        QVERIFY(writeBytes(QDir(slotIn == QLatin1String("store") ? store : game).filePath("Olvek04.qvd"),
+                           sampleSaveBytes()));
+
+    // The game's places in this process's environment and the user's registry, each put back as it was.
+    QByteArray variable = place.toLatin1();
+    QString entryKey;
+    if (place == QLatin1String("uninstall")) {
+        variable = "ProgramFiles(x86)";
+        // The registry of the tests' own Wine prefix; other systems have none.
+#ifdef Q_OS_WIN
+        entryKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\"
+                                  "QuorvaldTest-%1")
+                       .arg(QCoreApplication::applicationPid());
+#endif
+    }
+    const QByteArray before = qgetenv(variable.constData());
+    const bool wasSet = qEnvironmentVariableIsSet(variable.constData());
+    const QString installedAt = place == QLatin1String("uninstall") ? root.filePath("nowhere") : programFiles;
+    qputenv(variable.constData(), QDir::toNativeSeparators(installedAt).toLocal8Bit());
+    if (!entryKey.isEmpty()) {
+        QSettings entry(entryKey, QSettings::NativeFormat);
+        entry.setValue(QStringLiteral("DisplayName"), QStringLiteral("QUORVALD 1.2"));
+        entry.setValue(QStringLiteral("InstallLocation"), QDir::toNativeSeparators(game) + QLatin1Char('\\'));
+    }
+    const auto putBack = qScopeGuard([&] {
+        if (wasSet)
+            qputenv(variable.constData(), before);
+        else
+            qunsetenv(variable.constData());
+        if (!entryKey.isEmpty())
+            QSettings(entryKey, QSettings::NativeFormat).remove(QString());
+    });
+
+    fixture.folders.answer(FolderAnswerer::Cancel);
+    QVERIFY(fixture.start({ "--choose-folder" }));
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty() || !QFileInfo(documents).isDir())
+        documents = QDir::homePath();
+    QCOMPARE(fixture.folders.startedAt, QStringList { QDir(opensThere ? game : documents).absolutePath() });
+    QCOMPARE(QDir::currentPath(), QDir(fixture.startFolder.path()).canonicalPath());
     QVERIFY(fixture.boxes.seen.isEmpty());
 }
 
