@@ -180,7 +180,11 @@ void MenuBar::updateActionState()
     openAction->setEnabled(!open);
     form.Button2->setEnabled(open);
     form.Button3->setEnabled(open);
+    // The pages, each born disabled so that their fields are too (at start nothing has to tell each field), and
+    // their tab control.
     form.PageControl1->setEnabled(open);
+    for (QWidget* page : { form.TabSheet1, form.TabSheet2, form.TabSheet3 })
+        page->setEnabled(open);
     for (QAction* action : slotActions)
         action->setEnabled(open);
     // Each history item names the step it takes back or does again.

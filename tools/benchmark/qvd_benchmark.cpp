@@ -224,6 +224,7 @@ public:
         knightNumber = control<QLabel>("KnightNumber");
         statusPanel = control<QLabel>("StatusPanel");
         pages = control<QTabWidget>("PageControl1");
+        pageSheets = { control("TabSheet1"), control("TabSheet2"), control("TabSheet3") };
         slotList = control<QComboBox>("ComboBox1");
         openButton = control("Button1");
         saveButton = control("Button2");
@@ -314,6 +315,9 @@ public:
     void setFileCommands(bool loaded) const
     {
         pages->setEnabled(loaded);
+        // Each page as well, as the window has them: born disabled, so that no field is told at start.
+        for (QWidget* page : pageSheets)
+            page->setEnabled(loaded);
         openButton->setEnabled(!loaded);
         slotList->setEnabled(!loaded);
         saveButton->setEnabled(loaded);
@@ -454,6 +458,7 @@ public:
     QLabel* knightNumber;
     QLabel* statusPanel;
     QTabWidget* pages;
+    std::vector<QWidget*> pageSheets;
     QComboBox* slotList;
     QWidget* openButton;
     QWidget* saveButton;
