@@ -167,6 +167,16 @@ struct KeepReplaced
     explicit operator bool() const { return bool(keep); }
 };
 
+// A new file of ours on its way to the disk (FileServices::beginWriteInOwnFolder): its bytes are with the system and
+// their flush has begun. finish() waits until they are on the disk, gives the file its name and flushes its folder,
+// throwing as writeInOwnFolder does; until then the file has no name, and one never finished leaves nothing.
+class PendingWrite
+{
+public:
+    virtual ~PendingWrite() = default;
+    virtual FileStamp finish() = 0;
+};
+
 class FileServices
 {
 public:
@@ -203,6 +213,20 @@ public:
     virtual FileStamp writeInOwnFolder(const std::string& path, const unsigned char* data, std::int64_t count)
     {
         return writeWhole(path, data, count);
+    }
+    // writeInOwnFolder in two steps, so that its bytes reach the disk while the caller writes another file: a save's
+    // backup while the new bytes are written. Here, written whole at once, and finish() only gives the stamp.
+    virtual std::unique_ptr<PendingWrite> beginWriteInOwnFolder(const std::string& path, const unsigned char* data,
+                                                                std::int64_t count)
+    {
+        struct Written : PendingWrite
+        {
+            FileStamp stamp;
+            FileStamp finish() override { return stamp; }
+        };
+        auto written = std::make_unique<Written>();
+        written->stamp = writeInOwnFolder(path, data, count);
+        return written;
     }
     // The file's current stamp, or nothing when it does not exist.
     virtual std::optional<FileStamp> stamp(const std::string& path) = 0;

@@ -198,6 +198,11 @@ std::vector<SlotBackup> backupsAmong(const std::vector<FolderEntry>& entries, co
     return backups;
 }
 
+// The player declined to save without the backup that could not be made: the slot stays as it was.
+struct BackupDeclined
+{
+};
+
 // The slot's backups as this save knows them: those of ours, oldest first, the names of a backup's form there (ours or
 // not), and the ones this save wrote.
 struct KnownBackups
@@ -218,50 +223,98 @@ void removeOldBackups(FileServices& files, const KnownBackups& backups)
     }
 }
 
-// Writes `bytes` as a new backup of the slot named `slotName`, named for `now` (with a counter after the time when
-// that name is taken: never a later time, so that the name says when it was made), and adds it to `backups`. Throws
-// BackupError when it cannot be written.
-std::string writeBackup(FileServices& files, const std::string& backupFolder, const std::string& slotName,
-                        const unsigned char* bytes, std::int64_t count, std::chrono::system_clock::time_point now,
-                        KnownBackups& backups)
+// Adds a backup of the slot named `slotName` to those of ours, in the order of their moments.
+void addBackup(KnownBackups& backups, const SlotBackup& added, const std::string& slotName)
+{
+    const std::optional<BackupMoment> moment = backupMoment(added.name, slotName);
+    const auto place = std::upper_bound(
+        backups.ours.begin(), backups.ours.end(), *moment,
+        [&](const BackupMoment& at, const SlotBackup& backup) { return at < *backupMoment(backup.name, slotName); });
+    backups.ours.insert(place, added);
+}
+
+// A backup on its way to the disk (beginBackup): its name taken, its bytes with the system; it is a backup once
+// finishBackup has made it one.
+struct BackupUnderWay
+{
+    std::string name;
+    std::string path;
+    std::int64_t count = 0;
+    std::unique_ptr<PendingWrite> write;
+};
+
+// Begins writing `bytes` as a new backup of the slot named `slotName`, named for `now` (with a counter after the time
+// when that name is taken: never a later time, so that the name says when it was made). The bytes must stay as they
+// are until finishBackup. Throws BackupError when it cannot be written.
+BackupUnderWay beginBackup(FileServices& files, const std::string& backupFolder, const std::string& slotName,
+                           const unsigned char* bytes, std::int64_t count, std::chrono::system_clock::time_point now,
+                           KnownBackups& backups)
 {
     const Microseconds time = std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count();
-    std::string name = backupNameAt(slotName, time);
-    for (int counter = 2; std::find(backups.taken.begin(), backups.taken.end(), name) != backups.taken.end(); ++counter)
-        name = backupNameAt(slotName, time, counter);
-    const std::string path = inFolder(backupFolder, name);
+    BackupUnderWay backup;
+    backup.name = backupNameAt(slotName, time);
+    for (int counter = 2; std::find(backups.taken.begin(), backups.taken.end(), backup.name) != backups.taken.end();
+         ++counter)
+        backup.name = backupNameAt(slotName, time, counter);
+    backup.path = inFolder(backupFolder, backup.name);
+    backup.count = count;
     const auto add = [&] {
-        backups.taken.push_back(name);
-        backups.writtenNow.push_back(path);
-        const SlotBackup added { name, path, count };
-        const std::optional<BackupMoment> moment = backupMoment(name, slotName);
-        const auto place = std::upper_bound(backups.ours.begin(), backups.ours.end(), *moment,
-                                            [&](const BackupMoment& at, const SlotBackup& backup) {
-                                                return at < *backupMoment(backup.name, slotName);
-                                            });
-        backups.ours.insert(place, added);
+        backups.taken.push_back(backup.name);
+        backups.writtenNow.push_back(backup.path);
+        addBackup(backups, { backup.name, backup.path, count }, slotName);
     };
     try {
-        files.writeInOwnFolder(path, bytes, count);
+        backup.write = files.beginWriteInOwnFolder(backup.path, bytes, count);
     } catch (const WriteError& error) {
         throw BackupError(error.what());
     } catch (const FolderFlushError& error) {
         // The backup is there, but not yet certain to stay after a power cut.
         add();
-        throw BackupError(error.what(), path);
+        throw BackupError(error.what(), backup.path);
+    }
+    return backup;
+}
+
+// Waits until the backup begun is on the disk and named, and adds it to `backups`; returns its path. Throws
+// BackupError when it cannot be written.
+std::string finishBackup(BackupUnderWay& backup, KnownBackups& backups, const std::string& slotName)
+{
+    const auto add = [&] {
+        backups.taken.push_back(backup.name);
+        backups.writtenNow.push_back(backup.path);
+        addBackup(backups, { backup.name, backup.path, backup.count }, slotName);
+    };
+    const std::unique_ptr<PendingWrite> write = std::move(backup.write);
+    try {
+        write->finish();
+    } catch (const WriteError& error) {
+        throw BackupError(error.what());
+    } catch (const FolderFlushError& error) {
+        // The backup is there, but not yet certain to stay after a power cut.
+        add();
+        throw BackupError(error.what(), backup.path);
     }
     add();
-    return path;
+    return backup.path;
+}
+
+// Writes `bytes` as a new backup of the slot, at once (beginBackup and finishBackup).
+std::string writeBackup(FileServices& files, const std::string& backupFolder, const std::string& slotName,
+                        const unsigned char* bytes, std::int64_t count, std::chrono::system_clock::time_point now,
+                        KnownBackups& backups)
+{
+    BackupUnderWay backup = beginBackup(files, backupFolder, slotName, bytes, count, now, backups);
+    return finishBackup(backup, backups, slotName);
 }
 
 // Keeps the bytes of the slot (at `slotPath`, named `slotName`) as a new backup, unless the newest one holds them
 // already, they are the bytes about to be saved (`data`) or they are no save (shorter than any), and returns them.
-// Throws BackupError when the backup cannot be made. On return `backups` holds the slot's backups, the new one among
-// them.
+// A new backup is begun in `underWay`, for finishBackup once the new bytes are written too, and its bytes are those
+// returned. Throws BackupError when the backup cannot be made. On return `backups` holds the slot's backups.
 FileContent keepBackup(FileServices& files, const std::string& slotPath, const std::string& slotName,
                        const std::string& backupFolder, const FileStamp& slot, const unsigned char* data,
                        std::int64_t count, std::chrono::system_clock::time_point now, SlotReplacement& result,
-                       KnownBackups& backups)
+                       KnownBackups& backups, BackupUnderWay& underWay)
 {
     result.backupPath.clear();
     if (backupFolder.empty())
@@ -314,8 +367,7 @@ FileContent keepBackup(FileServices& files, const std::string& slotPath, const s
         result.backupPath = ours.back().path;
         return std::move(*bytes);
     }
-    result.backupPath = writeBackup(files, backupFolder, slotName, bytes->data(), bytes->size(), now, backups);
-    result.backup = BackupOutcome::Written;
+    underWay = beginBackup(files, backupFolder, slotName, bytes->data(), bytes->size(), now, backups);
     return std::move(*bytes);
 }
 
@@ -412,24 +464,51 @@ SlotReplacement backUpAndReplace(FileServices& files, const std::string& slotPat
             throw WriteError(notRegular, WriteFailure::NotARegularFile);
         // The bytes a backup holds now, to compare the file replaced with; none when there is no backup of them.
         std::optional<FileContent> keptBytes;
-        if (kept) {
-            try {
-                keptBytes = keepBackup(files, target, slotName, backupFolder, *kept, data, count, now, result, backups);
-            } catch (const BackupError& error) {
-                if (!saveWithoutBackup(error))
-                    return result;
-                result.backup = error.writtenPath.empty() ? BackupOutcome::Skipped : BackupOutcome::Unflushed;
-                result.backupPath = error.writtenPath;
-            }
-        }
+        const auto withoutBackup = [&](const BackupError& error) {
+            if (!saveWithoutBackup(error))
+                return false;
+            result.backup = error.writtenPath.empty() ? BackupOutcome::Skipped : BackupOutcome::Unflushed;
+            result.backupPath = error.writtenPath;
+            return true;
+        };
         // A later round: what the slot holds now is another program's write, kept by this round's backup (or by one
         // already there), unless it was no whole save.
-        if (round > 1 && keptBytes) {
-            if (keptBytes->size() < MinimumSaveSize)
-                result.cutWrittenMeanwhile = keptBytes->size();
-            else if (!result.backupPath.empty())
-                result.keptWrittenMeanwhile = result.backupPath;
+        const auto keptMeanwhile = [&] {
+            if (round > 1 && keptBytes) {
+                if (keptBytes->size() < MinimumSaveSize)
+                    result.cutWrittenMeanwhile = keptBytes->size();
+                else if (!result.backupPath.empty())
+                    result.keptWrittenMeanwhile = result.backupPath;
+            }
+        };
+        // A new backup's bytes go to the disk while the new bytes are written; the slot is replaced only once the
+        // backup is there (or the player chose to save without it).
+        BackupUnderWay underWay;
+        if (kept) {
+            try {
+                keptBytes = keepBackup(files, target, slotName, backupFolder, *kept, data, count, now, result, backups,
+                                       underWay);
+            } catch (const BackupError& error) {
+                if (!withoutBackup(error))
+                    return result;
+            }
         }
+        if (underWay.write)
+            result.backup = BackupOutcome::NothingToKeep; // until it is finished
+        else
+            keptMeanwhile();
+        const auto backupKept = [&] {
+            if (!underWay.write)
+                return;
+            try {
+                result.backupPath = finishBackup(underWay, backups, slotName);
+                result.backup = BackupOutcome::Written;
+            } catch (const BackupError& error) {
+                if (!withoutBackup(error))
+                    throw BackupDeclined();
+            }
+            keptMeanwhile();
+        };
         const auto stillAsKept = [&] {
             if (files.stamp(target) != kept)
                 throw SlotChangedDuringSave();
@@ -465,9 +544,23 @@ SlotReplacement backUpAndReplace(FileServices& files, const std::string& slotPat
             }
         };
         try {
-            stillAsKept();
-            result.stamp = files.writeWhole(target, data, count, stillAsKept, keepReplaced);
+            try {
+                stillAsKept();
+            } catch (const SlotChangedDuringSave&) {
+                // What the slot held is kept all the same, as the rounds keep every write they met.
+                backupKept();
+                throw;
+            }
+            result.stamp = files.writeWhole(
+                target, data, count,
+                [&] {
+                    backupKept();
+                    stillAsKept();
+                },
+                keepReplaced);
             break;
+        } catch (const BackupDeclined&) {
+            return result;
         } catch (const SlotChangedDuringSave&) {
             if (round == MostRounds)
                 throw WriteError(

@@ -59,6 +59,12 @@ FileStamp SystemFileServices::writeInOwnFolder(const std::string& path, const un
     return writeWhole(path, data, count);
 }
 
+std::unique_ptr<PendingWrite> SystemFileServices::beginWriteInOwnFolder(const std::string& path,
+                                                                        const unsigned char* data, std::int64_t count)
+{
+    return beginNewFileWrite(path, data, count);
+}
+
 std::optional<FileStamp> SystemFileServices::stamp(const std::string& path)
 {
     return fileStampOf(path);

@@ -18,6 +18,8 @@ public:
                          const BeforeReplace& beforeReplace = BeforeReplace(),
                          const KeepReplaced& keepReplaced = KeepReplaced()) override;
     FileStamp writeInOwnFolder(const std::string& path, const unsigned char* data, std::int64_t count) override;
+    std::unique_ptr<PendingWrite> beginWriteInOwnFolder(const std::string& path, const unsigned char* data,
+                                                        std::int64_t count) override;
     std::optional<FileStamp> stamp(const std::string& path) override;
     std::int64_t fileClockNanoseconds() override;
     std::optional<FileContent> readWhole(const std::string& path) override;

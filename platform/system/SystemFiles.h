@@ -80,6 +80,12 @@ FileStamp writeFileSafely(const std::string& path, const unsigned char* data, st
 // and removes it all the same (a game that keeps its slot open for longer than that is still writing it).
 constexpr int ReplacedFileWaitMilliseconds = 5000;
 
+// writeFileSafely of a new file, in a folder already cleared of stale temporary files, in two steps
+// (FileServices::beginWriteInOwnFolder): where the file is new and the system offers unnamed files, its bytes are
+// written and their flush begun now, and finish() flushes them, names the file and flushes the folder; otherwise the
+// whole write is made now.
+std::unique_ptr<PendingWrite> beginNewFileWrite(const std::string& path, const unsigned char* data, std::int64_t count);
+
 // Whether writeFileSafely may exchange the files where the file system can (it may, unless a test says otherwise to
 // try the rename that other file systems get).
 void allowExchangeOnReplace(bool allowed);

@@ -581,14 +581,8 @@ void handBackReplaced(TemporaryFile& temporary, const std::string& target, const
     ::close(descriptor);
 }
 
-// Writes the bytes into the temporary file, flushes them, gives it the permissions (and owner) of the file it
-// replaces, names it if it is unnamed and renames it over `target` (an unnamed file for a new target takes the
-// target's name at once). Returns the stamp of the file now in the target's place: taken after the rename, for the
-// rename itself changes the file's change time. Nothing when an unnamed file could not be named: the target is then
-// untouched.
-std::optional<FileStamp> replaceThrough(TemporaryFile& temporary, const std::string& target, const unsigned char* data,
-                                        std::int64_t count, const struct stat* existing,
-                                        const BeforeReplace& beforeReplace, const KeepReplaced& keepReplaced)
+// Writes the bytes into the temporary file and gives it the permissions (and owner) of the file it replaces.
+void fillTemporary(TemporaryFile& temporary, const unsigned char* data, std::int64_t count, const struct stat* existing)
 {
     writeAll(temporary.descriptor, data, count);
     if (existing) {
@@ -599,6 +593,16 @@ std::optional<FileStamp> replaceThrough(TemporaryFile& temporary, const std::str
         }
         if (::fchmod(temporary.descriptor, existing->st_mode & 07777) != 0) { }
     }
+}
+
+// Flushes the filled temporary file, names it if it is unnamed and renames it over `target` (an unnamed file for a
+// new target takes the target's name at once). Returns the stamp of the file now in the target's place: taken after
+// the rename, for the rename itself changes the file's change time. Nothing when an unnamed file could not be named:
+// the target is then untouched.
+std::optional<FileStamp> placeTemporary(TemporaryFile& temporary, const std::string& target,
+                                        const struct stat* existing, const BeforeReplace& beforeReplace,
+                                        const KeepReplaced& keepReplaced)
+{
     // The temporary file is a new one: flushing its data and its size is enough for its bytes to survive a power cut.
     if (::fdatasync(temporary.descriptor) != 0)
         throw WriteError(reasonOf(errno));
@@ -630,6 +634,70 @@ std::optional<FileStamp> replaceThrough(TemporaryFile& temporary, const std::str
         return FileStamp();
     return stampOf(info);
 }
+
+std::optional<FileStamp> replaceThrough(TemporaryFile& temporary, const std::string& target, const unsigned char* data,
+                                        std::int64_t count, const struct stat* existing,
+                                        const BeforeReplace& beforeReplace, const KeepReplaced& keepReplaced)
+{
+    fillTemporary(temporary, data, count, existing);
+    return placeTemporary(temporary, target, existing, beforeReplace, keepReplaced);
+}
+
+// A new file's unnamed temporary file, filled and on its way to the disk (beginNewFileWrite).
+class PosixPendingWrite : public PendingWrite
+{
+public:
+    PosixPendingWrite(const std::string& target, const unsigned char* data, std::int64_t count)
+        : target(target)
+        , folder(folderOf(target))
+        , data(data)
+        , count(count)
+        , temporary(folder, nameOf(target), 0666, true)
+    {
+        fillTemporary(temporary, data, count, nullptr);
+#ifdef SYNC_FILE_RANGE_WRITE
+        // Their way to the disk begins now, while the caller goes on; finish() waits for the rest.
+        ::sync_file_range(temporary.descriptor, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+    }
+
+    // Whether the file has no name yet (the file system offers unnamed files).
+    bool unnamed() const
+    {
+        return temporary.path.empty();
+    }
+
+    FileStamp finish() override
+    {
+        std::optional<FileStamp> written = placeTemporary(temporary, target, nullptr, BeforeReplace(), KeepReplaced());
+        // An unnamed file that the system would not name: the whole write again through a named one.
+        if (!written)
+            return writeFileSafely(target, data, count, BeforeReplace(), KeepReplaced(), true);
+        flushFolder(folder, *written);
+        return *written;
+    }
+
+private:
+    std::string target;
+    std::string folder;
+    const unsigned char* data;
+    std::int64_t count;
+    TemporaryFile temporary;
+};
+
+// A write already made whole (beginNewFileWrite where nothing can wait).
+class FinishedWrite : public PendingWrite
+{
+public:
+    explicit FinishedWrite(const FileStamp& stamp)
+        : stamp(stamp)
+    {
+    }
+    FileStamp finish() override { return stamp; }
+
+private:
+    FileStamp stamp;
+};
 
 } // namespace
 
@@ -677,6 +745,21 @@ FileStamp writeFileSafely(const std::string& path, const unsigned char* data, st
     }
     flushFolder(folder, *written);
     return *written;
+}
+
+std::unique_ptr<PendingWrite> beginNewFileWrite(const std::string& path, const unsigned char* data, std::int64_t count)
+{
+    // Only a file that is not there yet (the name a new backup takes) waits: anything else is written as ever.
+    struct stat existing;
+    if (::lstat(path.c_str(), &existing) == 0 || errno != ENOENT)
+        return std::make_unique<FinishedWrite>(
+            writeFileSafely(path, data, count, BeforeReplace(), KeepReplaced(), true));
+    auto pending = std::make_unique<PosixPendingWrite>(path, data, count);
+    // A file system without unnamed files (ntfs-3g, FAT) has the file under a temporary name of ours from the start:
+    // it is finished at once, so that no more than one such name stands at a time.
+    if (!pending->unnamed())
+        return std::make_unique<FinishedWrite>(pending->finish());
+    return pending;
 }
 
 void allowExchangeOnReplace(bool allowed)

@@ -577,6 +577,19 @@ bool replacedFileUnwritten(const FileStamp& now, const FileStamp& kept, std::int
         && keptAt - std::max(kept.modifiedNanoseconds, kept.changedNanoseconds) > LongestTick;
 }
 
+std::unique_ptr<PendingWrite> beginNewFileWrite(const std::string& path, const unsigned char* data, std::int64_t count)
+{
+    // Written whole at once, as every write of a file is here.
+    struct Written : PendingWrite
+    {
+        FileStamp stamp;
+        FileStamp finish() override { return stamp; }
+    };
+    auto written = std::make_unique<Written>();
+    written->stamp = writeFileSafely(path, data, count, BeforeReplace(), KeepReplaced(), true);
+    return written;
+}
+
 std::int64_t fileSystemClockNanoseconds()
 {
     // The system's clock, in which the file system stamps files; the replaced file's check allows for its tick.

@@ -166,6 +166,12 @@ public:
             throw FolderFlushError("Input/output error", written);
         return written;
     }
+    // The backup's write whole at once, through writeWhole above, so that it fails where the message asks.
+    std::unique_ptr<PendingWrite> beginWriteInOwnFolder(const std::string& path, const unsigned char* data,
+                                                        std::int64_t count) override
+    {
+        return FileServices::beginWriteInOwnFolder(path, data, count);
+    }
 
 private:
     Message message;

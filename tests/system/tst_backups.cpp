@@ -133,6 +133,7 @@ private slots:
     void swappedInAtTheExchangeIsLeftAsItIs();
     void gameWritingInPlaceIsKeptWhole();
     void gameWriteUnseenInTheSlotsTimesIsKept();
+    void backupIsWholeBeforeTheSlotIsReplaced();
     void cutWriteIsNotReportedAsKept();
     void windowSaysWhatItFoundInTheSlotsPlace();
 };
@@ -1243,6 +1244,37 @@ void TestBackups::gameWriteUnseenInTheSlotsTimesIsKept()
         QCOMPARE(readBytes(QString::fromStdString(replaced.keptWrittenMeanwhile)), gameBytes);
     }
 #endif
+}
+
+void TestBackups::backupIsWholeBeforeTheSlotIsReplaced()
+{
+    // The backup's bytes go to the disk while the new bytes are written, and the backup is whole under its name, its
+    // folder flushed, by the time the new bytes take the slot's place: at the save's last moment the slot still holds
+    // its old bytes and the backup holds them too.
+    QTemporaryDir folder;
+    QTemporaryDir backups;
+    const QString slotPath = folder.filePath("Olvek03.qvd");
+    const QByteArray original = sampleSaveBytes();
+    QVERIFY(writeBytes(slotPath, original));
+    SwappedAtTheExchange files;
+    QStringList atTheLastMoment;
+    QByteArray slotAtTheLastMoment;
+    files.swap = [&](const QString& slot) {
+        atTheLastMoment = folderNames(backups.path());
+        slotAtTheLastMoment = readBytes(slot);
+    };
+    const QByteArray edited = withYear(original, 2001);
+    const SlotReplacement replaced = backUpAndReplace(files, slotPath.toStdString(), backups.path().toStdString(),
+                                                      reinterpret_cast<const unsigned char*>(edited.constData()),
+                                                      edited.size(), [](const BackupError&) { return false; });
+    QVERIFY(replaced.replaced);
+    QCOMPARE(replaced.backup, BackupOutcome::Written);
+    QCOMPARE(slotAtTheLastMoment, original);
+    QCOMPARE(atTheLastMoment.size(), 1);
+    QCOMPARE(QString::fromStdString(replaced.backupPath),
+             QDir::toNativeSeparators(backups.filePath(atTheLastMoment[0])));
+    QCOMPARE(readBytes(backups.filePath(atTheLastMoment[0])), original);
+    QCOMPARE(readBytes(slotPath), edited);
 }
 
 void TestBackups::cutWriteIsNotReportedAsKept()

@@ -231,9 +231,12 @@ void TestKilledSave::slotStaysWholeAndFolderClean()
 void TestKilledSave::killedWhileFlushingLeavesOnlyNamedFiles_data()
 {
     QTest::addColumn<bool>("ntfs");
-    QTest::addColumn<int>("flushesBefore"); // the flushes let through before the kill: 0 the backup's, 1 the slot's
-    QTest::newRow("ordinary file system, flushing the backup") << false << 0;
-    QTest::newRow("ordinary file system, flushing the slot") << false << 1;
+    // The flushes let through before the kill. On the ordinary file system the backup's bytes go to the disk while the
+    // new bytes are written: the new file is flushed first, then the backup, before the slot is replaced. On NTFS,
+    // whose files have a name from the start, the backup is written whole first.
+    QTest::addColumn<int>("flushesBefore");
+    QTest::newRow("ordinary file system, flushing the new bytes") << false << 0;
+    QTest::newRow("ordinary file system, flushing the backup") << false << 1;
     QTest::newRow("NTFS through ntfs-3g, flushing the backup") << true << 0;
     QTest::newRow("NTFS through ntfs-3g, flushing the slot") << true << 1;
 }
