@@ -633,6 +633,10 @@ void RosterWindow::refresh()
 
 void RosterWindow::showChanges(const std::vector<FieldEdit>& changes)
 {
+    // A change of the other records' or of the general block's fields is none of this table's.
+    if (std::none_of(changes.begin(), changes.end(),
+                     [this](const FieldEdit& change) { return change.kind == recordKind; }))
+        return;
     roster->showChanges(changes);
     filtered->refilter();
     showCount();
