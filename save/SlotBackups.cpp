@@ -566,6 +566,19 @@ SlotReplacement backUpAndReplace(FileServices& files, const std::string& slotPat
                 throw WriteError(
                     say(QT_TRANSLATE_NOOP("qvd", "another program kept writing the slot while it was being saved")));
         } catch (const WriteError& error) {
+            // A backup still under way is settled first: where its file was written whole at once (Windows, file
+            // systems without unnamed files) it is there already.
+            if (underWay.write) {
+                try {
+                    result.backupPath = finishBackup(underWay, backups, slotName);
+                    result.backup = BackupOutcome::Written;
+                } catch (const BackupError& backupError) {
+                    if (!backupError.writtenPath.empty()) {
+                        result.backupPath = backupError.writtenPath;
+                        result.backup = BackupOutcome::Written;
+                    }
+                }
+            }
             // Only the backup of what the slot holds still: an earlier round's holds bytes no longer anywhere else,
             // and so does this round's when something else took the slot's place (the slot's bytes are gone from it).
             if (result.backup == BackupOutcome::Written && error.failure != WriteFailure::NotARegularFile)

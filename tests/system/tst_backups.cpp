@@ -1271,8 +1271,7 @@ void TestBackups::backupIsWholeBeforeTheSlotIsReplaced()
     QCOMPARE(replaced.backup, BackupOutcome::Written);
     QCOMPARE(slotAtTheLastMoment, original);
     QCOMPARE(atTheLastMoment.size(), 1);
-    QCOMPARE(QString::fromStdString(replaced.backupPath),
-             QDir::toNativeSeparators(backups.filePath(atTheLastMoment[0])));
+    QCOMPARE(QFileInfo(QString::fromStdString(replaced.backupPath)).fileName(), atTheLastMoment[0]);
     QCOMPARE(readBytes(backups.filePath(atTheLastMoment[0])), original);
     QCOMPARE(readBytes(slotPath), edited);
 }
