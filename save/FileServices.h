@@ -169,12 +169,27 @@ struct KeepReplaced
 
 // A new file of ours on its way to the disk (FileServices::beginWriteInOwnFolder): its bytes are with the system and
 // their flush has begun. finish() waits until they are on the disk, gives the file its name and flushes its folder,
-// throwing as writeInOwnFolder does; until then the file has no name, and one never finished leaves nothing.
+// throwing as writeInOwnFolder does; until then the file has no name, and one never finished leaves nothing (unless
+// it was written whole at once: a FinishedWrite).
 class PendingWrite
 {
 public:
     virtual ~PendingWrite() = default;
     virtual FileStamp finish() = 0;
+};
+
+// A file written whole already, where its write could not wait: finish() only gives its stamp.
+class FinishedWrite : public PendingWrite
+{
+public:
+    explicit FinishedWrite(const FileStamp& stamp)
+        : stamp(stamp)
+    {
+    }
+    FileStamp finish() override { return stamp; }
+
+private:
+    FileStamp stamp;
 };
 
 class FileServices
@@ -219,14 +234,7 @@ public:
     virtual std::unique_ptr<PendingWrite> beginWriteInOwnFolder(const std::string& path, const unsigned char* data,
                                                                 std::int64_t count)
     {
-        struct Written : PendingWrite
-        {
-            FileStamp stamp;
-            FileStamp finish() override { return stamp; }
-        };
-        auto written = std::make_unique<Written>();
-        written->stamp = writeInOwnFolder(path, data, count);
-        return written;
+        return std::make_unique<FinishedWrite>(writeInOwnFolder(path, data, count));
     }
     // The file's current stamp, or nothing when it does not exist.
     virtual std::optional<FileStamp> stamp(const std::string& path) = 0;

@@ -223,16 +223,6 @@ void removeOldBackups(FileServices& files, const KnownBackups& backups)
     }
 }
 
-// Adds a backup of the slot named `slotName` to those of ours, in the order of their moments.
-void addBackup(KnownBackups& backups, const SlotBackup& added, const std::string& slotName)
-{
-    const std::optional<BackupMoment> moment = backupMoment(added.name, slotName);
-    const auto place = std::upper_bound(
-        backups.ours.begin(), backups.ours.end(), *moment,
-        [&](const BackupMoment& at, const SlotBackup& backup) { return at < *backupMoment(backup.name, slotName); });
-    backups.ours.insert(place, added);
-}
-
 // A backup on its way to the disk (beginBackup): its name taken, its bytes with the system; it is a backup once
 // finishBackup has made it one.
 struct BackupUnderWay
@@ -242,6 +232,18 @@ struct BackupUnderWay
     std::int64_t count = 0;
     std::unique_ptr<PendingWrite> write;
 };
+
+// Adds a backup this save wrote to the slot's backups, among those of ours in the order of their moments.
+void addBackup(KnownBackups& backups, const BackupUnderWay& backup, const std::string& slotName)
+{
+    backups.taken.push_back(backup.name);
+    backups.writtenNow.push_back(backup.path);
+    const std::optional<BackupMoment> moment = backupMoment(backup.name, slotName);
+    const auto place = std::upper_bound(
+        backups.ours.begin(), backups.ours.end(), *moment,
+        [&](const BackupMoment& at, const SlotBackup& known) { return at < *backupMoment(known.name, slotName); });
+    backups.ours.insert(place, { backup.name, backup.path, backup.count });
+}
 
 // Begins writing `bytes` as a new backup of the slot named `slotName`, named for `now` (with a counter after the time
 // when that name is taken: never a later time, so that the name says when it was made). The bytes must stay as they
@@ -258,18 +260,13 @@ BackupUnderWay beginBackup(FileServices& files, const std::string& backupFolder,
         backup.name = backupNameAt(slotName, time, counter);
     backup.path = inFolder(backupFolder, backup.name);
     backup.count = count;
-    const auto add = [&] {
-        backups.taken.push_back(backup.name);
-        backups.writtenNow.push_back(backup.path);
-        addBackup(backups, { backup.name, backup.path, count }, slotName);
-    };
     try {
         backup.write = files.beginWriteInOwnFolder(backup.path, bytes, count);
     } catch (const WriteError& error) {
         throw BackupError(error.what());
     } catch (const FolderFlushError& error) {
         // The backup is there, but not yet certain to stay after a power cut.
-        add();
+        addBackup(backups, backup, slotName);
         throw BackupError(error.what(), backup.path);
     }
     return backup;
@@ -279,11 +276,6 @@ BackupUnderWay beginBackup(FileServices& files, const std::string& backupFolder,
 // BackupError when it cannot be written.
 std::string finishBackup(BackupUnderWay& backup, KnownBackups& backups, const std::string& slotName)
 {
-    const auto add = [&] {
-        backups.taken.push_back(backup.name);
-        backups.writtenNow.push_back(backup.path);
-        addBackup(backups, { backup.name, backup.path, backup.count }, slotName);
-    };
     const std::unique_ptr<PendingWrite> write = std::move(backup.write);
     try {
         write->finish();
@@ -291,10 +283,10 @@ std::string finishBackup(BackupUnderWay& backup, KnownBackups& backups, const st
         throw BackupError(error.what());
     } catch (const FolderFlushError& error) {
         // The backup is there, but not yet certain to stay after a power cut.
-        add();
+        addBackup(backups, backup, slotName);
         throw BackupError(error.what(), backup.path);
     }
-    add();
+    addBackup(backups, backup, slotName);
     return backup.path;
 }
 

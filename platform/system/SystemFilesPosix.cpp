@@ -685,20 +685,6 @@ private:
     TemporaryFile temporary;
 };
 
-// A write already made whole (beginNewFileWrite where nothing can wait).
-class FinishedWrite : public PendingWrite
-{
-public:
-    explicit FinishedWrite(const FileStamp& stamp)
-        : stamp(stamp)
-    {
-    }
-    FileStamp finish() override { return stamp; }
-
-private:
-    FileStamp stamp;
-};
-
 } // namespace
 
 FileStamp writeFileSafely(const std::string& path, const unsigned char* data, std::int64_t count,

@@ -580,14 +580,7 @@ bool replacedFileUnwritten(const FileStamp& now, const FileStamp& kept, std::int
 std::unique_ptr<PendingWrite> beginNewFileWrite(const std::string& path, const unsigned char* data, std::int64_t count)
 {
     // Written whole at once, as every write of a file is here.
-    struct Written : PendingWrite
-    {
-        FileStamp stamp;
-        FileStamp finish() override { return stamp; }
-    };
-    auto written = std::make_unique<Written>();
-    written->stamp = writeFileSafely(path, data, count, BeforeReplace(), KeepReplaced(), true);
-    return written;
+    return std::make_unique<FinishedWrite>(writeFileSafely(path, data, count, BeforeReplace(), KeepReplaced(), true));
 }
 
 std::int64_t fileSystemClockNanoseconds()
