@@ -195,6 +195,40 @@ void alternate(Comparison& comparison, int runs, const Action& prepareEditor, co
     comparison.floorPaints = paintsOf(prepareFloor, floor);
 }
 
+// For a command measured in two states of the window that take long to enter (a table window opened or closed):
+// each state is entered outside the clock once per block of runs, the blocks of the two alternating, and the first
+// run of each block, the one that meets the caches the change of state left behind, is not kept. So each side is
+// timed as a player meets it, many commands into the state, not each command just after opening or closing a window.
+void alternateInBlocks(Comparison& comparison, int runs, const Action& enterEditor, const Action& enterFloor,
+                       const Action& prepare, const Action& action)
+{
+    constexpr int BlockRuns = 10;
+    const int blocks = std::max(1, (runs + BlockRuns - 1) / BlockRuns);
+    const std::pair<const Action*, std::vector<double>*> sides[] = { { &enterEditor, &comparison.editor },
+                                                                     { &enterFloor, &comparison.plain } };
+    // The first pair of blocks warms up and is not kept.
+    for (int block = -1; block < blocks; ++block) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const auto& [enter, times] = sides[(block + 1 + turn) % 2];
+            (*enter)();
+            for (int run = -1; run < BlockRuns; ++run) {
+                prepare();
+                const double ms = timed(action);
+                if (block >= 0 && run >= 0 && static_cast<int>(times->size()) < runs)
+                    times->push_back(ms);
+            }
+        }
+    }
+    const auto entered = [&](const Action& enter) {
+        return [&] {
+            enter();
+            prepare();
+        };
+    };
+    comparison.editorPaints = paintsOf(entered(enterEditor), action);
+    comparison.floorPaints = paintsOf(entered(enterFloor), action);
+}
+
 // --- The window under test -------------------------------------------------------------------------------------
 
 // The editor's window, built as the program builds it, in a folder of sample slots.
@@ -1004,35 +1038,32 @@ std::vector<Comparison> measureWithKnightTable(Bench& bench, int moveRuns, int s
     openFirstSlot(bench);
     bench.pages->setCurrentWidget(bench.control("TabSheet2"));
     auto* selector = bench.control<QComboBox>("ComboBox3");
-    const auto fromAKnight = [&](bool table) {
-        return [&, table] {
-            if (selector->currentIndex() + 2 >= selector->count())
-                bench.pick("ComboBox3", 0);
-            bench.showKnightTable(table);
-        };
+    const auto table = [&](bool shown) {
+        return [&, shown] { bench.showKnightTable(shown); };
+    };
+    const Action fromAKnight = [&] {
+        if (selector->currentIndex() + 2 >= selector->count())
+            bench.pick("ComboBox3", 0);
     };
     const Action next = [button = bench.control<QAbstractButton>("Button4")] {
         button->click();
     };
     Comparison move(QStringLiteral("Knight Next with the knight table open"),
                     QStringLiteral("Knight Next with no table open"), 1.10);
-    alternate(move, moveRuns, fromAKnight(true), next, fromAKnight(false), next);
+    alternateInBlocks(move, moveRuns, table(true), table(false), fromAKnight, next);
 
     // Every Save follows an edit of the year, made outside the clock, so that each writes a backup.
     bench.pages->setCurrentWidget(bench.control("TabSheet1"));
     auto* year = bench.control<QLineEdit>("YearData");
     int edits = 0;
-    const auto edited = [&](bool table) {
-        return [&, table] {
-            bench.showKnightTable(table);
-            year->setText(QString::number(2000 + ++edits % 2));
-        };
+    const Action edit = [&] {
+        year->setText(QString::number(2000 + ++edits % 2));
     };
     const Action saveClick = [button = bench.control<QAbstractButton>("Button2")] {
         button->click();
     };
     Comparison save(QStringLiteral("Save with the knight table open"), QStringLiteral("Save with no table open"), 1.05);
-    alternate(save, saveRuns, edited(true), saveClick, edited(false), saveClick);
+    alternateInBlocks(save, saveRuns, table(true), table(false), edit, saveClick);
     bench.showKnightTable(false);
     return { move, save };
 }
