@@ -446,7 +446,8 @@ void TForm1::endProgram()
 }
 
 // The knight page's item boxes show nothing of the save and store nothing: they keep their place in the form but take
-// no entry, so that no one types an item there believing it is kept.
+// no entry, so that no one types an item there believing it is kept (the form makes them list-only, so that no line
+// edit is made for them only to be thrown away).
 void TForm1::lockItemBoxes()
 {
     for (QComboBox* box : { itemhave1, itemhave2, itemhave3, itemhave4, itemhave5, itemhave6, itemhave7 }) {

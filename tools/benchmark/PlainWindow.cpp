@@ -81,15 +81,17 @@ PlainWindow::PlainWindow(Fonts fonts)
     pages->setGeometry(0, 62, 601, 492);
     pages->setEnabled(false);
     // Per page, as in the editor: an edit for each number and a drop-down for each list; the general page's month is
-    // list-only, every other drop-down editable. The record pages have a name selector first, the knight page its
-    // seven item boxes last.
+    // list-only, every other list's drop-down editable. The record pages have a name selector first (editable), the
+    // knight page its seven item boxes last (list-only and disabled).
     constexpr int ItemBoxes = 7;
     general = addPage(QString::fromUtf8("일반 정보 수정"), 7, fieldCount(RecordKind::General, false),
-                      fieldCount(RecordKind::General, true), 0, 0);
+                      fieldCount(RecordKind::General, true), 0, 0, 0);
     knights = addPage(QString::fromUtf8("기사 정보 수정"), 19, fieldCount(RecordKind::Knight, false), 0,
-                      1 + fieldCount(RecordKind::Knight, true) + ItemBoxes, 2);
+                      1 + fieldCount(RecordKind::Knight, true), ItemBoxes, 2);
+    for (int box = 0; box < ItemBoxes; ++box)
+        knights.boxes[knights.boxes.size() - 1 - static_cast<std::size_t>(box)]->setEnabled(false);
     cities = addPage(QString::fromUtf8("도시 정보 수정"), 19, fieldCount(RecordKind::City, false), 0,
-                     1 + fieldCount(RecordKind::City, true), 2);
+                     1 + fieldCount(RecordKind::City, true), 0, 2);
     showFieldsIn(general, RecordKind::General, 0);
     showFieldsIn(knights, RecordKind::Knight, 1);
     showFieldsIn(cities, RecordKind::City, 1);
@@ -166,7 +168,7 @@ void PlainWindow::applyEditorFonts()
 }
 
 PlainWindow::Page PlainWindow::addPage(const QString& title, int labels, int edits, int listOnlyBoxes,
-                                       int editableBoxes, int buttons)
+                                       int editableBoxes, int lastListOnlyBoxes, int buttons)
 {
     Page page;
     page.widget = new QWidget;
@@ -181,9 +183,9 @@ PlainWindow::Page PlainWindow::addPage(const QString& title, int labels, int edi
         edit->setGeometry(cell(i, 67, 27, 106));
         page.edits.push_back(edit);
     }
-    for (int i = 0; i < listOnlyBoxes + editableBoxes; ++i) {
+    for (int i = 0; i < listOnlyBoxes + editableBoxes + lastListOnlyBoxes; ++i) {
         auto* box = new QComboBox(page.widget);
-        box->setEditable(i >= listOnlyBoxes);
+        box->setEditable(i >= listOnlyBoxes && i < listOnlyBoxes + editableBoxes);
         box->setGeometry(cell(i, 105, 21, 0).translated(0, 270));
         page.boxes.push_back(box);
     }

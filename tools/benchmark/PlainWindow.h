@@ -55,7 +55,10 @@ private:
         std::vector<QComboBox*> boxes;
         std::vector<ShownField> fields;
     };
-    Page addPage(const QString& title, int labels, int edits, int listOnlyBoxes, int editableBoxes, int buttons);
+    // The drop-downs: `listOnlyBoxes` list-only ones first, then `editableBoxes` editable ones, then
+    // `lastListOnlyBoxes` list-only ones.
+    Page addPage(const QString& title, int labels, int edits, int listOnlyBoxes, int editableBoxes,
+                 int lastListOnlyBoxes, int buttons);
     // The edits show the record kind's numbers in table order, and its lists the drop-downs from `firstListBox` on.
     static void showFieldsIn(Page& page, RecordKind record, std::size_t firstListBox);
     void showRecord(const Page& page, int index) const;
