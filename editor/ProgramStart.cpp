@@ -90,6 +90,9 @@ QString withoutStrayQuote(const QString& path)
 void tellGameSlots(QSettings& settings, const ProtectedFolders& protectedFolders)
 {
     const QString folder = QDir::currentPath();
+    // Only a folder Windows protects has a VirtualStore folder (none at all off Windows and Wine).
+    if (virtualStoreFolderOf(folder, protectedFolders).isEmpty())
+        return;
     QStringList fromStore;
     QStringList fromFolder;
     for (const GameFile& slot : gameFilesOf(folder, slotNames(), protectedFolders))
