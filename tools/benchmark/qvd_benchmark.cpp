@@ -104,8 +104,11 @@ struct Comparison
     std::vector<double> extra;
     // Memory is compared by difference (MiB), times by ratio.
     bool byDifference = false;
+    // The ratio as the median of each run's own ratio (the editor's time over the floor's of the same round), rather
+    // than as the editor's median over the floor's: for runs long enough that the machine's speed moves between them.
+    bool byRound = false;
 
-    double ratio() const { return median(editor) / median(plain); }
+    double ratio() const { return ratioOf(0, std::min(editor.size(), plain.size())); }
 
     // The ratio within each fifth of the runs, to show how steady it is.
     std::pair<double, double> blockRatioRange() const
@@ -115,14 +118,26 @@ struct Comparison
         double low = 1e300;
         double high = 0;
         for (int block = 0; block < Blocks && size > 0; ++block) {
-            const auto from = static_cast<std::ptrdiff_t>(block * size);
-            const auto to = static_cast<std::ptrdiff_t>((block + 1) * size);
-            const double r = median({ editor.begin() + from, editor.begin() + to })
-                / median({ plain.begin() + from, plain.begin() + to });
+            const double r = ratioOf(block * size, (block + 1) * size);
             low = std::min(low, r);
             high = std::max(high, r);
         }
         return { low, high };
+    }
+
+private:
+    // The ratio over the runs from `from` up to `to`.
+    double ratioOf(std::size_t from, std::size_t to) const
+    {
+        if (!byRound)
+            return median({ editor.begin() + static_cast<std::ptrdiff_t>(from),
+                            editor.begin() + static_cast<std::ptrdiff_t>(to) })
+                / median({ plain.begin() + static_cast<std::ptrdiff_t>(from),
+                           plain.begin() + static_cast<std::ptrdiff_t>(to) });
+        std::vector<double> rounds;
+        for (std::size_t run = from; run < to; ++run)
+            rounds.push_back(editor[run] / plain[run]);
+        return median(rounds);
     }
 };
 
@@ -1419,6 +1434,9 @@ void printDetails(const Comparison& c)
     if (!c.byDifference) {
         const auto [low, high] = c.blockRatioRange();
         std::printf("; ratio within each fifth of the runs %.2f–%.2f", low, high);
+        if (c.byRound)
+            std::printf(" (each the median of its rounds' own ratios; the editor's median over the floor's: %.2f)",
+                        median(c.editor) / median(c.plain));
     }
     if (c.editorPaints >= 0)
         std::printf("; widgets painted per run: editor %d, floor %d", c.editorPaints, c.floorPaints);
@@ -1494,7 +1512,7 @@ int main(int argc, char** argv)
 
     const QStringList arguments = QCoreApplication::arguments();
     const bool quick = arguments.contains(QStringLiteral("--quick"));
-    const Sizes runs = quick ? Sizes { 20, 40, 10, 10, 8, 2 } : Sizes { 120, 400, 150, 60, 100, 6 };
+    const Sizes runs = quick ? Sizes { 20, 40, 10, 10, 8, 2 } : Sizes { 120, 400, 150, 60, 300, 6 };
     const auto valueOf = [&](const char* option) {
         const auto at = arguments.indexOf(QLatin1String(option));
         return at > 0 && at + 1 < arguments.size() ? arguments.at(at + 1) : QString();
@@ -1594,6 +1612,9 @@ int main(int argc, char** argv)
                                           "Hangul on every page, shown with a slot list"),
                            1.05);
         startup.extraName = systemFonts;
+        // A start takes some 25 ms and a run of them half a minute, over which the machine's speed moves by more than
+        // the goal's margin: each round's starts, one after the other, are compared with each other.
+        startup.byRound = true;
         compareChildren(startup, editorProgram, plainProgram, folder.path(), static_cast<int>(slotFiles.size()),
                         runs.startup, false);
         results.push_back(startup);
