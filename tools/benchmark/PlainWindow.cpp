@@ -1,5 +1,7 @@
 #include "tools/benchmark/PlainWindow.h"
 
+#include "editor/ProgramStart.h"
+#include "editor/RecentFolders.h"
 #include "editor/WindowFont.h"
 #include "tools/benchmark/BenchmarkSupport.h"
 
@@ -12,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTabWidget>
 
@@ -111,6 +114,8 @@ void PlainWindow::addMenus(QMenuBar* menuBar)
     {
         const char* text; // nullptr: a separator
         QList<QKeySequence> shortcuts;
+        // A submenu of the recent folders, as the settings hold them.
+        bool recentFolders = false;
     };
     struct Menu
     {
@@ -124,21 +129,32 @@ void PlainWindow::addMenus(QMenuBar* menuBar)
             { "닫기(&C)", { QKeySequence(Qt::CTRL | Qt::Key_W) } },
             { "다시 불러오기(&R)", {} },
             { "백업(&B)…", {} },
+            { "최근 폴더(&T)", {}, true },
             { nullptr, {} },
             { "끝내기(&X)", { QKeySequence(Qt::CTRL | Qt::Key_Q) } } } },
         { "편집(&E)",
           { { "되돌리기(&U)", { QKeySequence(Qt::CTRL | Qt::Key_Z) } },
-            { "다시 하기(&R)", { QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z) } },
+            { "다시 실행(&R)", { QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z) } },
             { nullptr, {} },
             { "바뀐 내용(&L)…", {} } } },
-        { "보기(&V)", { { "기사 목록(&K)", {} }, { "도시 목록(&C)", {} } } },
-        { "도움말(&H)", { { "정보(&A)", {} } } },
+        { "보기(&V)", { { "슬롯 목록(&S)", {} }, { nullptr, {} }, { "기사 목록(&K)", {} }, { "도시 목록(&C)", {} } } },
+        { "도움말(&H)", { { "프로그램 정보(&A)", {} } } },
     };
     for (const Menu& menu : menus) {
         QMenu* added = menuBar->addMenu(QString::fromUtf8(menu.title));
         for (const Item& item : menu.items) {
             if (!item.text) {
                 added->addSeparator();
+                continue;
+            }
+            if (item.recentFolders) {
+                QMenu* recent = added->addMenu(QString::fromUtf8(item.text));
+                const QStringList folders
+                    = programSettings()->value(QLatin1String(RecentFoldersKey)).toStringList().mid(0, RecentFoldersKept);
+                for (int i = 0; i < folders.size(); ++i)
+                    recent->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(folders[i])));
+                if (folders.isEmpty())
+                    recent->addAction(QStringLiteral("(최근 폴더 없음)"))->setEnabled(false);
                 continue;
             }
             QAction* action = added->addAction(QString::fromUtf8(item.text));
