@@ -91,7 +91,8 @@ void tellGameSlots(QSettings& settings, const ProtectedFolders& protectedFolders
 {
     const QString folder = QDir::currentPath();
     // Only a folder Windows protects has a VirtualStore folder (none at all off Windows and Wine).
-    if (virtualStoreFolderOf(folder, protectedFolders).isEmpty())
+    const QString virtualStore = virtualStoreFolderOf(folder, protectedFolders);
+    if (virtualStore.isEmpty())
         return;
     QStringList fromStore;
     QStringList fromFolder;
@@ -109,7 +110,7 @@ void tellGameSlots(QSettings& settings, const ProtectedFolders& protectedFolders
 #endif
     told << folder;
     settings.setValue(QLatin1String(VirtualStoreToldKey), told);
-    showMessage(virtualStoreNotice(folder, virtualStoreFolderOf(folder, protectedFolders), fromStore, fromFolder));
+    showMessage(virtualStoreNotice(folder, virtualStore, fromStore, fromFolder));
 }
 
 // The game's folder, for the folder dialog to open in: the first of its install folders whose slots the game finds

@@ -149,8 +149,7 @@ void PlainWindow::addMenus(QMenuBar* menuBar)
             }
             if (item.recentFolders) {
                 QMenu* recent = added->addMenu(QString::fromUtf8(item.text));
-                const QStringList folders
-                    = programSettings()->value(QLatin1String(RecentFoldersKey)).toStringList().mid(0, RecentFoldersKept);
+                const QStringList folders = recentFolders(*programSettings());
                 for (int i = 0; i < folders.size(); ++i)
                     recent->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(folders[i])));
                 if (folders.isEmpty())
